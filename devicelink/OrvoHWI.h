@@ -78,16 +78,28 @@ private:
 
 // Grabs every keyboard under /dev/input that the process can open, exclusively, and posts one WM_HOOK_KEY per
 // key event to window (wParam: virtual-key code, bit 31 release, bit 30 system key; lParam bit 24 extended).
-// The grab ends by itself after a minute without key events, and the window then receives WM_HOOK_TIMEOUT.
+// A keyboard whose keys are held at this moment is grabbed as soon as they are all released, so no other
+// application is left with a key that never comes up. The grab ends by itself after a minute without key
+// events, and the window then receives WM_HOOK_TIMEOUT. Called while installed, it only replaces the window.
+// Nothing is returned: IsHookInstalled tells whether any keyboard is held. The window is stored in any case,
+// so KeyBoardProc reaches it even when no keyboard could be grabbed.
 ORVOHWI_EXPORT void InstallHook(HWND window);
-// Ends the grab and its reading thread; nothing when no grab is installed.
+// Ends the grab and joins its reading thread; nothing when no grab is installed. The window stays stored.
 ORVOHWI_EXPORT void UninstallHook();
-// True while a grab is installed and holds at least one keyboard. When InstallHook could open no keyboard,
-// this is false and the program must feed WM_HOOK_KEY from its own window's key events instead.
+// True while a grab holds at least one keyboard. When InstallHook could open no keyboard (the common case for
+// a user without access to /dev/input), this is false and the program must feed KeyBoardProc from its own
+// window's key events instead.
 ORVOHWI_EXPORT bool IsHookInstalled();
 
-// Posted to the grab's window when the grab ended by itself after a minute without key events.
+// Posted to the grab's window (wParam 0, lParam 0) when the grab ended by itself: after a minute without key
+// events, or when every grabbed keyboard went away.
 constexpr unsigned WM_HOOK_TIMEOUT = 1129;
+
+// The desktop's key message kinds that KeyBoardProc takes. A system key event is one made while Alt is held.
+constexpr unsigned WM_KEYDOWN = 0x100;
+constexpr unsigned WM_KEYUP = 0x101;
+constexpr unsigned WM_SYSKEYDOWN = 0x104;
+constexpr unsigned WM_SYSKEYUP = 0x105;
 
 // One key event as the grab sees it (a Linux input event of type EV_KEY).
 struct KeyEventRecord
@@ -96,9 +108,10 @@ struct KeyEventRecord
     int value;                // 0 release, 1 press, 2 auto-repeat
 };
 
-// Turns one key event into one posted WM_HOOK_KEY to the grab's window and returns 1. code is not examined,
-// message is the desktop's key message kind (0x100 key down, 0x101 key up, 0x104 system down, 0x105 system up),
-// data points to a KeyEventRecord.
+// Turns one key event into one WM_HOOK_KEY posted to the grab's window and returns 1. code is not examined;
+// message is one of WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP (any other counts as WM_KEYDOWN); data
+// points to a KeyEventRecord. Posts nothing, and still returns 1, when data is 0 or the key has no
+// virtual-key code (mouse buttons, vendor keys).
 ORVOHWI_EXPORT long KeyBoardProc(int code, unsigned int message, long data);
 
 // The desktop's virtual-key code of a Linux key code, and whether the desktop marks the key as extended.
@@ -107,4 +120,5 @@ struct VirtualKey
     unsigned virtualKey; // 0 when the key has no virtual-key code
     bool extended;
 };
+// Returns {0, false} for codes without a virtual-key code, out-of-range codes included.
 ORVOHWI_EXPORT VirtualKey virtualKeyOfLinuxKey(unsigned linuxCode);

@@ -1,0 +1,81 @@
+#include "SkinResources.h"
+
+#include "SkinLayout.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QResource>
+
+CSkinResources::CSkinResources() : m_brush(QColor(52, 52, 52))
+{
+    const QFont base = QGuiApplication::font();
+    for (int n = 0; n < FontCount; ++n) {
+        m_fonts[n] = base;
+        if (n > 0) {
+            m_fonts[n].setPixelSize(n);
+        }
+    }
+}
+
+CSkinResources::~CSkinResources()
+{
+    release();
+}
+
+bool CSkinResources::loadResourceFile(const QString& path)
+{
+    release();
+    if (!QResource::registerResource(path)) {
+        return false;
+    }
+    m_resourceFile = path;
+    return true;
+}
+
+bool CSkinResources::loadResourceFileBesideProgram()
+{
+    return loadResourceFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrvoRES.rcc")));
+}
+
+int CSkinResources::loadBitmaps()
+{
+    int loaded = 0;
+    for (int id : skin::kSkinBitmapIds) {
+        QPixmap pixmap(bitmapPath(id));
+        if (!pixmap.isNull()) {
+            m_bitmaps[id] = pixmap;
+            ++loaded;
+        }
+    }
+    return loaded;
+}
+
+void CSkinResources::setBitmap(int id, const QPixmap& pixmap)
+{
+    if (pixmap.isNull()) {
+        m_bitmaps.erase(id);
+    } else {
+        m_bitmaps[id] = pixmap;
+    }
+}
+
+QPixmap CSkinResources::bitmap(int id) const
+{
+    auto it = m_bitmaps.find(id);
+    return it == m_bitmaps.end() ? QPixmap() : it->second;
+}
+
+const QFont& CSkinResources::font(int index) const
+{
+    return (index >= 0 && index < FontCount) ? m_fonts[index] : m_fonts[0];
+}
+
+void CSkinResources::release()
+{
+    m_bitmaps.clear();
+    if (!m_resourceFile.isEmpty()) {
+        QResource::unregisterResource(m_resourceFile);
+        m_resourceFile.clear();
+    }
+}

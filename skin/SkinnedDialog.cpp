@@ -1,0 +1,306 @@
+#include "SkinnedDialog.h"
+
+#include "SkinResources.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// Width of the band along the right and bottom edges that sizes the window.
+constexpr int kSizingBand = 6;
+
+// The background with its key-coloured pixels made transparent, for desktops that blend windows.
+QImage withKeyColourTransparent(const QPixmap& pixmap, QColor keyColour)
+{
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = keyColour.rgb() & RGB_MASK;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & RGB_MASK) == key) {
+                line[x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, int itemCount,
+                               QWidget* parent)
+    : QDialog(parent), m_resources(resources), m_languageTag(languageTag),
+      m_items(static_cast<std::size_t>(std::max(itemCount, 0)))
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+}
+
+CSkinnedDialog::~CSkinnedDialog() = default;
+
+CSkinItem* CSkinnedDialog::findItem(int id)
+{
+    for (CSkinItem& item : m_items) {
+        if (item.id == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize)
+{
+    const QPixmap background = m_resources.bitmap(backgroundId);
+    m_hover = m_resources.bitmap(hoverId);
+    m_active = m_resources.bitmap(activeId);
+    if (background.isNull()) {
+        m_background = QPixmap();
+        clearMask();
+        resize(fallbackSize);
+    } else {
+        const QImage shaped = withKeyColourTransparent(background, keyColour);
+        m_background = QPixmap::fromImage(shaped);
+        // Also a mask, for desktops without blending; it makes the cut-out corners click-through too. The
+        // offscreen platform (tests, screenshots) has no masks and would only warn.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            setMask(QBitmap::fromImage(shaped.createAlphaMask()));
+        }
+        resize(background.size());
+    }
+    centreOnScreen();
+}
+
+void CSkinnedDialog::centreOnScreen()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+CSkinnedDialog::HitArea CSkinnedDialog::hitTest(QPoint clientPos)
+{
+    m_lastPointerPos = clientPos;
+    bool overItem = false;
+    for (CSkinItem& item : m_items) {
+        if (!item.isClickable()) {
+            continue;
+        }
+        const bool inside = item.contains(clientPos);
+        overItem = overItem || inside;
+        if (inside != item.hovered) {
+            item.hovered = inside;
+            update(item.qrect());
+        }
+    }
+    if (overItem) {
+        return HitArea::Client;
+    }
+    const bool right = clientPos.x() > width() - kSizingBand;
+    const bool bottom = clientPos.y() > height() - kSizingBand;
+    if (right && bottom) {
+        return HitArea::BottomRightCorner;
+    }
+    if (right) {
+        return HitArea::RightEdge;
+    }
+    if (bottom) {
+        return HitArea::BottomEdge;
+    }
+    return HitArea::Caption;
+}
+
+int CSkinnedDialog::itemIndexAt(QPoint clientPos) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].isClickable() && m_items[i].contains(clientPos)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QColor CSkinnedDialog::captionColour(const CSkinItem& item) const
+{
+    return item.active ? item.activeTextColour : item.textColour;
+}
+
+void CSkinnedDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSkin(painter);
+}
+
+void CSkinnedDialog::paintSkin(QPainter& painter)
+{
+    paintBackground(painter);
+    for (CSkinItem& item : m_items) {
+        paintItem(painter, item);
+    }
+}
+
+void CSkinnedDialog::paintBackground(QPainter& painter)
+{
+    if (m_background.isNull()) {
+        painter.fillRect(rect(), m_resources.backgroundBrush());
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(0, 0, m_background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
+void CSkinnedDialog::paintItem(QPainter& painter, CSkinItem& item)
+{
+    if (item.id <= 0) {
+        return;
+    }
+    const QRect area = item.qrect();
+    if (item.active) {
+        if (!m_active.isNull()) {
+            painter.drawPixmap(area, m_active, area);
+        }
+    } else if (!item.isLabel && item.contains(m_lastPointerPos) && !m_hover.isNull()) {
+        painter.drawPixmap(area, m_hover, area);
+    }
+    if ((item.isLabel || item.isListRow) && item.visible) {
+        painter.save();
+        painter.setFont(m_resources.font(item.fontIndex));
+        painter.setPen(captionColour(item));
+        int flags = Qt::AlignTop | Qt::TextDontClip;
+        switch (item.textFormat) {
+        case skin::TextCentred:
+            flags |= Qt::AlignHCenter;
+            break;
+        case skin::TextRight:
+            flags |= Qt::AlignRight;
+            break;
+        default:
+            flags |= Qt::AlignLeft;
+            break;
+        }
+        painter.drawText(area, flags, item.caption(m_languageTag));
+        painter.restore();
+    }
+}
+
+void CSkinnedDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const HitArea area = hitTest(event->position().toPoint());
+    if (area == HitArea::Client) {
+        return;
+    }
+    // Let the window system move or size the window; where it cannot, follow the pointer ourselves.
+    QWindow* window = windowHandle();
+    bool systemDone = false;
+    if (window != nullptr) {
+        switch (area) {
+        case HitArea::Caption:
+            systemDone = window->startSystemMove();
+            break;
+        case HitArea::RightEdge:
+            systemDone = window->startSystemResize(Qt::RightEdge);
+            break;
+        case HitArea::BottomEdge:
+            systemDone = window->startSystemResize(Qt::BottomEdge);
+            break;
+        case HitArea::BottomRightCorner:
+            systemDone = window->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
+            break;
+        case HitArea::Client:
+            break;
+        }
+    }
+    if (!systemDone) {
+        m_dragging = true;
+        m_dragArea = area;
+        m_dragStartGlobal = event->globalPosition().toPoint();
+        m_dragStartGeometry = geometry();
+    }
+}
+
+void CSkinnedDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        const QPoint delta = event->globalPosition().toPoint() - m_dragStartGlobal;
+        QRect target = m_dragStartGeometry;
+        switch (m_dragArea) {
+        case HitArea::Caption:
+            target.translate(delta);
+            break;
+        case HitArea::RightEdge:
+            target.setWidth(target.width() + delta.x());
+            break;
+        case HitArea::BottomEdge:
+            target.setHeight(target.height() + delta.y());
+            break;
+        case HitArea::BottomRightCorner:
+            target.setSize(target.size() + QSize(delta.x(), delta.y()));
+            break;
+        case HitArea::Client:
+            break;
+        }
+        if (target.size() != size()) {
+            resize(target.size().expandedTo(QSize(kSizingBand * 2, kSizingBand * 2)));
+        }
+        move(target.topLeft());
+        return;
+    }
+    updateCursor(hitTest(event->position().toPoint()));
+}
+
+void CSkinnedDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_dragging) {
+        m_dragging = false;
+        return;
+    }
+    const int index = itemIndexAt(event->position().toPoint());
+    if (index >= 0) {
+        onCommand(m_items[static_cast<std::size_t>(index)].id);
+    }
+}
+
+void CSkinnedDialog::leaveEvent(QEvent* event)
+{
+    // Nothing stays lit once the pointer has left the window.
+    hitTest(QPoint(-1, -1));
+    unsetCursor();
+    QDialog::leaveEvent(event);
+}
+
+void CSkinnedDialog::updateCursor(HitArea area)
+{
+    switch (area) {
+    case HitArea::RightEdge:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case HitArea::BottomEdge:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    case HitArea::BottomRightCorner:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    case HitArea::Client:
+    case HitArea::Caption:
+        unsetCursor();
+        break;
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "SkinItem.h"
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <string>
+#include <vector>
+
+class CSkinResources;
+
+// Base of every window of the program: a frameless dialog whose face is its background bitmap and whose
+// clickable areas and texts are skin items.
+//
+// A window derives from it, fills items() when it opens and calls setSkin() with its three bitmap ids and its
+// key colour; the window then takes the background's size, centres itself on the screen and is shaped by the
+// background's pixels of the key colour, which become transparent. Painting draws the background, copies each
+// active item's rect from the active image and the rect under the pointer from the hover image, then draws the
+// captions of labels and list rows. A left-button release over a clickable item calls onCommand(id); the
+// earliest such item in array order wins. Dragging anywhere else moves the window; the right and bottom 6
+// pixels outside every item resize it.
+//
+// Windows that add painting steps override paintEvent() and call paintSkin() from it.
+class CSkinnedDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // What a point of the window means to the window system.
+    enum class HitArea
+    {
+        Client,    // over a clickable item: clicks reach the window
+        Caption,   // dragging moves the window
+        RightEdge, // dragging sizes the window
+        BottomEdge,
+        BottomRightCorner,
+    };
+
+    // resources and languageTag must outlive the window; the tag is read at every repaint, so changing it
+    // shows the other captions at the next repaint.
+    CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, int itemCount,
+                   QWidget* parent = nullptr);
+    ~CSkinnedDialog() override;
+
+    std::vector<CSkinItem>& items() { return m_items; }
+    const std::vector<CSkinItem>& items() const { return m_items; }
+    // The first item with the id, or nullptr.
+    CSkinItem* findItem(int id);
+
+    // Takes the bitmaps by id. Without a background bitmap the window gets fallbackSize and paints its items on
+    // the shared brush. Resizes and centres the window.
+    void setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize);
+
+    // The hit test of the window system: stores the position as the last pointer position, updates every
+    // clickable item's hovered flag (repainting the rects that change) and answers what the point means.
+    HitArea hitTest(QPoint clientPos);
+    // Index of the item a left-button release at the point selects, or -1.
+    int itemIndexAt(QPoint clientPos) const;
+    QPoint lastPointerPos() const { return m_lastPointerPos; }
+
+    const std::string& languageTag() const { return m_languageTag; }
+    const CSkinResources& resources() const { return m_resources; }
+
+protected:
+    // Runs the command of a clicked item (id greater than 0).
+    virtual void onCommand(int id) = 0;
+    // Text colour of a label's or list row's caption. Default: activeTextColour when active, else textColour.
+    virtual QColor captionColour(const CSkinItem& item) const;
+
+    // Painting steps, for windows that add their own.
+    void paintSkin(QPainter& painter);
+    void paintBackground(QPainter& painter);
+    void paintItem(QPainter& painter, CSkinItem& item);
+    const QPixmap& backgroundImage() const { return m_background; }
+    const QPixmap& hoverImage() const { return m_hover; }
+    const QPixmap& activeImage() const { return m_active; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void centreOnScreen();
+    void updateCursor(HitArea area);
+
+    const CSkinResources& m_resources;
+    const std::string& m_languageTag;
+    std::vector<CSkinItem> m_items;
+    QPoint m_lastPointerPos{0, 0};
+    QPixmap m_background; // key colour made transparent
+    QPixmap m_hover;
+    QPixmap m_active;
+
+    // Moving or sizing by hand where the window system cannot do it for us.
+    HitArea m_dragArea = HitArea::Client;
+    bool m_dragging = false;
+    QPoint m_dragStartGlobal;
+    QRect m_dragStartGeometry;
+};

@@ -1,0 +1,202 @@
+#include "SkinnedDialog.h"
+#include "SkinResources.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+constexpr int kBackground = 1;
+constexpr int kHover = 2;
+constexpr int kActive = 3;
+const QColor kKey(255, 2, 2);
+const QColor kBlue(0, 0, 200);
+const QColor kGreen(0, 200, 0);
+const QColor kRed(200, 0, 0);
+
+QPixmap solid(QColor colour, bool withKeyCorner)
+{
+    QPixmap pixmap(200, 100);
+    pixmap.fill(colour);
+    if (withKeyCorner) {
+        QPainter painter(&pixmap);
+        painter.fillRect(0, 0, 4, 4, kKey);
+    }
+    return pixmap;
+}
+
+class TestWindow : public CSkinnedDialog
+{
+public:
+    TestWindow(const CSkinResources& resources, const std::string& tag) : CSkinnedDialog(resources, tag, 6)
+    {
+        auto& it = items();
+        it[0].rect = {0, 0, 200, 100}; // never filled: id -1, even though active and everywhere
+        it[0].active = true;
+        it[1].id = 10;
+        it[1].rect = {10, 10, 60, 60};
+        it[2].id = 20; // overlaps item 10
+        it[2].rect = {40, 40, 90, 90};
+        it[3].id = 30; // label over item 10
+        it[3].rect = {10, 10, 60, 30};
+        it[3].isLabel = true;
+        it[3].setCaptions(QStringLiteral("中"), QStringLiteral("WWW"));
+        it[3].textColour = Qt::white;
+        it[4].id = 40; // on the right edge, in the sizing band
+        it[4].rect = {150, 40, 200, 80};
+        it[5].id = 50;
+        it[5].rect = {100, 10, 140, 40};
+        it[5].active = true;
+        setSkin(kBackground, kHover, kActive, kKey, QSize(200, 100));
+    }
+    std::vector<int> commands;
+
+protected:
+    void onCommand(int id) override { commands.push_back(id); }
+};
+
+std::vector<int> hoveredIds(const CSkinnedDialog& window)
+{
+    std::vector<int> ids;
+    for (const CSkinItem& item : window.items()) {
+        if (item.hovered) {
+            ids.push_back(item.id);
+        }
+    }
+    return ids;
+}
+
+int countPixelsNot(const QImage& image, QRect area, QColor colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += QColor(image.pixel(x, y)) != colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+using HitArea = CSkinnedDialog::HitArea;
+Q_DECLARE_METATYPE(HitArea)
+
+class SkinnedDialogTest : public QObject
+{
+    Q_OBJECT
+private:
+    CSkinResources* m_resources = nullptr;
+    std::string m_language = "en-US";
+
+private slots:
+    void initTestCase()
+    {
+        m_resources = new CSkinResources;
+        m_resources->setBitmap(kBackground, solid(kBlue, true));
+        m_resources->setBitmap(kHover, solid(kGreen, false));
+        m_resources->setBitmap(kActive, solid(kRed, false));
+    }
+    void cleanupTestCase() { delete m_resources; }
+
+    void hitTestAndClick_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<HitArea>("area");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<std::vector<int>>("hovered");
+        QTest::newRow("unfilled item is ignored") << QPoint(5, 5) << HitArea::Caption << 0 << std::vector<int>{};
+        QTest::newRow("label does not block") << QPoint(20, 20) << HitArea::Client << 10 << std::vector<int>{10};
+        QTest::newRow("overlap: earlier wins, both hovered")
+            << QPoint(50, 50) << HitArea::Client << 10 << std::vector<int>{10, 20};
+        QTest::newRow("second item alone") << QPoint(80, 80) << HitArea::Client << 20 << std::vector<int>{20};
+        QTest::newRow("right and bottom are outside")
+            << QPoint(60, 60) << HitArea::Client << 20 << std::vector<int>{20};
+        QTest::newRow("sizing band inside an item") << QPoint(197, 60) << HitArea::Client << 40 << std::vector<int>{40};
+        QTest::newRow("right edge") << QPoint(197, 20) << HitArea::RightEdge << 0 << std::vector<int>{};
+        QTest::newRow("bottom edge") << QPoint(120, 97) << HitArea::BottomEdge << 0 << std::vector<int>{};
+        QTest::newRow("corner") << QPoint(197, 97) << HitArea::BottomRightCorner << 0 << std::vector<int>{};
+        QTest::newRow("6 pixels from the edge is not the band")
+            << QPoint(194, 94) << HitArea::Caption << 0 << std::vector<int>{};
+    }
+
+    void hitTestAndClick()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(HitArea, area);
+        QFETCH(int, command);
+        QFETCH(std::vector<int>, hovered);
+
+        TestWindow window(*m_resources, m_language);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.hitTest(QPoint(20, 20)); // something hovered before, so leaving it is tested too
+        QCOMPARE(window.hitTest(point), area);
+        QCOMPARE(hoveredIds(window), hovered);
+        QCOMPARE(window.lastPointerPos(), point);
+
+        QTest::mouseClick(&window, Qt::LeftButton, {}, point);
+        QCOMPARE(window.commands, command > 0 ? std::vector<int>{command} : std::vector<int>{});
+    }
+
+    void paintsBackgroundActiveHoverAndCaptions()
+    {
+        TestWindow window(*m_resources, m_language);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(200, 100));
+        window.hitTest(QPoint(80, 80));
+
+        QImage image = window.grab().toImage();
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);        // key colour is cut out
+        QCOMPARE(QColor(image.pixel(120, 70)), kBlue); // the unfilled active item is not drawn
+        QCOMPARE(QColor(image.pixel(120, 20)), kRed);  // active item from the active image
+        QCOMPARE(QColor(image.pixel(85, 85)), kGreen); // hovered item from the hover image
+        QCOMPARE(QColor(image.pixel(15, 50)), kBlue);  // item 10 is not under the pointer
+        const QRect label(10, 10, 50, 20);
+        QVERIFY(countPixelsNot(image, label, kBlue) > 0); // caption drawn
+
+        window.items()[3].visible = false;
+        image = window.grab().toImage();
+        QCOMPARE(countPixelsNot(image, label, kBlue), 0);
+
+        // Leaving the window unlights everything.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&window, &leave);
+        QCOMPARE(hoveredIds(window), std::vector<int>{});
+        QCOMPARE(QColor(window.grab().toImage().pixel(85, 85)), kBlue);
+    }
+
+    void captionUnderMissingTagIsEmpty()
+    {
+        CSkinItem item;
+        QCOMPARE(item.caption("en"), QStringLiteral("Unused"));
+        QCOMPARE(item.tip("en"), QStringLiteral("Unused"));
+        item.setCaptions(QStringLiteral("导出配置"), QStringLiteral("Export"));
+        QCOMPARE(item.caption("zh-CN"), QStringLiteral("导出配置"));
+        QCOMPARE(item.caption("en-US"), QStringLiteral("Export"));
+        QVERIFY(item.caption("fr-FR").isEmpty());
+        QCOMPARE(item.captions.count("fr-FR"), 1u);
+    }
+
+    void windowWithoutResourceFilePaintsOnTheBrush()
+    {
+        CSkinResources resources;
+        QVERIFY(!resources.loadResourceFile(QStringLiteral("/nonexistent/OrvoRES.rcc")));
+        QCOMPARE(resources.loadBitmaps(), 0);
+        QCOMPARE(resources.font(20).pixelSize(), 20);
+        QCOMPARE(resources.font(-1), resources.font(0));
+        QCOMPARE(resources.font(CSkinResources::FontCount), resources.font(0));
+
+        std::string language = "zh-CN";
+        TestWindow window(resources, language);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grab().toImage();
+        QCOMPARE(QColor(image.pixel(120, 70)), QColor(52, 52, 52));
+        QVERIFY(countPixelsNot(image, QRect(10, 10, 50, 20), QColor(52, 52, 52)) > 0); // Chinese caption
+    }
+};
+
+QTEST_MAIN(SkinnedDialogTest)
+#include "SkinnedDialogTest.moc"

@@ -185,6 +185,12 @@ public:
         std::lock_guard guard(lock);
         return calls;
     }
+    // Waits (a few seconds at most) until the loop has handed on count key events.
+    void waitForCalls(size_t count)
+    {
+        for (int i = 0; i < 500 && keyCalls().size() < count; ++i)
+            std::this_thread::sleep_for(10ms);
+    }
 
     std::chrono::steady_clock::duration elapsed{};
 
@@ -292,7 +298,7 @@ TEST_F(FakeDevices, LoopReadsKeyEventsOfEverySourceInOrder)
     first.event(EV_MSC, MSC_SCAN, 0x70004);
     first.key(KEY_LEFTALT, 1);
     first.event(EV_SYN, SYN_REPORT, 0);
-    std::this_thread::sleep_for(50ms);
+    run.waitForCalls(1);
     // A record split across two reads is put back together.
     input_event tab{};
     tab.type = EV_KEY;
@@ -302,7 +308,7 @@ TEST_F(FakeDevices, LoopReadsKeyEventsOfEverySourceInOrder)
     std::this_thread::sleep_for(50ms);
     second.writeBytes(reinterpret_cast<const char*>(&tab) + 10, sizeof tab - 10);
     second.key(KEY_TAB, 7); // no such key state
-    std::this_thread::sleep_for(50ms);
+    run.waitForCalls(2);
     first.key(KEY_LEFTALT, 0);
     first.closeWriter();
     second.closeWriter();
@@ -346,7 +352,8 @@ TEST_F(FakeDevices, HeldKeysDelayTheGrabAndAreNotRecorded)
     EXPECT_EQ(fakeGrabs, 0);
     fakeKeysDown = false;
     device.key(KEY_ENTER, 0);
-    std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 500 && fakeGrabs == 0; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(fakeGrabs, 1);
     device.key(KEY_B, 1);
     device.closeWriter();

@@ -1,0 +1,3 @@
+#include "AppData.h"
+
+CAppData theAppData;

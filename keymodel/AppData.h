@@ -1,0 +1,69 @@
+#pragma once
+
+// CAppData: everything the user configures, for the whole run, in one object, theAppData. The user-interface
+// thread owns it; a device worker reads or writes it only through a snapshot taken and applied on the
+// user-interface thread (conversion/DeviceConversion.h).
+
+#include "ItemList.h"
+#include "KeyCatalogue.h"
+
+#include <OrvoHWI.h>
+
+#include <map>
+#include <string>
+
+// Keys 1..81 on two layers; per-key arrays have a row 0 that belongs to no key.
+constexpr int KEY_COUNT = 81;
+constexpr int KEY_ROWS = KEY_COUNT + 1;
+constexpr int LAYER_COUNT = 2;
+constexpr int KEY_SLOTS = KEY_ROWS * LAYER_COUNT; // Mode, HWCode and ComboKey: element key * 2 + layer
+constexpr int LIGHT_ROWS = 82;                    // light areas 1..81, row 0 unused
+
+inline constexpr int keySlot(int key, int layer)
+{
+    return key * LAYER_COUNT + layer;
+}
+
+inline constexpr char LANGUAGE_CHINESE[] = "zh-CN";
+inline constexpr char LANGUAGE_ENGLISH[] = "en-US";
+// First index of modeNames.
+constexpr int MODE_NAMES_CHINESE = 0;
+constexpr int MODE_NAMES_ENGLISH = 1;
+
+class CAppData
+{
+public:
+    CAppData() = default;
+    CAppData(const CAppData&) = delete;
+    CAppData& operator=(const CAppData&) = delete;
+
+    std::string language = LANGUAGE_CHINESE; // "zh-CN" or "en-US"
+    bool askSaveOnExit = false;              // set by a successful key read or write
+
+    // Key code catalogue (KeyCatalogue.h), filled once by buildKeyCatalogue.
+    std::map<int, std::u16string> keyNames;        // key number 0..511 -> English name
+    int keyCodeToHWCode[KEY_CODE_TABLE_SIZE] = {}; // key number -> hardware code, 0 = none
+    int hwCodeToKeyCode[KEY_CODE_TABLE_SIZE] = {}; // hardware code -> key number
+    std::u16string modeNames[2][KEY_MODE_COUNT];   // [MODE_NAMES_CHINESE or _ENGLISH][Mode]
+
+    int currentKey = 0;   // key 1..81 the key assignment dialog edits
+    int currentLayer = 0; // 0 first layer, 1 Fn layer
+
+    CItemList PredefinedMacro; // catalogues of named contents
+    CItemList PredefinedCombo;
+    CItemList PredefinedEmu;
+
+    int lightValues[LIGHT_ROWS][3] = {}; // red, green, blue of areas 1..81
+
+    int Mode[KEY_SLOTS] = {};      // KeyMode of each key and layer
+    int HWCode[KEY_SLOTS] = {};    // hardware code of each key and layer
+    CItemList ComboKey[KEY_SLOTS]; // content (combination, macro, emulation) of each key and layer
+
+    bool lightSelection[LIGHT_ROWS] = {}; // areas marked in the backlight dialog
+
+    CLumoHWI device;         // the one keyboard connection; closed when theAppData is destroyed
+    HWND progressWindow = 0; // window that receives the running operation's progress and completion
+    std::u16string firmwarePath;
+};
+
+extern CAppData theAppData;

@@ -1,0 +1,44 @@
+#include "KeyInfo.h"
+
+#include "AppData.h"
+
+std::u16string keyInfoLine(const CAppData& data, int key, int layer)
+{
+    if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
+        return {};
+    int names;
+    std::u16string line;
+    if (data.language == LANGUAGE_CHINESE) {
+        names = MODE_NAMES_CHINESE;
+        line = layer == 0 ? u"首层：" : u"Fn层：";
+    } else if (data.language == LANGUAGE_ENGLISH) {
+        names = MODE_NAMES_ENGLISH;
+        line = layer == 0 ? u"First Layer: " : u"Fn Layer: ";
+    } else {
+        return {};
+    }
+
+    const int slot = keySlot(key, layer);
+    const int mode = data.Mode[slot];
+    if (mode == KeyMode::NotSet || mode == KeyMode::Macro) {
+        line += data.modeNames[names][mode];
+    } else if (mode == KeyMode::Combo || mode == KeyMode::Emulation) {
+        const auto& items = data.ComboKey[slot].itemTexts();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                line += u" | ";
+            line += items[i];
+        }
+    } else {
+        // Every other value, unknown ones from a profile included, is shown like a single key.
+        line += keyNameOfHWCode(data.HWCode[slot]);
+    }
+    if (layer == 0)
+        line += u"\r\n";
+    return line;
+}
+
+std::u16string keyInfoText(const CAppData& data, int key)
+{
+    return keyInfoLine(data, key, 0) + keyInfoLine(data, key, 1);
+}

@@ -1,0 +1,169 @@
+#include "KeyboardUtil.h"
+
+#include "KeyDefine.h"
+#include "OrvoSim.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kDefaultReadTimeoutMs = 2000;
+constexpr int kCallersTimeout = 100000; // what every exchange passes; the read time-out bounds it
+std::atomic<int> configuredTimeoutMs{0};
+
+constexpr std::u16string_view kVendorId = u"0483";
+constexpr std::u16string_view kProductId = u"4060";
+constexpr std::u16string_view kInterfaceMarker = u"mi_01";
+
+// The four characters after the first occurrence of key equal expected.
+bool idAfter(std::u16string_view path, std::u16string_view key, std::u16string_view expected)
+{
+    std::size_t at = path.find(key);
+    if (at == std::u16string_view::npos || path.size() < at + key.size() + expected.size())
+        return false;
+    return path.substr(at + key.size(), expected.size()) == expected;
+}
+
+bool vendorInterface(std::u16string_view path)
+{
+    std::size_t marker = path.find(kInterfaceMarker);
+    return marker != std::u16string_view::npos && marker > 0 && idAfter(path, u"vid_", kVendorId);
+}
+
+} // namespace
+
+// ---- transport -----------------------------------------------------------------------------------------------
+
+CKeyboardUtil::CKeyboardUtil(std::unique_ptr<hid::Device> device) : device(std::move(device))
+{
+    if (const char* path = std::getenv("ORVO_HID_TRACE"); path && *path)
+        traceFile = std::fopen(path, "ae");
+}
+
+CKeyboardUtil::~CKeyboardUtil()
+{
+    if (traceFile)
+        std::fclose(traceFile);
+}
+
+bool CKeyboardUtil::writeReport(const std::uint8_t* buffer, int length)
+{
+    if (!device || !buffer || length <= 0 || !device->write(buffer, static_cast<std::size_t>(length)))
+        return false;
+    if (length >= kReportSize)
+        trace('W', buffer + 1);
+    return true;
+}
+
+bool CKeyboardUtil::readReport(std::uint8_t* buffer, int& length, int timeout)
+{
+    if (!device || !buffer || length < 0)
+        return false;
+    std::uint8_t report[kReportSize] = {};
+    int wait = std::min(std::max(timeout, 0), readTimeoutMs());
+    int received = device->read(report, sizeof report, wait);
+    if (received <= 0)
+        return false;
+    std::memcpy(buffer, report + 1, std::min(length, kReportSize - 1));
+    length = std::max(length, received - 1);
+    trace('R', report + 1);
+    return true;
+}
+
+void CKeyboardUtil::trace(char direction, const std::uint8_t* payload)
+{
+    if (!traceFile)
+        return;
+    static const char digits[] = "0123456789abcdef";
+    char line[2 + 2 * kPayloadSize + 2];
+    line[0] = direction;
+    line[1] = ' ';
+    for (int i = 0; i < kPayloadSize; ++i) {
+        line[2 + 2 * i] = digits[payload[i] >> 4];
+        line[3 + 2 * i] = digits[payload[i] & 0x0F];
+    }
+    line[2 + 2 * kPayloadSize] = '\n';
+    std::fwrite(line, 1, 2 + 2 * kPayloadSize + 1, traceFile);
+    std::fflush(traceFile); // a trace is most wanted when the program dies
+}
+
+bool CLumoUtil::readVersion(char16_t* text)
+{
+    if (!text)
+        return false;
+    std::uint8_t payload[kPayloadSize];
+    commandPayload(payload, CMD_VERSION);
+    if (!sendPayload(*this, payload) || !receivePayload(*this, payload))
+        return false;
+    // The keyboard sends ASCII. Latin-1 maps every byte to one character, so the 62 bytes always give exactly
+    // 62 characters (the zeros after the text included) and no byte sequence can be invalid.
+    for (int i = 0; i < kPayloadSize - 2; ++i)
+        text[i] = payload[2 + i];
+    return true;
+}
+
+bool sendPayload(CKeyboardUtil& transport, const std::uint8_t* payload)
+{
+    std::uint8_t report[kReportSize];
+    report[0] = 0;
+    std::memcpy(report + 1, payload, kPayloadSize);
+    return transport.writeReport(report, kReportSize);
+}
+
+bool receivePayload(CKeyboardUtil& transport, std::uint8_t* payload)
+{
+    int length = kPayloadSize;
+    return transport.readReport(payload, length, kCallersTimeout);
+}
+
+// ---- discovery -----------------------------------------------------------------------------------------------
+
+bool matchKeyboardPath(std::u16string_view path)
+{
+    return vendorInterface(path) && idAfter(path, u"pid_", kProductId);
+}
+
+std::unique_ptr<CLumoUtil> openKeyboard()
+{
+    hid::Backend& backend = hid::currentBackend();
+    for (const std::u16string& path : backend.interfacePaths()) {
+        if (matchKeyboardPath(path))
+            return std::make_unique<CLumoUtil>(backend.open(path));
+    }
+    return nullptr;
+}
+
+bool keyboardPresent()
+{
+    auto paths = hid::currentBackend().interfacePaths();
+    return std::any_of(paths.begin(), paths.end(), [](const std::u16string& path) { return matchKeyboardPath(path); });
+}
+
+int keyboardType()
+{
+    for (const std::u16string& path : hid::currentBackend().interfacePaths()) {
+        if (vendorInterface(path))
+            return idAfter(path, u"pid_", kProductId) ? 1 : 0;
+    }
+    return 0;
+}
+
+int readTimeoutMs()
+{
+    if (int configured = configuredTimeoutMs.load(std::memory_order_relaxed); configured > 0)
+        return configured;
+    static const int fromEnvironment = [] {
+        const char* text = std::getenv("ORVO_HID_TIMEOUT_MS");
+        int value = text ? std::atoi(text) : 0;
+        return value > 0 ? value : kDefaultReadTimeoutMs;
+    }();
+    return fromEnvironment;
+}
+
+void orvoSetReadTimeout(int milliseconds)
+{
+    configuredTimeoutMs.store(std::max(milliseconds, 0));
+}

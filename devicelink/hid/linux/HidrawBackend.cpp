@@ -1,0 +1,193 @@
+#include "hid/linux/HidrawBackend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string rootFrom(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    return value && *value ? value : fallback;
+}
+
+std::string readFirstLine(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Value of KEY=value in a uevent file; empty when absent.
+std::string ueventValue(const fs::path& file, const std::string& key)
+{
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+struct HidIdentity
+{
+    unsigned vendor;
+    unsigned product;
+    unsigned interface;
+};
+
+std::optional<HidIdentity> identify(const fs::path& hidrawEntry)
+{
+    std::error_code error;
+    fs::path device = fs::canonical(hidrawEntry / "device", error);
+    if (error)
+        return std::nullopt;
+    // HID_ID=bus:vendor:product, each in hex (0003:00000483:00004060).
+    std::string id = ueventValue(device / "uevent", "HID_ID");
+    unsigned bus = 0, vendor = 0, product = 0;
+    if (std::sscanf(id.c_str(), "%x:%x:%x", &bus, &vendor, &product) != 3)
+        return std::nullopt;
+    // The USB interface is the HID device's parent; HID_PHYS ends in "/inputN" when it cannot be read.
+    unsigned interface = 0;
+    std::string number = readFirstLine(device.parent_path() / "bInterfaceNumber");
+    if (number.empty() || std::sscanf(number.c_str(), "%x", &interface) != 1) {
+        std::string phys = ueventValue(device / "uevent", "HID_PHYS");
+        std::size_t input = phys.rfind("/input");
+        if (input == std::string::npos || std::sscanf(phys.c_str() + input + 6, "%u", &interface) != 1)
+            return std::nullopt;
+    }
+    return HidIdentity{vendor, product, interface};
+}
+
+// hidraw10 after hidraw9: the kernel's order of creation.
+bool nodeBefore(const std::string& a, const std::string& b)
+{
+    auto number = [](const std::string& name) {
+        return std::strtoul(name.c_str() + std::strlen("hidraw"), nullptr, 10);
+    };
+    if (number(a) != number(b))
+        return number(a) < number(b);
+    return a < b;
+}
+
+class HidrawDevice : public hid::Device
+{
+public:
+    explicit HidrawDevice(int fd) : fd(fd) {}
+    ~HidrawDevice() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    bool write(const std::uint8_t* report, std::size_t length) override
+    {
+        if (fd < 0)
+            return false;
+        ssize_t n;
+        do
+            n = ::write(fd, report, length);
+        while (n < 0 && errno == EINTR);
+        return n == static_cast<ssize_t>(length);
+    }
+
+    int read(std::uint8_t* buffer, std::size_t capacity, int timeoutMs) override
+    {
+        if (fd < 0 || capacity == 0)
+            return -1;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd entry{fd, POLLIN, 0};
+            int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count())));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                return -1;
+            if (ready == 0)
+                return 0;
+            break;
+        }
+        // The keyboard's input reports are unnumbered: hidraw hands over the 64 data bytes without report id.
+        std::uint8_t data[256];
+        ssize_t n;
+        do
+            n = ::read(fd, data, sizeof data);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return -1;
+        buffer[0] = 0;
+        std::size_t stored = std::min(capacity - 1, static_cast<std::size_t>(n));
+        std::memcpy(buffer + 1, data, stored);
+        return static_cast<int>(stored + 1);
+    }
+
+private:
+    int fd;
+};
+
+class HidrawBackend : public hid::Backend
+{
+public:
+    std::vector<std::u16string> interfacePaths() override
+    {
+        fs::path classDir = fs::path(rootFrom("ORVO_SYSFS_ROOT", "/sys")) / "class" / "hidraw";
+        std::error_code error;
+        std::vector<std::string> nodes;
+        for (fs::directory_iterator it(classDir, error), end; !error && it != end; it.increment(error)) {
+            std::string name = it->path().filename().string();
+            if (name.rfind("hidraw", 0) == 0)
+                nodes.push_back(name);
+        }
+        std::sort(nodes.begin(), nodes.end(), nodeBefore);
+        std::vector<std::u16string> paths;
+        for (const std::string& node : nodes) {
+            if (auto identity = identify(classDir / node))
+                paths.push_back(
+                    hid::interfacePath("hid", identity->vendor, identity->product, identity->interface, node));
+        }
+        return paths;
+    }
+
+    std::unique_ptr<hid::Device> open(const std::u16string& path) override
+    {
+        fs::path node = fs::path(rootFrom("ORVO_DEV_ROOT", "/dev")) / hid::nodeOfPath(path);
+        int fd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        // hidraw itself lets every opener in; the lock makes a second copy of the program fail its reports.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        return std::make_unique<HidrawDevice>(fd);
+    }
+};
+
+} // namespace
+
+namespace hid {
+
+Backend& hidrawBackend()
+{
+    static HidrawBackend backend;
+    return backend;
+}
+
+} // namespace hid

@@ -1,0 +1,59 @@
+#pragma once
+
+// Checks a firmware file before anything of it reaches the keyboard. The keyboard takes the file line by line,
+// one report per line, without acknowledging anything, so a damaged line would be flashed as it is: every line
+// must be a complete, well-formed Intel HEX record with a correct checksum, and the file must end with its
+// end-of-file record.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class HexProblem
+{
+    None,
+    EmptyFile,        // no record at all
+    TooLarge,         // over maxFirmwareFileSize bytes
+    MissingColon,     // a line does not start with ':'
+    BadCharacter,     // a character after the colon is not a hexadecimal digit
+    OddDigits,        // an odd number of hexadecimal digits
+    TooShort,         // fewer than the five bytes of count, address, type and checksum
+    LengthMismatch,   // the byte count does not match the digits on the line
+    BadChecksum,      // the bytes of the record do not add up to zero
+    BadRecordType,    // a record type other than 00 to 05
+    BadRecordLength,  // a record type that needs a fixed count (01: 0, 02 and 04: 2, 03 and 05: 4) has another
+    RecordTooLong,    // more data than one report to the keyboard carries
+    EmptyLine,        // a blank line before the end-of-file record (the keyboard would stop there)
+    DataAfterEnd,     // a record or text after the end-of-file record
+    MissingEndRecord, // the file ends without its end-of-file record: it is cut short
+};
+
+struct HexCheck
+{
+    HexProblem problem = HexProblem::None;
+    int line = 0;    // 1-based line of the problem; 0 when it concerns the whole file
+    int records = 0; // records checked (all of them when the file is sound)
+    int value = 0;   // the offending record type or byte count, or the checksum that would be right
+
+    bool ok() const { return problem == HexProblem::None; }
+};
+
+// Firmware files are a few hundred kilobytes; anything far larger is not a firmware file.
+constexpr std::size_t maxFirmwareFileSize = 16u * 1024u * 1024u;
+
+// Data bytes one record may carry: a report holds 62 decoded bytes, of which count, address, type and checksum
+// take five. Longer records would be cut by the transfer.
+constexpr int maxRecordDataBytes = 57;
+
+// Checks every line of text. Lines may end in CR LF, LF or CR; blank lines after the end-of-file record are
+// allowed. Returns the first problem found, or ok() with the number of records.
+HexCheck checkIntelHex(std::string_view text);
+
+// The records of a text that passed checkIntelHex, each ended by CR LF (the line end the keyboard's transfer
+// splits on), without anything after the end-of-file record. Returns an empty string when the text does not
+// pass the check.
+std::string firmwareTextForDownload(std::string_view text);
+
+// One English sentence for a problem, naming the line when there is one, e.g. "line 3 has a bad checksum (should be
+// 1F)" or "the file has no end-of-file record (the file is cut short)". Empty for HexProblem::None.
+std::u16string hexProblemText(const HexCheck& check);

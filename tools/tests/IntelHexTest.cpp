@@ -1,0 +1,114 @@
+#include "IntelHex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A sound two-record file: one data record of 16 bytes and the end-of-file record.
+const std::string dataLine = ":10010000214601360121470136007EFE09D2190140";
+const std::string endLine = ":00000001FF";
+
+struct BadFile
+{
+    const char* name;
+    std::string text;
+    HexProblem problem;
+    int line;
+    int value;
+};
+
+class IntelHexBadFile : public testing::TestWithParam<BadFile>
+{};
+
+TEST_P(IntelHexBadFile, IsRefusedAtTheRightLine)
+{
+    const BadFile& bad = GetParam();
+    HexCheck check = checkIntelHex(bad.text);
+    EXPECT_EQ(check.problem, bad.problem);
+    EXPECT_EQ(check.line, bad.line);
+    if (bad.value >= 0) {
+        EXPECT_EQ(check.value, bad.value);
+    }
+    EXPECT_FALSE(hexProblemText(check).empty());
+    EXPECT_EQ(firmwareTextForDownload(bad.text), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntelHexBadFile,
+    testing::Values(
+        BadFile{"empty", "", HexProblem::EmptyFile, 0, -1},
+        BadFile{"onlyBlankLines", "\r\n\r\n", HexProblem::EmptyFile, 0, -1},
+        BadFile{"missingColon", dataLine + "\r\n10010000\r\n" + endLine + "\r\n", HexProblem::MissingColon, 2, -1},
+        BadFile{"badCharacter", ":0000000G01\r\n", HexProblem::BadCharacter, 1, 'G'},
+        BadFile{"trailingSpace", endLine + " \r\n", HexProblem::BadCharacter, 1, ' '},
+        BadFile{"oddDigits", ":00000001F\r\n", HexProblem::OddDigits, 1, -1},
+        BadFile{"tooShort", ":000001FF\r\n", HexProblem::TooShort, 1, -1},
+        BadFile{"countTooBig", ":11010000214601360121470136007EFE09D2190140\r\n", HexProblem::LengthMismatch, 1, 0x11},
+        // The checksum of the data line changed by one; the right one is 0x40.
+        BadFile{"badChecksum", ":10010000214601360121470136007EFE09D2190141\r\n" + endLine + "\r\n",
+                HexProblem::BadChecksum, 1, 0x40},
+        BadFile{"flippedDataByte", ":10010000214601360121470136007EFE09D2190240\r\n" + endLine + "\r\n",
+                HexProblem::BadChecksum, 1, 0x3F},
+        BadFile{"unknownType", ":00000006FA\r\n", HexProblem::BadRecordType, 1, 6},
+        BadFile{"endRecordWithData", ":0100000100FE\r\n", HexProblem::BadRecordLength, 1, 1},
+        BadFile{"segmentRecordOneByte", ":0100000208F5\r\n", HexProblem::BadRecordLength, 1, 1},
+        BadFile{"blankLineInside", dataLine + "\r\n\r\n" + endLine + "\r\n", HexProblem::EmptyLine, 2, -1},
+        BadFile{"recordAfterEnd", endLine + "\r\n" + dataLine + "\r\n", HexProblem::DataAfterEnd, 2, -1},
+        BadFile{"cutShort", dataLine + "\r\n", HexProblem::MissingEndRecord, 0, -1}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(IntelHex, RecordLongerThanOneReportIsRefused)
+{
+    // 57 data bytes still fit a report (62 decoded bytes with count, address, type and checksum); 58 do not.
+    auto record = [](int count) {
+        std::string line = ":";
+        char byte[3];
+        unsigned sum = 0;
+        auto put = [&](int value) {
+            std::snprintf(byte, sizeof byte, "%02X", value);
+            line += byte;
+            sum += static_cast<unsigned>(value);
+        };
+        put(count);
+        put(0);
+        put(0);
+        put(0);
+        for (int i = 0; i < count; ++i)
+            put(i);
+        put(static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF));
+        return line + "\r\n" + endLine + "\r\n";
+    };
+    EXPECT_TRUE(checkIntelHex(record(57)).ok());
+    HexCheck check = checkIntelHex(record(58));
+    EXPECT_EQ(check.problem, HexProblem::RecordTooLong);
+    EXPECT_EQ(check.value, 58);
+}
+
+TEST(IntelHex, SoundFileIsAcceptedWhateverItsLineEnds)
+{
+    const std::string crlf = ":020000040800F2\r\n" + dataLine + "\r\n" + endLine + "\r\n";
+    for (const std::string& text :
+         {crlf, ":020000040800F2\n" + dataLine + "\n" + endLine, ":020000040800F2\r" + dataLine + "\r" + endLine + "\r",
+          ":020000040800f2\r\n" + dataLine + "\r\n" + endLine + "\r\n\r\n\n"}) {
+        HexCheck check = checkIntelHex(text);
+        EXPECT_TRUE(check.ok()) << text;
+        EXPECT_EQ(check.records, 3);
+        EXPECT_TRUE(hexProblemText(check).empty());
+        // The keyboard's transfer splits at CR and stops at a blank line: every record goes out CR LF ended,
+        // the trailing blank lines do not.
+        std::string sent = firmwareTextForDownload(text);
+        EXPECT_EQ(sent.size(), crlf.size());
+        EXPECT_EQ(sent.substr(sent.size() - endLine.size() - 2), endLine + "\r\n");
+    }
+}
+
+TEST(IntelHex, ProblemTextNamesTheLine)
+{
+    HexCheck check = checkIntelHex(":10010000214601360121470136007EFE09D2190141\r\n");
+    EXPECT_EQ(hexProblemText(check), u"line 1 has a bad checksum (should be 40)");
+    EXPECT_EQ(hexProblemText(checkIntelHex(dataLine)), u"the file has no end-of-file record (the file is cut short)");
+}
+
+} // namespace

@@ -16,7 +16,8 @@
 class CItemList
 {
 public:
-    explicit CItemList(std::int32_t sizeOfView = 0) : SizeOfView(sizeOfView) {}
+    CItemList() = default;
+    explicit CItemList(std::int32_t sizeOfView) : SizeOfView(sizeOfView) {}
 
     // Copy of the item at the row; "" when the index is negative or not below the item count.
     std::u16string itemAt(std::int64_t row) const;

@@ -1,0 +1,694 @@
+#include "XmlDocument.h"
+
+#include "EntityTable.h"
+#include "XmlFile.h"
+#include "XmlScan.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kSegmentSize = 65536;
+constexpr std::size_t npos = std::u16string_view::npos;
+
+void logLimit(std::u16string* log, std::size_t offset)
+{
+    if (log)
+        LogResult(*log, u"limit_exceeded", std::nullopt, 0, static_cast<std::int64_t>(offset));
+}
+
+void appendNumber(std::u16string& out, std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    out.append(digits.begin(), digits.end());
+}
+
+// The character of a folded entity name or numeric reference; 0 when it is none.
+char32_t entityCharacter(const char* name, std::size_t length)
+{
+    if (length == 0)
+        return 0;
+    if (name[0] == '#') {
+        std::size_t i = 1;
+        const bool hex = i < length && name[i] == 'x';
+        if (hex)
+            ++i;
+        char32_t value = 0;
+        for (; i < length; ++i) {
+            const char c = name[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else
+                break;
+            value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        }
+        return value <= 0x10FFFF ? value : 0;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        sum += static_cast<unsigned char>(name[i]);
+    const unsigned bucket = sum % kEntityBuckets;
+    for (unsigned k = kEntityBucketStart[bucket]; k < kEntityBucketStart[bucket + 1]; ++k) {
+        const char* candidate = kEntityEntries[k].name;
+        if (std::string_view(candidate) == std::string_view(name, length))
+            return kEntityEntries[k].character;
+    }
+    return 0;
+}
+
+} // namespace
+
+CXmlDocument::CXmlDocument()
+{
+    SetText({});
+}
+
+CXmlDocument::CXmlDocument(std::u16string text)
+{
+    SetText(std::move(text));
+}
+
+CXmlDocument::CXmlDocument(std::u16string text, Quiet) : logParse(false)
+{
+    SetText(std::move(text));
+}
+
+bool CXmlDocument::SetText(std::u16string newText)
+{
+    text = std::move(newText);
+    resultLog.clear();
+    buildIndex();
+    return CheckWellFormed();
+}
+
+bool CXmlDocument::LoadFile(const std::filesystem::path& path)
+{
+    const bool read = ReadDocumentFile(path, text, &resultLog, &documentFlags);
+    if (!read)
+        text.clear();
+    buildIndex();
+    return read && CheckWellFormed();
+}
+
+bool CXmlDocument::SaveFile(const std::filesystem::path& path)
+{
+    return WriteDocumentFile(path, text, &resultLog, &documentFlags);
+}
+
+void CXmlDocument::GoTop()
+{
+    parentPosition = 0;
+    currentPosition = 0;
+    childPosition = 0;
+}
+
+bool CXmlDocument::CheckWellFormed() const
+{
+    const XmlElementRecord& document = record(0);
+    return !(document.flagsLevel & XML_DOCUMENT_ILL_FORMED) && document.firstChild != 0 &&
+           record(document.firstChild).next == 0;
+}
+
+void CXmlDocument::reserveRecords(std::size_t count)
+{
+    while (recordCapacity < count) {
+        if (segments.empty() || segments.back().size() == kSegmentSize)
+            segments.emplace_back();
+        std::vector<XmlElementRecord>& last = segments.back();
+        const std::size_t size = std::min(kSegmentSize, last.size() + (count - recordCapacity));
+        recordCapacity += size - last.size();
+        last.resize(size);
+    }
+}
+
+int CXmlDocument::newRecord()
+{
+    if (static_cast<std::size_t>(freePosition) >= recordCapacity)
+        reserveRecords(recordCapacity + recordCapacity / 2 + 8);
+    return freePosition++;
+}
+
+void CXmlDocument::buildIndex()
+{
+    GoTop();
+    freePosition = 1;
+    reserveRecords(text.size() / 64 + 8);
+    XmlElementRecord& document = record(0);
+    document = XmlElementRecord{0, 0, 0, 0, 0, 0, 0, 0};
+    if (text.empty())
+        return;
+    std::u16string* log = parseLog();
+    if (text.size() > XML_MAX_TEXT) {
+        record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
+        logLimit(log, 0);
+        return;
+    }
+    const std::u16string_view view(text);
+    const std::size_t length = text.size();
+    openElements.clear();
+    bool childrenMoved = false;
+    const auto markError = [this](int parent) {
+        record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
+        record(parent).flagsLevel |= XML_ELEMENT_ILL_FORMED_CONTENT;
+    };
+
+    XmlNode node;
+    std::size_t pos = 0;
+    while (pos < length) {
+        if (view[pos] != u'<') {
+            // Text and white space leave no record.
+            pos = findUnit(view, pos, u'<');
+            if (pos == npos)
+                break;
+            continue;
+        }
+        readXmlNode(view, pos, node, log);
+        pos = node.end;
+        const int parent = openElements.empty() ? 0 : openElements.back().number;
+        switch (node.kind) {
+        case XmlNodeKind::StartTag:
+        case XmlNodeKind::EmptyElementTag: {
+            const std::size_t tagLength = node.end - node.start;
+            if (tagLength > XML_MAX_START_TAG || openElements.size() > XML_MAX_LEVEL) {
+                markError(parent);
+                logLimit(log, node.start);
+                break;
+            }
+            const int number = newRecord();
+            XmlElementRecord& element = record(number);
+            element = XmlElementRecord{static_cast<std::uint32_t>(node.start),
+                                       static_cast<std::uint32_t>(tagLength),
+                                       static_cast<std::uint32_t>(tagLength),
+                                       static_cast<std::uint32_t>(openElements.size()),
+                                       parent,
+                                       0,
+                                       0,
+                                       number};
+            XmlElementRecord& up = record(parent);
+            if (up.firstChild == 0) {
+                up.firstChild = number;
+                element.flagsLevel |= XML_ELEMENT_FIRST_CHILD;
+            } else {
+                XmlElementRecord& first = record(up.firstChild);
+                element.previous = first.previous;
+                record(first.previous).next = number;
+                first.previous = number;
+            }
+            if (node.kind == XmlNodeKind::StartTag)
+                openElements.push_back(
+                    {number, static_cast<std::uint32_t>(node.nameStart), static_cast<std::uint32_t>(node.nameLength)});
+            break;
+        }
+        case XmlNodeKind::EndTag: {
+            const std::u16string_view name = view.substr(node.nameStart, node.nameLength);
+            const std::size_t tagLength = node.end - node.start;
+            std::size_t match = openElements.size();
+            if (tagLength <= XML_MAX_END_TAG) {
+                for (std::size_t k = openElements.size(); k-- > 0;) {
+                    const OpenElement& open = openElements[k];
+                    if (open.nameLength == name.size() && view.substr(open.nameStart, open.nameLength) == name) {
+                        match = k;
+                        break;
+                    }
+                }
+            }
+            if (match == openElements.size()) {
+                markError(parent);
+                if (log)
+                    LogResult(*log, u"lone_end_tag", name, 0, static_cast<std::int64_t>(node.start));
+                break;
+            }
+            if (match + 1 < openElements.size()) {
+                childrenMoved = true;
+                closeUnended(match + 1, static_cast<std::uint32_t>(node.start + 1));
+            }
+            XmlElementRecord& element = record(openElements[match].number);
+            element.length = static_cast<std::uint32_t>(node.end) - element.start;
+            element.tagLengths = element.startTagLength() | static_cast<std::uint32_t>(tagLength) << 22;
+            openElements.pop_back();
+            break;
+        }
+        case XmlNodeKind::Error:
+            markError(parent);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!openElements.empty()) {
+        childrenMoved = true;
+        closeUnended(0, static_cast<std::uint32_t>(length));
+    }
+    record(0).length = static_cast<std::uint32_t>(length);
+    if (freePosition == 1) {
+        if (log)
+            LogResult(*log, u"no_root_element", std::nullopt, 0, -1);
+    } else if (record(record(0).firstChild).next != 0) {
+        if (log)
+            LogResult(*log, u"root_has_sibling", std::nullopt, 0, -1);
+    }
+    if (childrenMoved) {
+        // Moved children went up a level; parents always precede their children in the index.
+        for (int number = 1; number < freePosition; ++number) {
+            XmlElementRecord& element = record(number);
+            const std::uint32_t level = element.parent == 0 ? 0 : record(element.parent).level() + 1;
+            element.flagsLevel = (element.flagsLevel & ~0xFFFFu) | level;
+        }
+    }
+}
+
+// Closes openElements[outermost..] as unended, innermost first, and pops them. Their children become their
+// following siblings; all of them end up children of the element enclosing the outermost one, which is done
+// in one pass so that a deep chain of unclosed elements costs time linear in its size.
+void CXmlDocument::closeUnended(std::size_t outermost, std::uint32_t secondOffset)
+{
+    std::u16string* log = parseLog();
+    const int target = outermost == 0 ? 0 : openElements[outermost - 1].number;
+    bool contentMark = false;
+    for (std::size_t k = openElements.size(); k-- > outermost;) {
+        const OpenElement& open = openElements[k];
+        XmlElementRecord& element = record(open.number);
+        element.flagsLevel |= XML_ELEMENT_UNENDED;
+        element.length = element.startTagLength();
+        element.tagLengths = element.startTagLength();
+        if (element.flagsLevel & XML_ELEMENT_ILL_FORMED_CONTENT) {
+            contentMark = true;
+            element.flagsLevel &= ~XML_ELEMENT_ILL_FORMED_CONTENT;
+        }
+        if (log)
+            LogResult(*log, u"unended_start_tag", std::u16string_view(text).substr(open.nameStart, open.nameLength), 0,
+                      element.start, secondOffset);
+    }
+    record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
+    if (contentMark)
+        record(target).flagsLevel |= XML_ELEMENT_ILL_FORMED_CONTENT;
+
+    int last = openElements.back().number;
+    for (std::size_t k = outermost; k < openElements.size(); ++k) {
+        const int number = openElements[k].number;
+        XmlElementRecord& element = record(number);
+        const int first = element.firstChild;
+        if (first == 0)
+            continue;
+        XmlElementRecord& firstRecord = record(first);
+        if (k + 1 == openElements.size())
+            last = firstRecord.previous;
+        firstRecord.previous = number;
+        firstRecord.flagsLevel &= ~XML_ELEMENT_FIRST_CHILD;
+        for (int child = first; child != 0; child = record(child).next)
+            record(child).parent = target;
+        element.next = first;
+        element.firstChild = 0;
+    }
+    record(record(target).firstChild).previous = last;
+    openElements.resize(outermost);
+}
+
+std::u16string_view CXmlDocument::elementName(int number) const
+{
+    const XmlElementRecord& element = record(number);
+    const std::size_t begin = element.start + 1;
+    const std::size_t limit = element.start + element.startTagLength();
+    std::size_t end = begin;
+    while (end < limit) {
+        const char16_t c = text[end];
+        if (isXmlSpace(c) || c == u'"' || c == u'\'' || c == u'!' || c == u'/' || c == u';' || c == u'<' || c == u'=' ||
+            c == u'>' || c == u'?' || c == u'\\')
+            break;
+        ++end;
+    }
+    return std::u16string_view(text).substr(begin, end - begin);
+}
+
+bool CXmlDocument::FindNext(std::u16string_view name)
+{
+    if (!name.empty() && name[0] == u'/')
+        return false;
+    int candidate = currentPosition != 0 ? record(currentPosition).next : record(parentPosition).firstChild;
+    for (; candidate != 0; candidate = record(candidate).next) {
+        if (name.empty() || elementName(candidate) == name) {
+            currentPosition = candidate;
+            parentPosition = record(candidate).parent;
+            childPosition = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXmlDocument::EnterElement()
+{
+    if (currentPosition == 0)
+        return false;
+    parentPosition = currentPosition;
+    currentPosition = childPosition;
+    childPosition = 0;
+    return true;
+}
+
+bool CXmlDocument::LeaveElement()
+{
+    if (parentPosition == 0)
+        return false;
+    childPosition = currentPosition;
+    currentPosition = parentPosition;
+    parentPosition = record(parentPosition).parent;
+    return true;
+}
+
+void CXmlDocument::splice(std::size_t offset, std::size_t removed, std::u16string_view inserted)
+{
+    const std::size_t needed = text.size() - removed + inserted.size();
+    if (needed > text.capacity())
+        text.reserve(needed + needed / 2 + 128);
+    text.replace(offset, removed, inserted);
+}
+
+// Shifts by delta every element after an edit and grows every element that encloses it. Elements after the
+// edit are the siblings that follow firstAfter's predecessor inside enclosing, and the following siblings of
+// enclosing and of each of its ancestors, with their subtrees; an edit at the end of the document, where the
+// profile writer appends, thus touches only the chain of ancestors.
+void CXmlDocument::adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta)
+{
+    const auto shiftChain = [this, delta](int first) {
+        if (first == 0)
+            return;
+        const int stop = record(first).parent;
+        int number = first;
+        for (;;) {
+            XmlElementRecord& element = record(number);
+            element.start = static_cast<std::uint32_t>(element.start + delta);
+            if (element.firstChild != 0) {
+                number = element.firstChild;
+                continue;
+            }
+            while (record(number).next == 0) {
+                number = record(number).parent;
+                if (number == stop)
+                    return;
+            }
+            number = record(number).next;
+        }
+    };
+    shiftChain(firstAfter);
+    for (int number = enclosing; number != 0; number = record(number).parent) {
+        XmlElementRecord& element = record(number);
+        element.length = static_cast<std::uint32_t>(element.length + delta);
+        shiftChain(element.next);
+    }
+    record(0).length = static_cast<std::uint32_t>(record(0).length + delta);
+}
+
+bool CXmlDocument::AppendElement(std::u16string_view name)
+{
+    return appendElement(name, true);
+}
+
+bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
+{
+    const int parent = parentPosition;
+    const int current = currentPosition;
+    const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
+    if (name.size() + 3 > XML_MAX_END_TAG || level > XML_MAX_LEVEL)
+        return false;
+
+    std::u16string tag;
+    tag.reserve(name.size() + 16);
+    tag += u'<';
+    tag += name;
+    tag += u"/>";
+    std::u16string inserted;
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::size_t newStart = 0;
+    int firstAfter = 0;
+    std::uint32_t parentTagLengths = 0;
+    bool parentGetsEndTag = false;
+
+    if (current != 0) {
+        const XmlElementRecord& after = record(current);
+        const std::size_t end = after.start + after.length;
+        std::size_t skip = end;
+        while (skip < text.size() && isXmlSpace(text[skip]))
+            ++skip;
+        at = skip == text.size() || text[skip] == u'<' ? skip : end;
+        inserted = tag;
+        if (lineBreak)
+            inserted += u"\r\n";
+        newStart = at;
+        firstAfter = after.next;
+    } else if (parent != 0) {
+        const XmlElementRecord& owner = record(parent);
+        const std::size_t tagEnd = owner.start + owner.startTagLength();
+        if (owner.endTagLength() == 0) {
+            // The parent's empty-element tag (or unclosed start tag) becomes a start tag, the new element
+            // goes on a line of its own, and an end tag follows on the next line.
+            std::size_t nameEnd = owner.start + 1;
+            while (nameEnd < tagEnd && !isXmlSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
+                ++nameEnd;
+            const std::u16string_view parentName =
+                std::u16string_view(text).substr(owner.start + 1, nameEnd - owner.start - 1);
+            if (parentName.size() + 3 > XML_MAX_END_TAG)
+                return false;
+            const bool unended = owner.flagsLevel & XML_ELEMENT_UNENDED;
+            at = unended ? tagEnd - 1 : tagEnd - 2;
+            removed = unended ? 0 : 1;
+            inserted = u">\r\n" + tag + u"\r\n</";
+            inserted += parentName;
+            newStart = at + 3;
+            const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1);
+            parentTagLengths = startTagLength | static_cast<std::uint32_t>(parentName.size() + 3) << 22;
+            parentGetsEndTag = true;
+        } else if (owner.startTagLength() + owner.endTagLength() == owner.length) {
+            at = tagEnd;
+            inserted = u"\r\n" + tag + u"\r\n";
+            newStart = at + 2;
+        } else {
+            at = owner.start + owner.length - owner.endTagLength();
+            inserted = tag + u"\r\n";
+            newStart = at;
+        }
+    } else {
+        at = text.size();
+        inserted = tag;
+        if (lineBreak)
+            inserted += u"\r\n";
+        newStart = at;
+    }
+    if (text.size() - removed + inserted.size() > XML_MAX_TEXT)
+        return false;
+
+    splice(at, removed, inserted);
+    adjustAfterEdit(parent, firstAfter,
+                    static_cast<std::int64_t>(inserted.size()) - static_cast<std::int64_t>(removed));
+    if (parentGetsEndTag) {
+        XmlElementRecord& owner = record(parent);
+        owner.tagLengths = parentTagLengths;
+        owner.flagsLevel &= ~XML_ELEMENT_UNENDED;
+    }
+
+    const int number = newRecord();
+    const std::uint32_t tagLength = static_cast<std::uint32_t>(tag.size());
+    XmlElementRecord& element = record(number);
+    element = XmlElementRecord{static_cast<std::uint32_t>(newStart), tagLength, tagLength, level, parent, 0, 0, 0};
+    XmlElementRecord& owner = record(parent);
+    int previous = current;
+    if (previous == 0 && owner.firstChild != 0)
+        previous = record(owner.firstChild).previous;
+    if (previous == 0) {
+        owner.firstChild = number;
+        element.previous = number;
+        element.flagsLevel |= XML_ELEMENT_FIRST_CHILD;
+    } else {
+        XmlElementRecord& before = record(previous);
+        element.next = before.next;
+        element.previous = previous;
+        before.next = number;
+        if (element.next != 0)
+            record(element.next).previous = number;
+        else
+            record(owner.firstChild).previous = number;
+    }
+    currentPosition = number;
+    childPosition = 0;
+    return true;
+}
+
+std::u16string CXmlDocument::ReadAttribute(std::u16string_view name) const
+{
+    if (currentPosition == 0)
+        return {};
+    const XmlElementRecord& element = record(currentPosition);
+    const XmlAttributePlace place =
+        findXmlAttribute(text, element.start, element.start + element.startTagLength(), name);
+    return DecodeEntities(rawAttributeValue(text, place, name));
+}
+
+void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const
+{
+    if (currentPosition == 0) {
+        for (std::size_t k = 0; k < names.size(); ++k)
+            values[k].clear();
+        return;
+    }
+    const XmlElementRecord& element = record(currentPosition);
+    XmlAttributePlace places[16];
+    for (std::size_t first = 0; first < names.size(); first += std::size(places)) {
+        const std::size_t count = std::min(std::size(places), names.size() - first);
+        findXmlAttributes(text, element.start, element.start + element.startTagLength(), names.subspan(first, count),
+                          places);
+        for (std::size_t k = 0; k < count; ++k)
+            values[first + k] = DecodeEntities(rawAttributeValue(text, places[k], names[first + k]));
+    }
+}
+
+bool CXmlDocument::WriteAttribute(std::u16string_view name, std::u16string_view value)
+{
+    if (currentPosition == 0)
+        return false;
+    const XmlElementRecord& element = record(currentPosition);
+    const XmlAttributePlace place =
+        findXmlAttribute(text, element.start, element.start + element.startTagLength(), name);
+    const std::u16string encoded = EncodeEntities(value, true);
+    std::u16string inserted;
+    inserted.reserve(encoded.size() + name.size() + 4);
+    std::size_t at;
+    std::size_t removed = 0;
+    if (place.found && place.hasValue) {
+        at = place.valueStart;
+        removed = place.valueEnd - place.valueStart;
+    } else if (place.found) {
+        // An attribute written without a value gets one in its own place.
+        at = place.nameEnd;
+        inserted += u'=';
+    } else {
+        at = place.lastTokenEnd;
+        inserted += u' ';
+        inserted += name;
+        inserted += u'=';
+    }
+    inserted += u'"';
+    inserted += encoded;
+    inserted += u'"';
+    const std::int64_t delta = static_cast<std::int64_t>(inserted.size()) - static_cast<std::int64_t>(removed);
+    if (element.startTagLength() + delta > XML_MAX_START_TAG ||
+        text.size() + static_cast<std::size_t>(std::max<std::int64_t>(delta, 0)) > XML_MAX_TEXT)
+        return false;
+    splice(at, removed, inserted);
+    XmlElementRecord& edited = record(currentPosition);
+    edited.tagLengths = static_cast<std::uint32_t>(edited.tagLengths + delta);
+    adjustAfterEdit(currentPosition, edited.firstChild, delta);
+    return true;
+}
+
+void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std::u16string_view> value, unsigned kind,
+               std::int64_t number, std::int64_t number2)
+{
+    if (log.size() >= 1000)
+        return;
+    CXmlDocument document(std::move(log), CXmlDocument::Quiet{});
+    const auto done = [&] { log = std::move(document.text); };
+    if (kind & XML_LOG_MODIFY) {
+        if (!document.FindNext(entry))
+            return done();
+    } else {
+        document.appendElement(entry, false);
+    }
+    if (value) {
+        const char16_t* attribute = kind & XML_LOG_TYPE       ? u"type"
+                                    : kind & XML_LOG_ENCODING ? u"encoding"
+                                    : kind & XML_LOG_MSG      ? u"msg"
+                                                              : u"tagname";
+        document.WriteAttribute(attribute, *value);
+    }
+    const char16_t* numberName = kind & XML_LOG_NUMBER   ? u"n"
+                                 : kind & XML_LOG_COUNT  ? u"count"
+                                 : kind & XML_LOG_LENGTH ? u"length"
+                                                         : nullptr;
+    std::u16string digits;
+    if (numberName || number != -1) {
+        appendNumber(digits, number);
+        document.WriteAttribute(numberName ? numberName : u"offset", digits);
+    }
+    if (number2 != -1) {
+        digits.clear();
+        appendNumber(digits, number2);
+        document.WriteAttribute(u"offset2", digits);
+    }
+    done();
+}
+
+std::u16string EncodeEntities(std::u16string_view text, bool attributeMode)
+{
+    std::u16string out;
+    out.reserve(text.size() + text.size() / 10 + 7);
+    for (const char16_t c : text) {
+        switch (c) {
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += attributeMode ? u"&quot;" : u"\"";
+            break;
+        case u'\'':
+            out += attributeMode ? u"&apos;" : u"'";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string DecodeEntities(std::u16string_view text)
+{
+    std::size_t amp = findUnit(text, 0, u'&');
+    if (amp == npos)
+        return std::u16string(text);
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (amp != npos) {
+        out.append(text.substr(i, amp - i));
+        i = amp;
+        char name[9];
+        std::size_t length = 0;
+        std::size_t j = i + 1;
+        bool ended = false;
+        for (; j < text.size(); ++j) {
+            const char16_t c = text[j];
+            if (c == u';') {
+                ended = true;
+                break;
+            }
+            if (c > 0x7F || length == sizeof(name))
+                break;
+            name[length++] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+        }
+        const char32_t character = ended ? entityCharacter(name, length) : 0;
+        if (character == 0) {
+            out += u'&';
+            ++i;
+        } else {
+            if (character < 0x10000) {
+                out += static_cast<char16_t>(character);
+            } else {
+                out += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+                out += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+            }
+            i = j + 1;
+        }
+        amp = findUnit(text, i, u'&');
+    }
+    out.append(text.substr(i));
+    return out;
+}

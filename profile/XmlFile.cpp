@@ -1,0 +1,950 @@
+#include "XmlFile.h"
+
+#include "CodePageTable.h"
+#include "XmlDocument.h"
+#include "XmlScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int kUtf16 = 1200;
+constexpr int kUtf16BigEndian = 1201;
+constexpr int kUtf8 = 65001;
+
+// ---- UTF-8 and UTF-16, by hand: the profile path must not pay for a general converter.
+
+template <bool Write>
+std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out)
+{
+    std::size_t i = 0;
+    std::size_t o = 0;
+    const auto emit = [&](char16_t unit) {
+        if constexpr (Write)
+            out[o] = unit;
+        ++o;
+    };
+    while (i < n) {
+#ifdef __SSE2__
+        if (n - i >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                if constexpr (Write) {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(bytes, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8), _mm_unpackhi_epi8(bytes, zero));
+                }
+                i += 16;
+                o += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned lead = s[i++];
+        if (lead < 0x80) {
+            emit(static_cast<char16_t>(lead));
+            continue;
+        }
+        unsigned need;
+        char32_t cp;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            cp = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            cp = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            emit(0xFFFD);
+            continue;
+        }
+        bool complete = true;
+        for (unsigned k = 0; k < need; ++k) {
+            if (i >= n || s[i] < low || s[i] > high) {
+                complete = false;
+                break;
+            }
+            cp = cp << 6 | (s[i++] & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+        }
+        if (!complete) {
+            emit(0xFFFD); // for the longest valid prefix, which has been consumed
+        } else if (cp >= 0x10000) {
+            emit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            emit(static_cast<char16_t>(cp));
+        }
+    }
+    return o;
+}
+
+template <bool Write>
+std::size_t utf16ToUtf8(const char16_t* s, std::size_t n, unsigned char* out, bool& lost)
+{
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < n) {
+#ifdef __SSE2__
+        if (n - i >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                if constexpr (Write)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_packus_epi16(units, units));
+                i += 8;
+                o += 8;
+                continue;
+            }
+        }
+#endif
+        char32_t cp = s[i++];
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i++] - 0xDC00);
+            } else {
+                cp = 0xFFFD; // a lone surrogate has no UTF-8 form
+                lost = true;
+            }
+        }
+        if (cp < 0x80) {
+            if constexpr (Write)
+                out[o] = static_cast<unsigned char>(cp);
+            o += 1;
+        } else if (cp < 0x800) {
+            if constexpr (Write) {
+                out[o] = static_cast<unsigned char>(0xC0 | cp >> 6);
+                out[o + 1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            }
+            o += 2;
+        } else if (cp < 0x10000) {
+            if constexpr (Write) {
+                out[o] = static_cast<unsigned char>(0xE0 | cp >> 12);
+                out[o + 1] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+                out[o + 2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            }
+            o += 3;
+        } else {
+            if constexpr (Write) {
+                out[o] = static_cast<unsigned char>(0xF0 | cp >> 18);
+                out[o + 1] = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+                out[o + 2] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+                out[o + 3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            }
+            o += 4;
+        }
+    }
+    return o;
+}
+
+// ---- Other encodings through iconv.
+
+// The locale's own code set when it is an 8-bit one; plain ASCII and multi-byte sets do not count.
+std::string systemCodeSet()
+{
+    std::string result = "CP1252";
+    const locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (environment == static_cast<locale_t>(nullptr))
+        return result;
+    const locale_t previous = uselocale(environment);
+    if (MB_CUR_MAX == 1) {
+        const char* codeSet = nl_langinfo(CODESET);
+        if (codeSet && *codeSet && std::strcmp(codeSet, "ANSI_X3.4-1968") != 0)
+            result = codeSet;
+    }
+    uselocale(previous);
+    freelocale(environment);
+    return result;
+}
+
+const std::string& systemEncoding()
+{
+    static const std::string name = systemCodeSet();
+    return name;
+}
+
+// iconv's name for a code page; the system's 8-bit code set for 0 and for pages iconv lacks.
+const char* iconvName(int codePage)
+{
+    switch (codePage) {
+    case 154:
+        return "PT154";
+    case 437:
+        return "IBM437";
+    case 708:
+        return "ASMO-708";
+    case 737:
+        return "CP737";
+    case 775:
+        return "IBM775";
+    case 850:
+        return "IBM850";
+    case 852:
+        return "IBM852";
+    case 855:
+        return "IBM855";
+    case 857:
+        return "IBM857";
+    case 858:
+        return "IBM858";
+    case 860:
+        return "IBM860";
+    case 861:
+        return "IBM861";
+    case 862:
+        return "IBM862";
+    case 863:
+        return "IBM863";
+    case 864:
+        return "IBM864";
+    case 865:
+        return "IBM865";
+    case 866:
+        return "IBM866";
+    case 869:
+        return "IBM869";
+    case 874:
+        return "CP874";
+    case 932:
+        return "CP932";
+    case 936:
+        return "CP936";
+    case 949:
+        return "CP949";
+    case 950:
+        return "CP950";
+    case 1125:
+        return "CP1125";
+    case 1133:
+        return "IBM1133";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1252:
+        return "CP1252";
+    case 1253:
+        return "CP1253";
+    case 1254:
+        return "CP1254";
+    case 1255:
+        return "CP1255";
+    case 1256:
+        return "CP1256";
+    case 1257:
+        return "CP1257";
+    case 1258:
+        return "CP1258";
+    case 1361:
+        return "JOHAB";
+    case 10000:
+        return "MACINTOSH";
+    case 10007:
+        return "MAC-CYRILLIC";
+    case 10017:
+        return "MACUKRAINIAN";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    case 10079:
+        return "MAC-IS";
+    case 12000:
+        return "UTF-32LE";
+    case 12001:
+        return "UTF-32BE";
+    case 20000:
+        return "EUC-TW";
+    case 20002:
+        return "BIG5";
+    case 20106:
+        return "ISO646-DE";
+    case 20107:
+        return "ISO646-SE";
+    case 20108:
+        return "ISO646-NO";
+    case 20127:
+        return "ASCII";
+    case 20261:
+        return "T.61-8BIT";
+    case 20866:
+        return "KOI8-R";
+    case 20932:
+        return "EUC-JP";
+    case 20936:
+        return "EUC-CN";
+    case 20949:
+        return "EUC-KR";
+    case 21866:
+        return "KOI8-U";
+    case 28591:
+        return "ISO-8859-1";
+    case 28592:
+        return "ISO-8859-2";
+    case 28593:
+        return "ISO-8859-3";
+    case 28594:
+        return "ISO-8859-4";
+    case 28595:
+        return "ISO-8859-5";
+    case 28596:
+        return "ISO-8859-6";
+    case 28597:
+        return "ISO-8859-7";
+    case 28598:
+        return "ISO-8859-8";
+    case 28599:
+        return "ISO-8859-9";
+    case 28603:
+        return "ISO-8859-13";
+    case 28605:
+        return "ISO-8859-15";
+    case 38598:
+        return "ISO-8859-8";
+    case 50220:
+    case 50221:
+    case 50222:
+        return "ISO-2022-JP";
+    case 50225:
+        return "ISO-2022-KR";
+    case 50227:
+        return "ISO-2022-CN";
+    case 51932:
+        return "EUC-JP-MS";
+    case 51936:
+        return "EUC-CN";
+    case 51949:
+        return "EUC-KR";
+    case 54936:
+        return "GB18030";
+    case 65000:
+        return "UTF-7";
+    case 65005:
+        return "UTF-32";
+    default:
+        return systemEncoding().c_str();
+    }
+}
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Opens the converter for the code page, falling back to the system's 8-bit code set and then to Latin-1.
+iconv_t openFor(int codePage, bool toUtf16)
+{
+    const char* names[] = {iconvName(codePage), systemEncoding().c_str(), "ISO-8859-1"};
+    for (const char* name : names) {
+        const iconv_t converter = toUtf16 ? iconv_open("UTF-16LE", name) : iconv_open(name, "UTF-16LE");
+        if (converter != kNoConverter)
+            return converter;
+    }
+    return kNoConverter;
+}
+
+std::u16string decodeWithIconv(int codePage, std::string_view bytes)
+{
+    std::u16string text;
+    const iconv_t converter = openFor(codePage, true);
+    if (converter == kNoConverter) {
+        for (const char byte : bytes)
+            text += static_cast<char16_t>(static_cast<unsigned char>(byte));
+        return text;
+    }
+    char16_t buffer[8192];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    const auto take = [&](char* out) {
+        text.append(buffer, static_cast<std::size_t>(reinterpret_cast<char16_t*>(out) - buffer));
+    };
+    for (;;) {
+        char* out = reinterpret_cast<char*>(buffer);
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        const int error = errno;
+        take(out);
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error == E2BIG)
+            continue;
+        if (error == EILSEQ) {
+            text += u'\xFFFD';
+            ++in;
+            --inLeft;
+            continue;
+        }
+        if (error == EINVAL)
+            text += u'\xFFFD'; // a sequence cut off by the end of the input
+        break;
+    }
+    // A call without input returns a stateful encoding to its initial state.
+    char* out = reinterpret_cast<char*>(buffer);
+    std::size_t outLeft = sizeof(buffer);
+    iconv(converter, nullptr, nullptr, &out, &outLeft);
+    take(out);
+    iconv_close(converter);
+    return text;
+}
+
+std::string encodeWithIconv(int codePage, std::u16string_view text, bool& lost)
+{
+    std::string bytes;
+    const iconv_t converter = openFor(codePage, false);
+    if (converter == kNoConverter) {
+        for (const char16_t unit : text) {
+            lost |= unit > 0xFF;
+            bytes += unit > 0xFF ? '?' : static_cast<char>(unit);
+        }
+        return bytes;
+    }
+    char buffer[16384];
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    std::size_t inLeft = text.size() * 2;
+    for (;;) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        const int error = errno;
+        bytes.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error == E2BIG)
+            continue;
+        if (error != EILSEQ && error != EINVAL)
+            break;
+        // The character cannot be represented: write '?' in the target encoding and go on after it.
+        lost = true;
+        const char16_t* unit = reinterpret_cast<const char16_t*>(in);
+        const bool pair =
+            inLeft >= 4 && unit[0] >= 0xD800 && unit[0] <= 0xDBFF && unit[1] >= 0xDC00 && unit[1] <= 0xDFFF;
+        const std::size_t skip = pair ? 4 : std::min<std::size_t>(2, inLeft);
+        in += skip;
+        inLeft -= skip;
+        char16_t question = u'?';
+        char* questionIn = reinterpret_cast<char*>(&question);
+        std::size_t questionLeft = 2;
+        out = buffer;
+        outLeft = sizeof(buffer);
+        iconv(converter, &questionIn, &questionLeft, &out, &outLeft);
+        bytes.append(buffer, static_cast<std::size_t>(out - buffer));
+    }
+    char* out = buffer;
+    std::size_t outLeft = sizeof(buffer);
+    iconv(converter, nullptr, nullptr, &out, &outLeft);
+    bytes.append(buffer, static_cast<std::size_t>(out - buffer));
+    iconv_close(converter);
+    return bytes;
+}
+
+int effectiveCodePage(std::u16string_view name)
+{
+    const int codePage = CodePageOfEncoding(name);
+    return codePage < 0 ? 0 : codePage;
+}
+
+// ---- Result log and file helpers.
+
+void logFileError(std::u16string& log, int error)
+{
+    const char* message = std::strerror(error);
+    std::u16string text = DecodeText(kUtf8, message ? message : "");
+    const std::size_t lineEnd = text.find_first_of(u"\r\n");
+    if (lineEnd != std::u16string::npos)
+        text.resize(lineEnd);
+    if (text.size() > 99)
+        text.resize(99);
+    LogResult(log, u"file_error", text, XML_LOG_MSG | XML_LOG_NUMBER, error);
+}
+
+bool readAll(int fd, std::string& bytes)
+{
+    struct stat status;
+    std::size_t expected = 0;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        expected = static_cast<std::size_t>(status.st_size);
+    bytes.resize(expected + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() * 2 + 4096);
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t count)
+{
+    const char* p = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t put = ::write(fd, p, count);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+void logEncodingLength(std::u16string& log, std::u16string_view entry, std::u16string_view encoding, std::size_t length)
+{
+    LogResult(log, entry, encoding, XML_LOG_ENCODING | XML_LOG_LENGTH, static_cast<std::int64_t>(length));
+}
+
+void swapBytes(char16_t* units, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        units[i] = static_cast<char16_t>(units[i] << 8 | units[i] >> 8);
+}
+
+} // namespace
+
+// ---- Names and code pages.
+
+int CodePageOfEncoding(std::u16string_view name)
+{
+    if (name.empty())
+        return 0;
+    if (name.substr(0, 6) == u"UTF-32")
+        return 65005;
+    if (name.size() >= 100)
+        return -1;
+    char folded[100];
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char16_t c = name[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+        if (c > 0x7F)
+            return -1;
+        folded[i] = static_cast<char>(c);
+        sum += c;
+    }
+    const std::string_view key(folded, name.size());
+    const unsigned bucket = sum % kCodePageBuckets;
+    for (unsigned k = kCodePageBucketStart[bucket]; k < kCodePageBucketStart[bucket + 1]; ++k) {
+        if (key == kCodePageEntries[k].name)
+            return kCodePageEntries[k].codePage;
+    }
+    return -1;
+}
+
+bool LooksLikeUtf8(const char* bytes, std::size_t count)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < count && s[i] != 0) {
+        const unsigned lead = s[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        if (!(lead & 0x20))
+            length = 2;
+        else if (!(lead & 0x10))
+            length = 3;
+        else if (!(lead & 0x08))
+            length = 4;
+        else
+            return false;
+        if (count - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (s[i + k] < 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::u16string FindDeclaredEncoding(std::u16string_view text)
+{
+    XmlNode node;
+    bool inHtml = false;
+    for (std::size_t pos = 0; pos < text.size(); pos = node.end) {
+        readXmlNode(text, pos, node, nullptr);
+        const std::u16string_view name = text.substr(node.nameStart, node.nameLength);
+        switch (node.kind) {
+        case XmlNodeKind::ProcessingInstruction:
+            if (node.start == 0 && equalsIgnoringCase(name, u"xml")) {
+                const std::u16string_view attribute = u"encoding";
+                XmlAttributePlace place;
+                findXmlAttributes(text, node.start, node.end, std::span(&attribute, 1), &place, true);
+                return place.found && place.hasValue ? std::u16string(rawAttributeValue(text, place, attribute))
+                                                     : std::u16string();
+            }
+            break;
+        case XmlNodeKind::StartTag:
+        case XmlNodeKind::EmptyElementTag: {
+            if (!inHtml) {
+                if (!equalsIgnoringCase(name, u"html"))
+                    return {};
+                inHtml = true;
+                break;
+            }
+            if (!equalsIgnoringCase(name, u"meta"))
+                break;
+            const std::u16string_view names[] = {u"http-equiv", u"content"};
+            XmlAttributePlace places[2];
+            findXmlAttributes(text, node.start, node.end, names, places, true);
+            if (!places[1].found ||
+                !equalsIgnoringCase(rawAttributeValue(text, places[0], names[0]), u"Content-Type") || !places[0].found)
+                break;
+            // The content value word by word: "text/html; charset=ISO-8859-1".
+            const std::u16string_view content = rawAttributeValue(text, places[1], names[1]);
+            const auto ends = [](char16_t c) {
+                return isXmlSpace(c) || c == u'"' || c == u'\'' || c == u'!' || c == u'/' || c == u';' || c == u'<' ||
+                       c == u'=' || c == u'>' || c == u'?' || c == u'\\';
+            };
+            int state = 0; // 1 after "charset", 2 after its '='
+            std::size_t i = 0;
+            while (i < content.size()) {
+                if (isXmlSpace(content[i])) {
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i + 1;
+                if (!ends(content[i])) {
+                    while (end < content.size() && !ends(content[end]))
+                        ++end;
+                }
+                const std::u16string_view word = content.substr(i, end - i);
+                if (state == 2)
+                    return std::u16string(word);
+                if (state == 1 && word == u"=")
+                    state = 2;
+                else
+                    state = equalsIgnoringCase(word, u"charset") ? 1 : 0;
+                i = end;
+            }
+            return {};
+        }
+        case XmlNodeKind::EndTag:
+            if (equalsIgnoringCase(name, u"head"))
+                return {};
+            break;
+        case XmlNodeKind::Error:
+            return {};
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+// ---- Conversions.
+
+std::u16string DecodeText(int codePage, std::string_view bytes)
+{
+    std::u16string text;
+    if (codePage == kUtf16 || codePage == kUtf16BigEndian) {
+        text.resize(bytes.size() / 2);
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        if (codePage == kUtf16BigEndian)
+            swapBytes(text.data(), text.size());
+        return text;
+    }
+    if (codePage == kUtf8) {
+        const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+        text.resize(utf8ToUtf16<false>(s, bytes.size(), nullptr));
+        utf8ToUtf16<true>(s, bytes.size(), text.data());
+        return text;
+    }
+    return decodeWithIconv(codePage, bytes);
+}
+
+std::string EncodeText(int codePage, std::u16string_view text, bool* lostCharacters)
+{
+    bool lost = false;
+    std::string bytes;
+    if (codePage == kUtf16 || codePage == kUtf16BigEndian) {
+        bytes.resize(text.size() * 2);
+        std::memcpy(bytes.data(), text.data(), bytes.size());
+        if (codePage == kUtf16BigEndian)
+            swapBytes(reinterpret_cast<char16_t*>(bytes.data()), text.size());
+    } else if (codePage == kUtf8) {
+        bytes.resize(utf16ToUtf8<false>(text.data(), text.size(), nullptr, lost));
+        utf16ToUtf8<true>(text.data(), text.size(), reinterpret_cast<unsigned char*>(bytes.data()), lost);
+    } else {
+        bytes = encodeWithIconv(codePage, text, lost);
+    }
+    if (lostCharacters)
+        *lostCharacters = lost;
+    return bytes;
+}
+
+TextTranscoder::TextTranscoder(std::u16string_view sourceEncoding, const void* source, std::size_t sourceUnits)
+    : sourceCodePage(effectiveCodePage(sourceEncoding)), source(source), sourceUnits(sourceUnits)
+{}
+
+std::size_t TextTranscoder::Convert(void* destination, std::u16string_view targetEncoding)
+{
+    lost = false;
+    const int target = effectiveCodePage(targetEncoding);
+    if (sourceCodePage == kUtf16 && target == kUtf8) {
+        const auto* units = static_cast<const char16_t*>(source);
+        if (destination)
+            return utf16ToUtf8<true>(units, sourceUnits, static_cast<unsigned char*>(destination), lost);
+        return utf16ToUtf8<false>(units, sourceUnits, nullptr, lost);
+    }
+    if (sourceCodePage == kUtf8 && target == kUtf16) {
+        const auto* bytes = static_cast<const unsigned char*>(source);
+        return destination ? utf8ToUtf16<true>(bytes, sourceUnits, static_cast<char16_t*>(destination))
+                           : utf8ToUtf16<false>(bytes, sourceUnits, nullptr);
+    }
+    // Everything else is converted once and kept for the call that fills the buffer.
+    if (cachedTarget != target) {
+        std::u16string_view text;
+        std::u16string decoded;
+        if (sourceCodePage == kUtf16) {
+            text = std::u16string_view(static_cast<const char16_t*>(source), sourceUnits);
+        } else {
+            decoded = DecodeText(sourceCodePage, std::string_view(static_cast<const char*>(source), sourceUnits));
+            text = decoded;
+        }
+        cachedLost = false;
+        if (target == kUtf16)
+            cached.assign(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        else
+            cached = EncodeText(target, text, &cachedLost);
+        cachedTarget = target;
+    }
+    lost = cachedLost;
+    if (destination)
+        std::memcpy(destination, cached.data(), cached.size());
+    return target == kUtf16 ? cached.size() / 2 : cached.size();
+}
+
+// ---- Files.
+
+void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16string* log, std::uint32_t* flags)
+{
+    std::uint32_t documentFlags = flags ? *flags : 0;
+    std::u16string operationLog;
+    std::u16string encoding;
+    std::size_t unitSize = 1;
+    std::size_t offset = 0;
+    if (!bytes.empty()) {
+        static constexpr struct
+        {
+            std::string_view mark;
+            const char16_t* encoding;
+            std::uint32_t flag;
+            std::size_t unitSize;
+        } marks[] = {
+            {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1},
+            {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
+            {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
+        };
+        documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
+        for (const auto& mark : marks) {
+            if (bytes.substr(0, mark.mark.size()) == mark.mark) {
+                documentFlags |= mark.flag;
+                unitSize = mark.unitSize;
+                encoding = mark.encoding;
+                offset = mark.mark.size();
+                break;
+            }
+        }
+        if (offset == 0) {
+            encoding = FindDeclaredEncoding(DecodeText(kUtf8, bytes.substr(0, 1024)));
+            if (encoding.empty() && bytes[0] == '<')
+                encoding = u"UTF-8";
+        } else {
+            LogResult(operationLog, u"bom", std::nullopt, 0, -1);
+        }
+    }
+    text.clear();
+    const std::string_view body = bytes.substr(offset);
+    if (body.empty()) {
+        logEncodingLength(operationLog, u"read", encoding, 0);
+    } else if (unitSize == 2) {
+        text.reserve(body.size() / 2 + body.size() / 200);
+        text.resize(body.size() / 2);
+        std::memcpy(text.data(), body.data(), text.size() * 2);
+        logEncodingLength(operationLog, u"read", encoding, text.size());
+        const std::size_t before = text.size();
+        text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
+        if (text.size() != before)
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(before - text.size()));
+        if (documentFlags & XML_BOM_UTF16BE) {
+            swapBytes(text.data(), text.size());
+            LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
+        }
+    } else {
+        logEncodingLength(operationLog, u"read", encoding, body.size());
+        std::string_view content = body;
+        std::string withoutNulls;
+        if (std::memchr(body.data(), 0, body.size())) {
+            withoutNulls.assign(body);
+            withoutNulls.erase(std::remove(withoutNulls.begin(), withoutNulls.end(), '\0'), withoutNulls.end());
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(body.size() - withoutNulls.size()));
+            content = withoutNulls;
+        }
+        if (encoding.empty()) {
+            if (LooksLikeUtf8(content.data(), content.size())) {
+                encoding = u"UTF-8";
+                LogResult(operationLog, u"read", encoding, XML_LOG_MODIFY | XML_LOG_ENCODING, -1);
+            }
+            LogResult(operationLog, u"utf8_detection", std::nullopt, 0, -1);
+        }
+        // A UTF-16 or UTF-32 declaration was readable in 8-bit bytes, so the bytes are not what it says.
+        std::u16string_view readAs = encoding;
+        switch (CodePageOfEncoding(encoding)) {
+        case kUtf16:
+        case kUtf16BigEndian:
+        case 12000:
+        case 12001:
+        case 65005:
+            readAs = u"UTF-8";
+            break;
+        default:
+            break;
+        }
+        TextTranscoder transcoder(readAs, content.data(), content.size());
+        const std::size_t length = transcoder.Convert(nullptr, u"UTF-16");
+        text.reserve(length + length / 100);
+        text.resize(length);
+        transcoder.Convert(text.data(), u"UTF-16");
+        logEncodingLength(operationLog, u"converted_to", u"UTF-16", length);
+    }
+    if (log)
+        *log = std::move(operationLog);
+    if (flags)
+        *flags = documentFlags;
+}
+
+bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
+                      std::uint32_t* flags)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !readAll(fd, bytes)) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        text.clear();
+        if (log) {
+            log->clear();
+            logFileError(*log, error);
+        }
+        return false;
+    }
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    DecodeDocumentBytes(bytes, text, log, flags);
+    if (!closed && log)
+        logFileError(*log, closeError);
+    return true;
+}
+
+bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view text, std::u16string* log,
+                       std::uint32_t* flags)
+{
+    std::uint32_t documentFlags = flags ? *flags : 0;
+    std::u16string operationLog;
+    const auto finish = [&](bool result) {
+        if (log)
+            *log = std::move(operationLog);
+        return result;
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        logFileError(operationLog, errno);
+        return finish(false);
+    }
+    std::u16string encoding;
+    std::size_t unitSize = 1;
+    std::string_view mark;
+    if (documentFlags & XML_BOM_UTF8) {
+        mark = "\xEF\xBB\xBF";
+        encoding = u"UTF-8";
+    } else if (documentFlags & XML_BOM_UTF16LE) {
+        mark = "\xFF\xFE";
+        encoding = u"UTF-16LE";
+        unitSize = 2;
+    } else if (documentFlags & XML_BOM_UTF16BE) {
+        mark = "\xFE\xFF";
+        encoding = u"UTF-16BE";
+        unitSize = 2;
+    }
+    if (!mark.empty()) {
+        if (!writeAll(fd, mark.data(), mark.size())) {
+            logFileError(operationLog, errno);
+            ::close(fd);
+            return finish(false);
+        }
+        LogResult(operationLog, u"bom", std::nullopt, 0, -1);
+    }
+    if (encoding.empty() && !text.empty()) {
+        encoding = FindDeclaredEncoding(text);
+        if (encoding.empty())
+            encoding = u"UTF-8";
+    }
+
+    bool written = true;
+    if (text.empty()) {
+        logEncodingLength(operationLog, u"write", encoding, 0);
+    } else if (unitSize == 2) {
+        if (documentFlags & XML_BOM_UTF16BE) {
+            std::u16string swapped(text);
+            swapBytes(swapped.data(), swapped.size());
+            LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
+            written = writeAll(fd, swapped.data(), swapped.size() * 2);
+        } else {
+            written = writeAll(fd, text.data(), text.size() * 2);
+        }
+        if (written)
+            logEncodingLength(operationLog, u"write", encoding, text.size());
+    } else {
+        TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
+        std::string bytes(transcoder.Convert(nullptr, encoding), '\0');
+        transcoder.Convert(bytes.data(), encoding);
+        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+        if (transcoder.LostCharacters())
+            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+        written = writeAll(fd, bytes.data(), bytes.size());
+        if (written)
+            logEncodingLength(operationLog, u"write", encoding, bytes.size());
+    }
+    if (!written)
+        logFileError(operationLog, errno);
+    if (::close(fd) != 0)
+        logFileError(operationLog, errno);
+    if (flags)
+        *flags = documentFlags;
+    return finish(written);
+}

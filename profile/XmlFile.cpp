@@ -755,6 +755,8 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
     std::u16string encoding;
     std::size_t unitSize = 1;
     std::size_t offset = 0;
+    // An empty file has no mark either; flags left from an earlier file would put one on the next write.
+    documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
     if (!bytes.empty()) {
         static constexpr struct
         {
@@ -767,7 +769,6 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
             {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
             {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
         };
-        documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
         for (const auto& mark : marks) {
             if (bytes.substr(0, mark.mark.size()) == mark.mark) {
                 documentFlags |= mark.flag;

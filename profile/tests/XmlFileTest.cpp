@@ -1,0 +1,187 @@
+#include "TestSupport.h"
+#include "XmlDocument.h"
+#include "XmlFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+#define DECLARE(encoding) "<?xml version=\"1.0\" encoding=\"" encoding "\"?>"
+
+struct EncodingCase
+{
+    std::string_view bytes;
+    const char* text; // UTF-8 of the expected text
+    std::uint32_t flags;
+    const char* log;
+    const char* written; // what a write of the text read gives; nullptr: the same bytes
+};
+
+TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
+{
+    using namespace std::string_view_literals;
+    const EncodingCase cases[] = {
+        {"\xEF\xBB\xBF" DECLARE("UTF-8") "<a>\xC3\xA9</a>", DECLARE("UTF-8") "<a>\xC3\xA9</a>", XML_BOM_UTF8,
+         "<bom/><read encoding=\"UTF-8\" length=\"47\"/><converted_to encoding=\"UTF-16\" length=\"46\"/>", nullptr},
+        {"\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0"sv, "<a>\xC3\xA9</a>", XML_BOM_UTF16LE,
+         "<bom/><read encoding=\"UTF-16LE\" length=\"8\"/>", nullptr},
+        {"\xFE\xFF\0<\0a\0>\0\xE9\0<\0/\0a\0>"sv, "<a>\xC3\xA9</a>", XML_BOM_UTF16BE,
+         "<bom/><read encoding=\"UTF-16BE\" length=\"8\"/><endian_swap/>", nullptr},
+        {DECLARE("UTF-8") "<a>\xE2\x86\x93</a>", DECLARE("UTF-8") "<a>\xE2\x86\x93</a>", 0,
+         "<read encoding=\"UTF-8\" length=\"48\"/><converted_to encoding=\"UTF-16\" length=\"46\"/>", nullptr},
+        {"<a>\xC3\xA9</a>", "<a>\xC3\xA9</a>", 0,
+         "<read encoding=\"UTF-8\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"8\"/>", nullptr},
+        {" <a/>", " <a/>", 0,
+         "<read encoding=\"UTF-8\" length=\"5\"/><utf8_detection/><converted_to encoding=\"UTF-16\" length=\"5\"/>",
+         nullptr},
+        // Not UTF-8 and no declaration: the system's 8-bit code page (the same é in all of them).
+        {" <a>\xE9</a>", " <a>\xC3\xA9</a>", 0,
+         "<read encoding=\"\" length=\"9\"/><utf8_detection/><converted_to encoding=\"UTF-16\" length=\"9\"/>",
+         " <a>\xC3\xA9</a>"},
+        // UTF-16 without a mark: read as UTF-8 without its zero bytes.
+        {"<\0a\0/\0>\0"sv, "<a/>", 0,
+         "<read encoding=\"UTF-8\" length=\"8\"/><nulls_removed count=\"4\"/>"
+         "<converted_to encoding=\"UTF-16\" length=\"4\"/>",
+         "<a/>"},
+        {DECLARE("windows-1252") "<a>\x80</a>", DECLARE("windows-1252") "<a>\xE2\x82\xAC</a>", 0,
+         "<read encoding=\"windows-1252\" length=\"53\"/><converted_to encoding=\"UTF-16\" length=\"53\"/>", nullptr},
+        {DECLARE("Shift_JIS") "<a>\x93\xFA\x96\x7B</a>", DECLARE("Shift_JIS") "<a>\xE6\x97\xA5\xE6\x9C\xAC</a>", 0,
+         "<read encoding=\"Shift_JIS\" length=\"53\"/><converted_to encoding=\"UTF-16\" length=\"51\"/>", nullptr},
+        {DECLARE("GB18030") "<a>\xD6\xD0\x81\x30\x81\x30</a>", DECLARE("GB18030") "<a>\xE4\xB8\xAD\xC2\x80</a>", 0,
+         "<read encoding=\"GB18030\" length=\"53\"/><converted_to encoding=\"UTF-16\" length=\"49\"/>", nullptr},
+        {DECLARE("koi8-r") "<a>\xF0</a>", DECLARE("koi8-r") "<a>\xD0\x9F</a>", 0,
+         "<read encoding=\"koi8-r\" length=\"47\"/><converted_to encoding=\"UTF-16\" length=\"47\"/>", nullptr},
+        {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=ISO-8859-1\"></head>\xE9</html>",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=ISO-8859-1\"></head>\xC3\xA9"
+         "</html>",
+         0, "<read encoding=\"ISO-8859-1\" length=\"99\"/><converted_to encoding=\"UTF-16\" length=\"99\"/>", nullptr},
+        {"", "", 0, "<read encoding=\"\" length=\"0\"/>", nullptr},
+        {"\xEF\xBB\xBF", "", XML_BOM_UTF8, "<bom/><read encoding=\"UTF-8\" length=\"0\"/>", nullptr},
+    };
+    TempFolder folder;
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeBytes(folder.file("in.xml"), c.bytes);
+        std::u16string text = u"old";
+        std::u16string log;
+        std::uint32_t flags = 0x55;
+        ASSERT_TRUE(ReadDocumentFile(folder.file("in.xml"), text, &log, &flags));
+        EXPECT_EQ(u8(text), c.text);
+        EXPECT_EQ(flags, c.flags | (0x55 & ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE)));
+        EXPECT_EQ(u8(log), c.log);
+
+        flags = c.flags;
+        ASSERT_TRUE(WriteDocumentFile(folder.file("out.xml"), text, &log, &flags));
+        EXPECT_EQ(readBytes(folder.file("out.xml")), c.written ? std::string_view(c.written) : c.bytes);
+    }
+}
+
+TEST(XmlFile, ReportsLossAndFileErrors)
+{
+    TempFolder folder;
+    std::u16string log;
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(WriteDocumentFile(folder.file("latin.xml"), u16(DECLARE("ISO-8859-1") "<a>\xE4\xB8\xAD</a>"), &log,
+                                  &flags));
+    EXPECT_EQ(readBytes(folder.file("latin.xml")), DECLARE("ISO-8859-1") "<a>?</a>");
+    EXPECT_EQ(u8(log), "<converted_from encoding=\"UTF-16\" length=\"51\"/><conversion_loss/>"
+                       "<write encoding=\"ISO-8859-1\" length=\"51\"/>");
+    ASSERT_TRUE(WriteDocumentFile(folder.file("utf8.xml"), std::u16string(u"<a>\xD800</a>"), &log, &flags));
+    EXPECT_EQ(readBytes(folder.file("utf8.xml")), "<a>\xEF\xBF\xBD</a>");
+    EXPECT_NE(log.find(u"<conversion_loss/>"), std::u16string::npos);
+
+    const std::filesystem::path missing = folder.file("no/such/folder/file.xml");
+    std::u16string text = u"kept?";
+    flags = XML_BOM_UTF8;
+    EXPECT_FALSE(ReadDocumentFile(missing, text, &log, &flags));
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(flags, XML_BOM_UTF8);
+    EXPECT_EQ(u8(log), "<file_error msg=\"No such file or directory\" n=\"2\"/>");
+    EXPECT_FALSE(WriteDocumentFile(missing, u"<a/>", &log, &flags));
+    EXPECT_EQ(u8(log), "<file_error msg=\"No such file or directory\" n=\"2\"/>");
+
+    CXmlDocument document(u"<a/>");
+    EXPECT_FALSE(document.LoadFile(missing));
+    EXPECT_EQ(document.ElementCount(), 0);
+    EXPECT_EQ(document.GetText(), u"");
+    EXPECT_FALSE(document.SaveFile(missing));
+}
+
+TEST(XmlFile, FindsDeclaredEncodings)
+{
+    const struct
+    {
+        const char* text;
+        const char* encoding;
+    } cases[] = {
+        {DECLARE("ISO-8859-2") "<a/>", "ISO-8859-2"},
+        {"<?XML encoding='cp1251' ?>", "cp1251"},
+        {"<?xml version=\"1.0\"?><a/>", ""},
+        {" <?xml encoding='cp1251'?>", ""}, // not at the start
+        {"<!-- c --><html><HEAD><META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html;charset = koi8-r\">", "koi8-r"},
+        {"<html><meta http-equiv='refresh' content='charset=x'><meta http-equiv='Content-Type' content='text/html'>",
+         ""},
+        {"<html><head></head><meta http-equiv='Content-Type' content='charset=x'>", ""},
+        {"<body><meta http-equiv='Content-Type' content='charset=x'>", ""},
+        {"<html><1><meta http-equiv='Content-Type' content='charset=x'>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(u8(FindDeclaredEncoding(u16(c.text))), c.encoding) << c.text;
+}
+
+TEST(XmlFile, KnowsEncodingNames)
+{
+    const struct
+    {
+        const char16_t* name;
+        int codePage;
+    } cases[] = {
+        {u"UTF-8", 65001},       {u"utf-8", 65001},     {u"UTF-32", 65005},   {u"UTF-32BE", 65005},
+        {u"utf-32", 12000},      {u"Utf-32be", 12001},  {u"", 0},             {u"no-such-name", -1},
+        {u"Shift_JIS", 932},     {u"shifft_jis", 932},  {u"GB2312", 936},     {u"cp1256 ", 1256},
+        {u"_iso-2022-jp$sio", 50222}, {u"x-mac-ce", 10029}, {u"ISO_8859-1:1987", 28591}, {u"x-iscii-pa", 57011},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePageOfEncoding(c.name), c.codePage) << u8(c.name);
+    EXPECT_EQ(CodePageOfEncoding(std::u16string(100, u'a')), -1);
+}
+
+TEST(XmlFile, TestsBytesForUtf8)
+{
+    const struct
+    {
+        std::string_view bytes;
+        bool utf8;
+    } cases[] = {
+        {"plain", true},           {"\xC3\xA9", true},        {"\xE2\x86\x93", true}, {"\xF0\x9F\x98\x80", true},
+        {"\xE9t\xE9", false},      {"\xC3", false},           {"\xF8\x80\x80", false},
+        {"ok\0\xFF", true}, // stops at the zero byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeUtf8(c.bytes.data(), c.bytes.size()), c.utf8) << c.bytes;
+}
+
+TEST(XmlFile, TranscoderMeasuresThenConverts)
+{
+    const std::u16string text = u"<a>\x4E2D\xD83D\xDE00</a>";
+    TextTranscoder toUtf8(u"UTF-16", text.data(), text.size());
+    std::string bytes(toUtf8.Convert(nullptr, u"utf-8"), '\0');
+    EXPECT_EQ(toUtf8.Convert(bytes.data(), u"utf-8"), bytes.size());
+    EXPECT_EQ(bytes, "<a>\xE4\xB8\xAD\xF0\x9F\x98\x80</a>");
+    EXPECT_FALSE(toUtf8.LostCharacters());
+
+    TextTranscoder toBig5(u"UTF-16", text.data(), text.size());
+    std::string big5(toBig5.Convert(nullptr, u"big5"), '\0');
+    toBig5.Convert(big5.data(), u"big5");
+    EXPECT_EQ(big5, "<a>\xA4\xA4?</a>");
+    EXPECT_TRUE(toBig5.LostCharacters());
+
+    TextTranscoder back(u"big5", big5.data(), big5.size());
+    std::u16string decoded(back.Convert(nullptr, u"UTF-16"), u'\0');
+    back.Convert(decoded.data(), u"UTF-16");
+    EXPECT_EQ(decoded, u"<a>\x4E2D?</a>");
+}
+
+} // namespace

@@ -134,7 +134,7 @@ inline constexpr std::array<ButtonSpec, 13> kMainButtons = {{
     {96, {543, 75, 656, 125}, u"读取按键", u"Read key settings"},
     {99, {30, 80, 200, 105}, u"网址连接", u"web link"},
     // Firmware update, offered in the title row beside the window buttons.
-    {97, {772, 46, 890, 76}, u"固件升级", u"Firmware"},
+    {97, {772, 46, 890, 73}, u"固件升级", u"Firmware"},
 }};
 
 // The eleven labels in item order, then the firmware button's label.
@@ -150,7 +150,7 @@ inline constexpr std::array<LabelSpec, 12> kMainLabels = {{
     {77, {322, 100, 412, 122}, u"Fn层", u"FnLayer", 20, TextRight, kLayerTextColour},
     {78, {322, 75, 412, 97}, u"首层", u"FirstLayer", 20, TextRight, kLayerTextColour},
     {80, {15, 658, 170, 678}, u"软件版本：1.1", u"Software Version:1.1", 13, TextLeftTop, kVersionTextColour},
-    {79, {794, 52, 884, 72}, u"固件升级", u"Firmware", 15, TextCentred, kDefaultTextColour},
+    {79, {794, 50, 884, 70}, u"固件升级", u"Firmware", 15, TextCentred, kDefaultTextColour},
 }};
 
 // The information box (a read-only text control) that describes the key under the pointer.

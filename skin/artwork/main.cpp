@@ -1,0 +1,44 @@
+// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.png and lists them
+// in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be written.
+
+#include "SkinArtwork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvo_skin_artwork <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("skin"))) {
+        std::fprintf(stderr, "orvo_skin_artwork: cannot create %s/skin\n", argv[1]);
+        return 1;
+    }
+    QString qrc;
+    QTextStream list(&qrc);
+    list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
+    for (int id : kDrawnBitmapIds) {
+        const QString name = QStringLiteral("%1.png").arg(id);
+        const QString path = out.filePath(QStringLiteral("skin/") + name);
+        if (!drawSkinBitmap(id).save(path, "PNG")) {
+            std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        list << "    <file alias=\"" << name << "\">skin/" << name << "</file>\n";
+    }
+    list << "</qresource>\n</RCC>\n";
+    QFile file(out.filePath(QStringLiteral("OrvoRES.qrc")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qrc.toUtf8()) < 0) {
+        std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(file.fileName()));
+        return 1;
+    }
+    return 0;
+}

@@ -68,9 +68,9 @@ bool CNormalKeyDefine::encode(std::uint8_t* buffer, int reportSize, int& length,
 
 bool CNormalKeyDefine::decode(const std::uint8_t* bytes, int reportSize, int length)
 {
-    int n = bytes[5];
-    if (length < reportSize || 6 + n > reportSize)
+    if (length < reportSize || 6 + bytes[5] > reportSize)
         return false;
+    int n = bytes[5];
     codes.assign(bytes + 6, bytes + 6 + n);
     return true;
 }
@@ -111,9 +111,9 @@ bool CContinousKeyDefine::encode(std::uint8_t* buffer, int reportSize, int& leng
 
 bool CContinousKeyDefine::decode(const std::uint8_t* bytes, int reportSize, int length)
 {
-    int n = bytes[7];
-    if (length < reportSize || 8 + n > reportSize)
+    if (length < reportSize || 8 + bytes[7] > reportSize)
         return false;
+    int n = bytes[7];
     delay = word(bytes + 5);
     codes.assign(bytes + 8, bytes + 8 + n);
     return true;
@@ -184,6 +184,8 @@ bool CMacroKeyDefine::encode(std::uint8_t* buffer, int reportSize, int& length, 
 bool CMacroKeyDefine::decode(const std::uint8_t* bytes, int reportSize, int length)
 {
     int piece = reportSize - kMacroHeaderSize;
+    if (length < reportSize)
+        return false;
     cycles = bytes[5];
     stepDelayFlag = bytes[6];
     interval = word(bytes + 7);

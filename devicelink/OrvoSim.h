@@ -15,8 +15,8 @@
 
 // Turns the simulated keyboard on with the given state file (empty: ORVO_SIM_STATE, else
 // $XDG_STATE_HOME/orvo/keyboard.sim or ~/.local/state/orvo/keyboard.sim), as ORVO_SIMULATE=1 does, and
-// loads what the file holds. Resets the knobs below (plugged, answering, no failure, no dropped key) and the
-// report count. False when the state file exists but cannot be read; the simulation is then off.
+// loads what the file holds. Resets the knobs below (plugged, other product last, answering, no failure, no dropped
+// key) and the report count. False when the state file exists but cannot be read; the simulation is then off.
 ORVOHWI_EXPORT bool orvoSimEnable(const std::string& stateFile);
 // Turns the simulation off again; the environment decides once more (ORVO_SIMULATE, ORVO_HID_REPLAY).
 ORVOHWI_EXPORT void orvoSimDisable();
@@ -26,6 +26,9 @@ ORVOHWI_EXPORT bool orvoSimActive();
 // Plugs the keyboard in or out. Unplugged: DetectDevice is false, __createDev fails, and the reports of an
 // open connection fail.
 ORVOHWI_EXPORT void orvoSimSetPlugged(bool plugged);
+// true: another product of the same vendor on interface 1 comes before the keyboard, so DetectDeviceType gives
+// 0 while DetectDevice and __createDev still find the keyboard. (By default it sits on interface 0.)
+ORVOHWI_EXPORT void orvoSimSetOtherProductFirst(bool first);
 // false: the keyboard takes reports but never replies, so every read runs into the time-out.
 ORVOHWI_EXPORT void orvoSimSetAnswering(bool answering);
 // The k-th report from now (1-based; writes and reads counted together) fails; 0 clears.

@@ -105,7 +105,6 @@ TEST_F(SimKeyboard, ReadReplacesOnlyTheSlotsTheKeyboardSends)
 TEST_F(SimKeyboard, VersionTextIsTheAsciiReplyPaddedWithZeros)
 {
     CLumoHWI device;
-    char16_t before[64] = {};
     EXPECT_EQ(std::u16string(device.getHardwareVersion()), u""); // no connection: member text unchanged
     ASSERT_TRUE(device.__createDev());
     char16_t text[62];
@@ -114,7 +113,6 @@ TEST_F(SimKeyboard, VersionTextIsTheAsciiReplyPaddedWithZeros)
     EXPECT_EQ(std::u16string(text, 13), u"ORVO-SIM 1.00");
     EXPECT_TRUE(std::all_of(text + 13, text + 62, [](char16_t c) { return c == 0; }));
     EXPECT_EQ(std::u16string(device.getHardwareVersion()), u"ORVO-SIM 1.00");
-    (void)before;
 }
 
 TEST_F(SimKeyboard, SecondConnectionIsMadeButItsReportsFail)
@@ -135,12 +133,15 @@ TEST_F(SimKeyboard, SecondConnectionIsMadeButItsReportsFail)
     EXPECT_TRUE(third.ReadKeyboardVersion(text));
 }
 
-TEST_F(SimKeyboard, UnpluggedKeyboardIsNotFoundAndItsReportsFail)
+TEST_F(SimKeyboard, DiscoveryFollowsWhatIsPluggedIn)
 {
     CLumoHWI open;
     ASSERT_TRUE(open.__createDev());
     EXPECT_TRUE(open.DetectDevice());
     EXPECT_EQ(open.DetectDeviceType(), 1);
+    orvoSimSetOtherProductFirst(true);
+    EXPECT_TRUE(open.DetectDevice());
+    EXPECT_EQ(open.DetectDeviceType(), 0);
     orvoSimSetPlugged(false);
     CLumoHWI device;
     EXPECT_FALSE(device.DetectDevice());

@@ -29,6 +29,7 @@ struct SimWorld
     std::string loadedPath;  // state file whose contents the keyboard holds
     bool plugged = true;
     bool answering = true;
+    bool otherProductFirst = false;
     long long failAt = 0; // report number that fails; 0 none
     long long reports = 0;
     SimKeyboard keyboard;
@@ -289,8 +290,13 @@ public:
         std::lock_guard guard(w.lock);
         if (!w.plugged)
             return {};
-        return {hid::interfacePath("sim", 0x0483, 0x4060, 0, "keyboard0"),
-                hid::interfacePath("sim", 0x0483, 0x4060, 1, kKeyboardNode)};
+        // Besides the keyboard's own interface 1: another product of the vendor and the keyboard's interface 0,
+        // which discovery must pass over.
+        std::vector<std::u16string> paths{
+            hid::interfacePath("sim", 0x0483, 0x5000, w.otherProductFirst ? 1 : 0, "other"),
+            hid::interfacePath("sim", 0x0483, 0x4060, 0, "keyboard0"),
+            hid::interfacePath("sim", 0x0483, 0x4060, 1, kKeyboardNode)};
+        return paths;
     }
 
     std::unique_ptr<hid::Device> open(const std::u16string& path) override
@@ -343,6 +349,7 @@ bool orvoSimEnable(const std::string& stateFile)
     w.enabledPath = path;
     w.plugged = true;
     w.answering = true;
+    w.otherProductFirst = false;
     w.failAt = 0;
     w.reports = 0;
     w.keyboard.droppedSlot = -1;
@@ -367,6 +374,13 @@ void orvoSimSetPlugged(bool plugged)
     SimWorld& w = world();
     std::lock_guard guard(w.lock);
     w.plugged = plugged;
+}
+
+void orvoSimSetOtherProductFirst(bool first)
+{
+    SimWorld& w = world();
+    std::lock_guard guard(w.lock);
+    w.otherProductFirst = first;
 }
 
 void orvoSimSetAnswering(bool answering)

@@ -63,7 +63,7 @@ public:
     // Reads the keyboard's light area into the stored one. False when a report could not be exchanged.
     bool readKeyLightFromDev();
 
-    // Sends a firmware text (Intel HEX lines ended by CR or CR LF) one report per line; progress 0..150 to
+    // Sends a firmware text (Intel HEX lines ended by CR, CR LF or LF) one report per line; progress 0..150 to
     // window. False when the text is refused (null, empty, a line without a leading colon, an overlong or
     // odd-length line) or a report could not be written; the lines before have been sent.
     bool WriteFirmwareToKeyboard(char* text, int length, HWND window);

@@ -105,6 +105,8 @@ TEST_F(FakeSysfs, WithoutTheKeyboardNothingIsFoundOrOpened)
 {
     addNode("hidraw0", "0003:00000483:00005000", 1);
     addNode("hidraw1", "0003:00000483:00004060", 0);
+    addNode("hidraw2", "0003:00000483", 1); // no product id: not an interface discovery can judge
+    EXPECT_EQ(hid::hidrawBackend().interfacePaths().size(), 2u);
     CLumoHWI device;
     EXPECT_FALSE(device.DetectDevice());
     EXPECT_EQ(device.DetectDeviceType(), 0);

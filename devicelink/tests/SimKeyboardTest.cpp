@@ -115,6 +115,15 @@ TEST_F(SimKeyboard, VersionTextIsTheAsciiReplyPaddedWithZeros)
     EXPECT_EQ(std::u16string(device.getHardwareVersion()), u"ORVO-SIM 1.00");
 }
 
+TEST_F(SimKeyboard, UnreadableStateFileIsRefused)
+{
+    std::ofstream(dir.file("broken.sim")) << "not a state file\n";
+    EXPECT_FALSE(orvoSimEnable(dir.file("broken.sim")));
+    if (!std::getenv("ORVO_SIMULATE") && !std::getenv("ORVO_HID_REPLAY")) {
+        EXPECT_FALSE(orvoSimActive());
+    }
+}
+
 TEST_F(SimKeyboard, SecondConnectionIsMadeButItsReportsFail)
 {
     CLumoHWI first;

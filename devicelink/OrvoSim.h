@@ -14,9 +14,9 @@
 #include <vector>
 
 // Turns the simulated keyboard on with the given state file (empty: ORVO_SIM_STATE, else
-// $XDG_STATE_HOME/orvo/keyboard.sim or ~/.local/state/orvo/keyboard.sim), as ORVO_SIMULATE=1 does, and
-// loads what the file holds. Resets the knobs below (plugged, other product last, answering, no failure, no dropped
-// key) and the report count. False when the state file exists but cannot be read; the simulation is then off.
+// $XDG_STATE_HOME/orvo/simulated-keyboard.state or ~/.local/state/orvo/simulated-keyboard.state), as ORVO_SIMULATE=1
+// does, and loads what the file holds. Resets the knobs below (plugged, other product last, answering, no failure, no
+// dropped key) and the report count. False when the state file exists but cannot be read; the simulation is then off.
 ORVOHWI_EXPORT bool orvoSimEnable(const std::string& stateFile);
 // Turns the simulation off again; the environment decides once more (ORVO_SIMULATE, ORVO_HID_REPLAY).
 ORVOHWI_EXPORT void orvoSimDisable();

@@ -4,6 +4,7 @@
 #include "hid/sim/SimKeyboard.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -60,7 +61,7 @@ std::string defaultStatePath()
         base = std::filesystem::path(home) / ".local" / "state";
     else
         base = std::filesystem::temp_directory_path();
-    return (base / "orvo" / "keyboard.sim").string();
+    return (base / "orvo" / "simulated-keyboard.state").string();
 }
 
 bool simulationOn(const SimWorld& w)

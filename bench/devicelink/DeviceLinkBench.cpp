@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,8 +61,8 @@ void run(benchmark::State& state, bool (*exchange)(CLumoHWI&))
             break;
         }
     }
-    state.counters["reports"] = benchmark::Counter(static_cast<double>(orvoSimReportCount() - before),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["reports"] =
+        benchmark::Counter(static_cast<double>(orvoSimReportCount() - before), benchmark::Counter::kIsRate);
 }
 
 void BM_WriteLargestTable(benchmark::State& state)

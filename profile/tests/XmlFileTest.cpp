@@ -1,6 +1,6 @@
+#include "XmlFile.h"
 #include "TestSupport.h"
 #include "XmlDocument.h"
-#include "XmlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +83,8 @@ TEST(XmlFile, ReportsLossAndFileErrors)
     TempFolder folder;
     std::u16string log;
     std::uint32_t flags = 0;
-    ASSERT_TRUE(WriteDocumentFile(folder.file("latin.xml"), u16(DECLARE("ISO-8859-1") "<a>\xE4\xB8\xAD</a>"), &log,
-                                  &flags));
+    ASSERT_TRUE(
+        WriteDocumentFile(folder.file("latin.xml"), u16(DECLARE("ISO-8859-1") "<a>\xE4\xB8\xAD</a>"), &log, &flags));
     EXPECT_EQ(readBytes(folder.file("latin.xml")), DECLARE("ISO-8859-1") "<a>?</a>");
     EXPECT_EQ(u8(log), "<converted_from encoding=\"UTF-16\" length=\"51\"/><conversion_loss/>"
                        "<write encoding=\"ISO-8859-1\" length=\"51\"/>");
@@ -138,10 +138,22 @@ TEST(XmlFile, KnowsEncodingNames)
         const char16_t* name;
         int codePage;
     } cases[] = {
-        {u"UTF-8", 65001},       {u"utf-8", 65001},     {u"UTF-32", 65005},   {u"UTF-32BE", 65005},
-        {u"utf-32", 12000},      {u"Utf-32be", 12001},  {u"", 0},             {u"no-such-name", -1},
-        {u"Shift_JIS", 932},     {u"shifft_jis", 932},  {u"GB2312", 936},     {u"cp1256 ", 1256},
-        {u"_iso-2022-jp$sio", 50222}, {u"x-mac-ce", 10029}, {u"ISO_8859-1:1987", 28591}, {u"x-iscii-pa", 57011},
+        {u"UTF-8", 65001},
+        {u"utf-8", 65001},
+        {u"UTF-32", 65005},
+        {u"UTF-32BE", 65005},
+        {u"utf-32", 12000},
+        {u"Utf-32be", 12001},
+        {u"", 0},
+        {u"no-such-name", -1},
+        {u"Shift_JIS", 932},
+        {u"shifft_jis", 932},
+        {u"GB2312", 936},
+        {u"cp1256 ", 1256},
+        {u"_iso-2022-jp$sio", 50222},
+        {u"x-mac-ce", 10029},
+        {u"ISO_8859-1:1987", 28591},
+        {u"x-iscii-pa", 57011},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CodePageOfEncoding(c.name), c.codePage) << u8(c.name);
@@ -155,9 +167,8 @@ TEST(XmlFile, TestsBytesForUtf8)
         std::string_view bytes;
         bool utf8;
     } cases[] = {
-        {"plain", true},           {"\xC3\xA9", true},        {"\xE2\x86\x93", true}, {"\xF0\x9F\x98\x80", true},
-        {"\xE9t\xE9", false},      {"\xC3", false},           {"\xF8\x80\x80", false},
-        {"ok\0\xFF", true}, // stops at the zero byte
+        {"plain", true},      {"\xC3\xA9", true}, {"\xE2\x86\x93", true},  {"\xF0\x9F\x98\x80", true},
+        {"\xE9t\xE9", false}, {"\xC3", false},    {"\xF8\x80\x80", false}, {"ok\0\xFF", true}, // stops at the zero byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(LooksLikeUtf8(c.bytes.data(), c.bytes.size()), c.utf8) << c.bytes;

@@ -88,11 +88,11 @@ TEST_F(SimKeyboard, WriteThenReadGivesBackEveryKindAndSurvivesRestart)
 
 TEST_F(SimKeyboard, ReadReplacesOnlyTheSlotsTheKeyboardSends)
 {
+    orvoSimDropKeyOnRead(1, 50); // set before connecting: it holds for the connection
     CLumoHWI device;
     ASSERT_TRUE(device.__createDev());
     load(device, mixedTable());
     ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
-    orvoSimDropKeyOnRead(1, 50);
     Configuration local{0, 1, 9};
     ASSERT_TRUE(device.setKeyConfiguration(1, 50, local.data(), 3));
     Configuration changed{0, 1, 7};

@@ -80,7 +80,7 @@ bool loadState(SimWorld& w, const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0) {
-        w.keyboard = SimKeyboard{};
+        w.keyboard.forget();
         w.loadedPath = path;
         return true;
     }
@@ -97,7 +97,7 @@ void ensureLoaded(SimWorld& w)
 {
     std::string path = statePath(w);
     if (w.loadedPath != path && !loadState(w, path)) {
-        w.keyboard = SimKeyboard{}; // an unreadable state file is a keyboard with empty memory
+        w.keyboard.forget(); // an unreadable state file is a keyboard with empty memory
         w.loadedPath = path;
     }
 }

@@ -49,6 +49,13 @@ bool parseHex(const std::string& text, std::vector<std::uint8_t>& out)
 
 SimKeyboard::SimKeyboard() = default;
 
+void SimKeyboard::forget()
+{
+    int dropped = droppedSlot;
+    *this = SimKeyboard{};
+    droppedSlot = dropped;
+}
+
 bool SimKeyboard::receive(const std::uint8_t* payload)
 {
     switch (payload[1]) {

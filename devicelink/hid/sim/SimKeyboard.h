@@ -34,6 +34,8 @@ public:
     // Moves the next queued reply into payload; false when none is queued.
     bool nextReply(std::uint8_t* payload);
     void clearReplies() { replies.clear(); }
+    // Empties the memory (keys, light, firmware) and what is in progress; the test knobs stay.
+    void forget();
 
     std::string serialize() const;
     // Replaces the memory with a serialized one; false (memory unchanged) when the text is malformed.

@@ -316,10 +316,12 @@ int payloadsOfDefinition(const std::uint8_t* firstPayload)
 
 std::unique_ptr<CKeyDefine> decodeKeyDefinition(const std::uint8_t* payloads, int count)
 {
+    if (!payloads || count < 1)
+        return nullptr;
     int layer = payloads[2];
     int key = payloads[3];
     int type = payloads[4];
-    if (slotIndex(layer - 1, key) < 0 || count < 1)
+    if (slotIndex(layer - 1, key) < 0)
         return nullptr;
     std::unique_ptr<CKeyDefine> record;
     if (type == 0)

@@ -5,9 +5,15 @@
 #include "ProgressBar.h"
 #include "Utf8.h"
 
+#include <AppData.h>
+#include <DeviceConversion.h>
+#include <KeyInfo.h>
+#include <KeyboardLayout.h>
 #include <OrvoHWI.h>
 #include <OrvoSim.h>
+#include <Profile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +22,12 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Key exchanges report the slot index just handled, 0 to 161.
+constexpr int LAST_SLOT = KEY_COUNT * LAYER_COUNT - 1;
 
 // Reads a whole file; false with errno's text in *error when it cannot be read.
 bool readWholeFile(const std::string& path, std::string* text, std::string* error)
@@ -35,6 +45,93 @@ bool readWholeFile(const std::string& path, std::string* text, std::string* erro
     }
     *text = buffer.str();
     return true;
+}
+
+const char* layerName(int layer)
+{
+    return layer == 0 ? "first layer" : "Fn layer";
+}
+
+// "key 5 (F4)"; key 78 has no key in the picture and so no caption.
+std::string keyLabel(int key)
+{
+    const KeyLayout* place = keyLayoutOf(key);
+    std::string label = "key " + std::to_string(key);
+    if (place && !place->caption.empty())
+        label += " (" + toUtf8(place->caption) + ")";
+    return label;
+}
+
+std::string modeName(int mode)
+{
+    if (mode < 0 || mode >= KEY_MODE_COUNT)
+        return "Mode " + std::to_string(mode);
+    return toUtf8(theAppData.modeNames[MODE_NAMES_ENGLISH][mode]);
+}
+
+std::string joined(const std::vector<std::u16string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i ? " | " : "") + toUtf8(items[i]);
+    return text;
+}
+
+// One assignment in words, e.g. "Single ESC", "Combo Left CONTROL | C", "Macro A | [20 ms] | A".
+std::string describeAssignment(int mode, int hwCode, const CItemList& content)
+{
+    switch (mode) {
+    case KeyMode::NotSet:
+        return modeName(mode);
+    case KeyMode::Combo:
+    case KeyMode::Emulation:
+    case KeyMode::Macro:
+        return modeName(mode) + " " + joined(content.itemTexts());
+    default:
+        return modeName(mode) + " " + toUtf8(keyNameOfHWCode(hwCode));
+    }
+}
+
+// Number of ints that carry a configuration array's definition (the library leaves the rest untouched).
+std::size_t definitionLength(const std::vector<int>& a)
+{
+    std::size_t length = a.size();
+    if (a.size() >= 2 && a[0] == 0)
+        length = 2 + static_cast<std::size_t>(std::max(a[1], 0));
+    else if (a.size() >= 3 && a[0] == 1)
+        length = 3 + static_cast<std::size_t>(std::max(a[2], 0));
+    else if (a.size() >= 6 && a[0] == 2) {
+        std::size_t steps = static_cast<std::size_t>(std::max(a[5], 0));
+        length = 6 + (steps == 0 ? 0 : a[3] != 0 ? 2 * steps - 1 : steps);
+    }
+    return std::min(length, a.size());
+}
+
+// The library's definition of one slot, trimmed to its meaningful ints.
+std::vector<int> slotDefinition(CLumoHWI& device, int layer, int key)
+{
+    std::vector<int> array(65536, 0);
+    if (!device.getKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size())))
+        return {};
+    array.resize(definitionLength(array));
+    return array;
+}
+
+const char* unsentReasonText(UnsentReason reason)
+{
+    switch (reason) {
+    case UnsentReason::TooManyKeys:
+        return "more keys than the keyboard takes (58 in a combination, 56 in an emulation)";
+    case UnsentReason::MacroTooLong:
+        return "the macro is longer than the keyboard takes";
+    case UnsentReason::PlayModeOutOfRange:
+        return "the macro's play mode is not 0, 1 or 2";
+    case UnsentReason::ValueOutOfRange:
+        return "a code, delay or cycle count is out of range";
+    case UnsentReason::RefusedByLibrary:
+        return "the device library refused it";
+    }
+    return "";
 }
 
 std::string envOr(const char* name, const char* fallback)
@@ -70,6 +167,14 @@ public:
             return version();
         case Command::Flash:
             return flash();
+        case Command::Read:
+            return read();
+        case Command::Write:
+            return write();
+        case Command::Default:
+            return writeDefault();
+        case Command::Show:
+            return show();
         default:
             return fail(EXIT_USAGE, "no command given");
         }
@@ -99,6 +204,8 @@ private:
                             std::strerror(errno));
             std::fclose(probe);
         }
+        buildKeyCatalogue();
+        theAppData.language = LANGUAGE_ENGLISH;
         if (invocation.simulate && !orvoSimEnable(std::string()))
             return fail(EXIT_USAGE, "cannot read the simulated keyboard's state file %s",
                         envOr("ORVO_SIM_STATE", "(default)").c_str());
@@ -197,6 +304,295 @@ private:
                    "Then firmware updated completely,pleased unplug the USB and plug in.\n",
                    out);
         return EXIT_OK;
+    }
+
+    // Writes theAppData as a profile to path, or to standard output when path is empty.
+    int saveModel(const std::string& path)
+    {
+        if (path.empty()) {
+            CXmlDocument document;
+            writeProfile(theAppData, document);
+            std::string text = toUtf8(document.GetText());
+            if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
+                return fail(EXIT_USAGE, "cannot write the profile to standard output: %s", std::strerror(errno));
+            return EXIT_OK;
+        }
+        ProfileResult result = saveProfile(theAppData, path);
+        if (!result.ok())
+            return fail(EXIT_USAGE, "cannot write %s: %s", path.c_str(), toUtf8(result.reason).c_str());
+        return EXIT_OK;
+    }
+
+    // Loads the profile at path into theAppData, which starts from the factory defaults (as the program's
+    // window does) so that whatever the file leaves out has its factory value.
+    int loadModel(const std::string& path)
+    {
+        resetToDefaults(theAppData);
+        ProfileResult result = loadProfile(theAppData, path);
+        switch (result.status) {
+        case ProfileStatus::Ok:
+            break;
+        case ProfileStatus::CannotRead:
+        case ProfileStatus::CannotWrite:
+            return fail(EXIT_USAGE, "cannot read %s: %s", path.c_str(), toUtf8(result.reason).c_str());
+        case ProfileStatus::NotAProfile:
+            return fail(EXIT_USAGE, "%s is not an Orvo profile (no \"Orvo\" root element)", path.c_str());
+        case ProfileStatus::Damaged:
+            return fail(EXIT_USAGE, "%s is cut off (its \"Orvo\" element never ends); nothing was read", path.c_str());
+        }
+        if (result.repaired)
+            std::fprintf(err, "orvoctl: warning: %s is damaged XML; it was read as far as it goes\n", path.c_str());
+        if (result.ignoredEntries > 0)
+            std::fprintf(err, "orvoctl: warning: %s: %d entr%s naming no key, layer or light area ignored\n",
+                         path.c_str(), result.ignoredEntries, result.ignoredEntries == 1 ? "y" : "ies");
+        return EXIT_OK;
+    }
+
+    int read()
+    {
+        if (int status = openKeyboard(); status != EXIT_OK)
+            return status;
+        // Keys the keyboard does not report keep their factory assignment.
+        resetToDefaults(theAppData);
+        KeyAssignments current = takeKeyAssignments(theAppData);
+        KeyReadResult keys;
+        if (!withProgress("Reading keys", LAST_SLOT, [&] {
+                keys = readKeysFromDevice(device, current, progressWindow);
+                return keys.transferred;
+            }))
+            return fail(EXIT_DEVICE, "reading the keys from the keyboard failed");
+        applyKeyRead(theAppData, keys);
+        LightReadResult light;
+        if (!withProgress("Reading backlight", 1, [&] {
+                light = readLightFromDevice(device);
+                return light.transferred;
+            }))
+            return fail(EXIT_DEVICE, "reading the backlight from the keyboard failed");
+        applyLightRead(theAppData, light);
+        return saveModel(invocation.output);
+    }
+
+    int write()
+    {
+        if (int status = loadModel(invocation.file); status != EXIT_OK)
+            return status;
+        if (int status = openKeyboard(); status != EXIT_OK)
+            return status;
+        KeyAssignments keys = takeKeyAssignments(theAppData);
+        KeyWriteResult written;
+        bool keysSent = withProgress("Writing keys", LAST_SLOT, [&] {
+            written = writeKeysToDevice(device, keys, progressWindow);
+            return written.transferred;
+        });
+        for (const UnsentKey& unsent : written.unsent) {
+            std::fprintf(err, "orvoctl: %s, %s: not written, %s; the keyboard got an empty key instead\n",
+                         keyLabel(unsent.key).c_str(), layerName(unsent.layer), unsentReasonText(unsent.reason));
+        }
+        if (!keysSent)
+            return fail(EXIT_DEVICE, "writing the keys to the keyboard failed");
+        LightValues light = takeLightValues(theAppData);
+        if (!withProgress("Writing backlight", 1, [&] { return writeLightToDevice(device, light); }))
+            return fail(EXIT_DEVICE, "writing the backlight to the keyboard failed");
+        if (invocation.verify)
+            return verify(keys, light, !written.unsent.empty());
+        std::fputs("keys and backlight written\n", out);
+        return written.unsent.empty() ? EXIT_OK : EXIT_DEVICE;
+    }
+
+    // Reads keys and light back after a write and lists every difference on standard output.
+    int verify(const KeyAssignments& keys, const LightValues& light, bool somethingUnsent)
+    {
+        // The library's table holds what was just sent. Empty it before reading, or a key the keyboard fails
+        // to report would keep the sent definition and look right.
+        std::vector<int> sent[LAYER_COUNT][KEY_ROWS];
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key)
+                sent[layer][key] = slotDefinition(device, layer, key);
+        }
+        if (!device.prepare())
+            return fail(EXIT_DEVICE, "the device library lost the connection before the read-back");
+        KeyReadResult back;
+        if (!withProgress("Reading keys back", LAST_SLOT, [&] {
+                back = readKeysFromDevice(device, keys, progressWindow);
+                return back.transferred;
+            }))
+            return fail(EXIT_DEVICE, "reading the keys back from the keyboard failed");
+        LightReadResult lightBack;
+        if (!withProgress("Reading backlight back", 1, [&] {
+                lightBack = readLightFromDevice(device);
+                return lightBack.transferred;
+            }))
+            return fail(EXIT_DEVICE, "reading the backlight back from the keyboard failed");
+
+        int differences = 0;
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key) {
+                if (slotDefinition(device, layer, key) == sent[layer][key])
+                    continue;
+                const int slot = keySlot(key, layer);
+                std::string wrote = describeAssignment(keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
+                std::string got =
+                    describeAssignment(back.keys.Mode[slot], back.keys.HWCode[slot], back.keys.ComboKey[slot]);
+                if (got == wrote)
+                    got = "a different definition";
+                std::fprintf(out, "%s, %s: wrote %s, read back %s\n", keyLabel(key).c_str(), layerName(layer),
+                             wrote.c_str(), got.c_str());
+                ++differences;
+            }
+        }
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            const int* w = light.values[key];
+            const int* r = lightBack.light.values[key];
+            // Only the low byte of a value reaches the keyboard.
+            if ((w[0] & 0xFF) == r[0] && (w[1] & 0xFF) == r[1] && (w[2] & 0xFF) == r[2])
+                continue;
+            std::fprintf(out, "light of %s: wrote %d %d %d, read back %d %d %d\n", keyLabel(key).c_str(), w[0] & 0xFF,
+                         w[1] & 0xFF, w[2] & 0xFF, r[0], r[1], r[2]);
+            ++differences;
+        }
+        if (differences > 0) {
+            std::fprintf(err, "orvoctl: the keyboard differs from %s in %d place%s\n", invocation.file.c_str(),
+                         differences, differences == 1 ? "" : "s");
+            return EXIT_DEVICE;
+        }
+        std::fputs("keys and backlight written and verified\n", out);
+        return somethingUnsent ? EXIT_DEVICE : EXIT_OK;
+    }
+
+    int writeDefault()
+    {
+        resetToDefaults(theAppData);
+        return saveModel(invocation.output);
+    }
+
+    int show()
+    {
+        if (int status = loadModel(invocation.file); status != EXIT_OK)
+            return status;
+        printKeyTable();
+        printCatalogue("Combinations", theAppData.PredefinedCombo);
+        printCatalogue("Macros", theAppData.PredefinedMacro);
+        printCatalogue("Emulations", theAppData.PredefinedEmu);
+        printKeyContents();
+        printColours();
+        return EXIT_OK;
+    }
+
+    // Key number, caption, and per layer the mode and the information box's text for it.
+    void printKeyTable()
+    {
+        std::vector<std::vector<std::string>> rows{{"Key", "Caption", "First layer", "Fn layer"}};
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            const KeyLayout* place = keyLayoutOf(key);
+            std::vector<std::string> row{std::to_string(key), place->caption.empty() ? "-" : toUtf8(place->caption)};
+            for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+                std::string mode = modeName(theAppData.Mode[keySlot(key, layer)]);
+                std::string info = assignmentText(key, layer);
+                row.push_back(info == mode ? mode : mode + ": " + info);
+            }
+            rows.push_back(std::move(row));
+        }
+        printTable(rows);
+    }
+
+    // The part of the information box's line after "First Layer: " or "Fn Layer: ".
+    static std::string assignmentText(int key, int layer)
+    {
+        std::string line = toUtf8(keyInfoLine(theAppData, key, layer));
+        std::size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            line.erase(0, colon + 2);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        return line;
+    }
+
+    void printTable(const std::vector<std::vector<std::string>>& rows)
+    {
+        std::vector<std::size_t> widths;
+        for (const auto& row : rows) {
+            widths.resize(std::max(widths.size(), row.size()), 0);
+            for (std::size_t c = 0; c < row.size(); ++c)
+                widths[c] = std::max(widths[c], displayWidth(row[c]));
+        }
+        for (const auto& row : rows) {
+            std::string line;
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                bool number = c == 0;
+                std::string pad(widths[c] - displayWidth(row[c]), ' ');
+                line += number ? pad + row[c] : row[c];
+                if (c + 1 < row.size())
+                    line += number ? "  " : pad + "  ";
+            }
+            std::fprintf(out, "%s\n", line.c_str());
+        }
+    }
+
+    static std::string playSettings(const CItemList& list, bool macro)
+    {
+        std::string text;
+        if (macro) {
+            if (list.PlayMode == 0)
+                text = "plays " + std::to_string(list.Cycles) + (list.Cycles == 1 ? " time" : " times");
+            else if (list.PlayMode == 1)
+                text = "plays while held";
+            else if (list.PlayMode == 2)
+                text = "each press starts or stops it";
+            else
+                text = "play mode " + std::to_string(list.PlayMode);
+            if (list.IsAutoInterval)
+                text += ", a step every " + std::to_string(list.Delay) + " ms";
+        } else {
+            text = "a key every " + std::to_string(list.Delay) + " ms";
+        }
+        return text;
+    }
+
+    void printCatalogue(const char* title, const CItemList& catalogue)
+    {
+        bool macro = &catalogue == &theAppData.PredefinedMacro;
+        bool combo = &catalogue == &theAppData.PredefinedCombo;
+        std::fprintf(out, "\n%s:%s\n", title, catalogue.count() == 0 ? " none" : "");
+        for (std::size_t i = 0; i < catalogue.count(); ++i) {
+            const CItemList& content = catalogue.childLists()[i];
+            std::string line = "  " + toUtf8(catalogue.itemTexts()[i]) + ": " + joined(content.itemTexts());
+            if (!combo)
+                line += " (" + playSettings(content, macro) + ")";
+            std::fprintf(out, "%s\n", line.c_str());
+        }
+    }
+
+    // The information box names a macro only; its steps and play settings are listed here.
+    void printKeyContents()
+    {
+        bool any = false;
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+                const int slot = keySlot(key, layer);
+                if (theAppData.Mode[slot] != KeyMode::Macro && theAppData.Mode[slot] != KeyMode::Emulation)
+                    continue;
+                if (!any)
+                    std::fputs("\nKey macros and emulations:\n", out);
+                any = true;
+                const CItemList& content = theAppData.ComboKey[slot];
+                bool macro = theAppData.Mode[slot] == KeyMode::Macro;
+                std::fprintf(out, "  %s, %s: %s (%s)\n", keyLabel(key).c_str(), layerName(layer),
+                             joined(content.itemTexts()).c_str(), playSettings(content, macro).c_str());
+            }
+        }
+    }
+
+    void printColours()
+    {
+        std::fputs("\nBacklight colours:\n", out);
+        std::vector<std::vector<std::string>> rows{{"Key", "Caption", "Red", "Green", "Blue"}};
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            const KeyLayout* place = keyLayoutOf(key);
+            const int* rgb = theAppData.lightValues[key];
+            rows.push_back({std::to_string(key), place->caption.empty() ? "-" : toUtf8(place->caption),
+                            std::to_string(rgb[0]), std::to_string(rgb[1]), std::to_string(rgb[2])});
+        }
+        printTable(rows);
     }
 
     const Invocation& invocation;

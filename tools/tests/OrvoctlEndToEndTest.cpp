@@ -1,7 +1,13 @@
 // Runs the orvoctl binary against the simulated keyboard. Each test has its own folder and state file, so the
 // keyboard's memory carries over between the commands of one test and nowhere else.
 
+#include "CommandLine.h"
+#include "Orvoctl.h"
+
+#include <AppData.h>
+#include <KeyboardLayout.h>
 #include <OrvoSim.h>
+#include <Profile.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,15 @@ std::string readText(const fs::path& path)
 void writeText(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
 }
 
 class Orvoctl : public testing::Test
@@ -197,6 +212,159 @@ TEST_F(Orvoctl, TraceRecordsTheReports)
     std::string log = readText(trace);
     EXPECT_NE(log.find('W'), std::string::npos);
     EXPECT_NE(log.find('R'), std::string::npos);
+}
+
+TEST_F(Orvoctl, DefaultThenWriteThenReadGivesBackTheSameProfile)
+{
+    fs::path written = folder / "factory.prf", readBack = folder / "read.prf";
+    Outcome made = orvoctl({"default", "-o", written.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "");
+    Outcome write = orvoctl({"--simulate", "write", written.string()});
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.out, "keys and backlight written\n");
+    Outcome read = orvoctl({"--simulate", "read", "-o", readBack.string()});
+    ASSERT_EQ(read.status, 0) << read.err;
+    // The keyboard stores hardware codes only. The factory assignment calls codes 166 to 199 Function, a read
+    // calls them Single (as the program's read does), so those keys come back with Mode 1; nothing else differs.
+    std::vector<std::string> before = lines(readText(written)), after = lines(readText(readBack));
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        std::string expected = before[i];
+        expected.replace(expected.find("Mode=\"7\""), 8, "Mode=\"1\"");
+        EXPECT_EQ(after[i], expected);
+        changed.push_back(before[i].substr(0, before[i].find(" Mode")));
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"<KEY ID=\"18\" Level=\"1\"", "<KEY ID=\"28\" Level=\"1\"",
+                                                 "<KEY ID=\"43\" Level=\"1\"", "<KEY ID=\"57\" Level=\"1\""}));
+
+    // Without -o the profile goes to standard output, and nothing else does.
+    Outcome toStdout = orvoctl({"--simulate", "read"});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, readText(readBack));
+    Outcome defaultToStdout = orvoctl({"default"});
+    EXPECT_EQ(defaultToStdout.out, readText(written));
+}
+
+TEST_F(Orvoctl, WriteVerifyFindsNoDifferenceOnASoundKeyboard)
+{
+    fs::path profile = folder / "factory.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", profile.string()}).status, 0);
+    Outcome write = orvoctl({"--simulate", "write", profile.string(), "--verify"});
+    EXPECT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.out, "keys and backlight written and verified\n");
+}
+
+TEST_F(Orvoctl, WriteVerifyReportsAKeyTheKeyboardDrops)
+{
+    fs::path profile = folder / "factory.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", profile.string()}).status, 0);
+    ASSERT_EQ(orvoctl({"--simulate", "write", profile.string()}).status, 0); // the keyboard has a memory now
+    // The keyboard's knob lives in this process, so this one write runs orvoctl's commands in-process.
+    ASSERT_TRUE(orvoSimEnable(state.string()));
+    orvoSimDropKeyOnRead(0, 5);
+    Invocation invocation;
+    invocation.command = Command::Write;
+    invocation.file = profile.string();
+    invocation.verify = true;
+    fs::path outPath = folder / "out", errPath = folder / "err";
+    std::FILE* out = std::fopen(outPath.c_str(), "w");
+    std::FILE* err = std::fopen(errPath.c_str(), "w");
+    int status = runOrvoctl(invocation, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readText(outPath), "key 5 (F4), first layer: wrote Single F4, read back NotSet\n");
+    EXPECT_EQ(readText(errPath), "orvoctl: the keyboard differs from " + profile.string() + " in 1 place\n");
+}
+
+TEST_F(Orvoctl, AProfileOfTheProgramGoesToTheKeyboardAndBack)
+{
+    // A profile as the program saves it: a combination, a macro with delays, an emulation, a double click and
+    // colours.
+    buildKeyCatalogue();
+    resetToDefaults(theAppData);
+    auto assign = [](int key, int layer, int mode, int hwCode, std::vector<std::u16string> items) {
+        int slot = keySlot(key, layer);
+        theAppData.Mode[slot] = mode;
+        theAppData.HWCode[slot] = hwCode;
+        theAppData.ComboKey[slot].clear();
+        for (const std::u16string& item : items)
+            theAppData.ComboKey[slot].append(item);
+    };
+    assign(30, 0, KeyMode::Combo, 0, {u"Left CONTROL", u"C"});
+    assign(31, 1, KeyMode::Macro, 0, {u"A  \u2193\u2193", u"[20 ms]", u"A  \u2191\u2191"});
+    assign(32, 0, KeyMode::Emulation, 0, {u"H", u"I"});
+    theAppData.ComboKey[keySlot(32, 0)].Delay = 50;
+    assign(33, 0, KeyMode::Mouse, 199, {});
+    for (int key = 1; key <= KEY_COUNT; ++key) {
+        theAppData.lightValues[key][0] = key;
+        theAppData.lightValues[key][1] = 255 - key;
+        theAppData.lightValues[key][2] = (key * 7) % 256;
+    }
+    fs::path profile = folder / "program.prf";
+    ASSERT_TRUE(saveProfile(theAppData, profile).ok());
+
+    Outcome write = orvoctl({"--simulate", "write", profile.string(), "--verify"});
+    EXPECT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.out, "keys and backlight written and verified\n");
+
+    fs::path back = folder / "back.prf";
+    ASSERT_EQ(orvoctl({"--simulate", "read", "-o", back.string()}).status, 0);
+    Outcome show = orvoctl({"show", back.string()});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_NE(show.out.find("Combo: Left CONTROL | C"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("Emulation: H | I"), std::string::npos);
+    EXPECT_NE(show.out.find("Mouse: Left Double Click"), std::string::npos);
+    EXPECT_NE(show.out.find("key 31 (W), Fn layer: A | [20 ms] | A (plays 1 time)"), std::string::npos);
+    EXPECT_NE(show.out.find("key 32 (E), first layer: H | I (a key every 50 ms)"), std::string::npos);
+    CAppData* readModel = new CAppData; // large; not on the stack
+    ASSERT_TRUE(loadProfile(*readModel, back).ok());
+    for (int key = 1; key <= KEY_COUNT; ++key) {
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(readModel->lightValues[key][j], theAppData.lightValues[key][j]) << key;
+    }
+    delete readModel;
+}
+
+TEST_F(Orvoctl, ShowPrintsTheInformationBoxTexts)
+{
+    fs::path profile = folder / "factory.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", profile.string()}).status, 0);
+    Outcome show = orvoctl({"show", profile.string()});
+    ASSERT_EQ(show.status, 0) << show.err;
+    std::istringstream lines(show.out);
+    std::string header, key1;
+    std::getline(lines, header);
+    std::getline(lines, key1);
+    EXPECT_EQ(header.rfind("Key  Caption", 0), 0u) << header;
+    EXPECT_NE(key1.find(" 1  ESC"), std::string::npos) << key1;
+    EXPECT_NE(key1.find("Single: ESC"), std::string::npos) << key1;
+    EXPECT_NE(key1.find("Function: Backlight 100%"), std::string::npos) << key1;
+    EXPECT_NE(show.out.find("Combinations: none"), std::string::npos);
+    EXPECT_NE(show.out.find("Backlight colours:"), std::string::npos);
+}
+
+TEST_F(Orvoctl, ProfileProblemsGiveStatusTwo)
+{
+    std::string missing = (folder / "missing.prf").string();
+    for (const char* command : {"write", "show"}) {
+        Outcome run = orvoctl({"--simulate", command, missing});
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.err.rfind("orvoctl: cannot read " + missing + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err; // one line
+    }
+    fs::path notProfile = folder / "notes.prf";
+    writeText(notProfile, "shopping list\n");
+    Outcome show = orvoctl({"show", notProfile.string()});
+    EXPECT_EQ(show.status, 2);
+    EXPECT_NE(show.err.find(notProfile.string()), std::string::npos) << show.err;
+    Outcome unwritable = orvoctl({"default", "-o", (folder / "no/such/folder/x.prf").string()});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }
 
 TEST_F(Orvoctl, BadUsageAndMissingFilesGiveStatusTwo)

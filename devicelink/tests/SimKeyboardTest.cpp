@@ -115,6 +115,30 @@ TEST_F(SimKeyboard, VersionTextIsTheAsciiReplyPaddedWithZeros)
     EXPECT_EQ(std::u16string(device.getHardwareVersion()), u"ORVO-SIM 1.00");
 }
 
+TEST(SimEnvironment, SimulateKeepsTheStateUnderXdgStateHomeUnlessSimStateSaysOtherwise)
+{
+    TempDir dir;
+    orvoSimDisable();
+    unsetenv("ORVO_HID_REPLAY");
+    setenv("ORVO_SIMULATE", "1", 1);
+    setenv("XDG_STATE_HOME", dir.path.c_str(), 1);
+    for (std::string stateFile : {std::string(), dir.file("elsewhere.state")}) {
+        if (stateFile.empty())
+            unsetenv("ORVO_SIM_STATE");
+        else
+            setenv("ORVO_SIM_STATE", stateFile.c_str(), 1);
+        CLumoHWI device;
+        ASSERT_TRUE(orvoSimActive());
+        ASSERT_TRUE(device.__createDev());
+        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        std::string expected = stateFile.empty() ? dir.file("orvo/simulated-keyboard.state") : stateFile;
+        EXPECT_GT(std::filesystem::file_size(expected), 0u) << expected;
+    }
+    unsetenv("ORVO_SIMULATE");
+    unsetenv("ORVO_SIM_STATE");
+    EXPECT_FALSE(orvoSimActive());
+}
+
 TEST_F(SimKeyboard, UnreadableStateFileIsRefused)
 {
     std::ofstream(dir.file("broken.sim")) << "not a state file\n";

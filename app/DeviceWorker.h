@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Runs keyboard exchanges one after another on a thread of its own. The connection allows one exchange at a
+// time, so a job queued while another runs waits for it; the user interface never waits on the keyboard.
+// A job talks to windows by posting window messages, and hands its result to the user-interface thread with
+// applyOnUiThread, so that it never writes data the user interface can reach.
+class CDeviceWorker
+{
+public:
+    using Job = std::function<void()>;
+
+    // Construct on the user-interface thread: results are applied there.
+    CDeviceWorker();
+    // Waits for the queued jobs to end (each exchange is bounded by the keyboard's read time-out).
+    ~CDeviceWorker();
+    CDeviceWorker(const CDeviceWorker&) = delete;
+    CDeviceWorker& operator=(const CDeviceWorker&) = delete;
+
+    // Queues a job; it runs after every job queued before it.
+    void run(Job job);
+    // Called by a job: runs apply on the user-interface thread, in the order of the calls, once that thread
+    // gets to it (also when the window that started the job is gone).
+    void applyOnUiThread(std::function<void()> apply);
+    // True when no job is queued or running.
+    bool isIdle();
+    // Waits until no job is queued or running, at most limit. True when idle.
+    bool waitUntilIdle(std::chrono::milliseconds limit);
+    // Called by a job for a pause that only serves the display (the progress bar staying full for a moment).
+    // Returns early once the program is ending, since nobody looks any more.
+    void pauseForDisplay(std::chrono::milliseconds duration);
+    // From now on display pauses end at once; the program is on its way out.
+    void hurry();
+
+private:
+    void loop();
+
+    std::mutex lock;
+    std::condition_variable wake;     // a job arrived or the worker must stop
+    std::condition_variable idle;     // the queue ran empty
+    std::condition_variable hurrying; // display pauses should end
+    std::deque<Job> jobs;
+    bool running = false; // a job is executing
+    bool stopping = false;
+    bool hurried = false;
+    QObject uiContext; // lives on the user-interface thread; queued results die with it
+    std::thread thread;
+};
+
+// The worker that every exchange of the program runs on.
+CDeviceWorker& deviceWorker();

@@ -1,0 +1,76 @@
+#include "LumoApp.h"
+
+#include "DeviceWorker.h"
+#include "LumoDlg.h"
+
+#include <AppData.h>
+#include <KeyCatalogue.h>
+#include <OrvoSim.h>
+#include <SkinResources.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+const CSkinResources* currentResources = nullptr;
+
+bool wantsSimulation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--simulate") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const CSkinResources* CLumoApp::resources()
+{
+    return currentResources;
+}
+
+int CLumoApp::run(int argc, char** argv)
+{
+    // Chosen before anything can open the keyboard; ORVO_SIMULATE=1 is read by the library itself.
+    if (wantsSimulation(argc, argv))
+        orvoSimEnable(std::string());
+
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Orvo"));
+    // The main window hides to the tray; the program ends only when the main window closes.
+    application.setQuitOnLastWindowClosed(false);
+
+    int exitCode = 0;
+    {
+        CSkinResources resources;
+        // A missing OrvoRES.rcc is not an error: the windows then paint without their skin images.
+        resources.loadResourceFileBesideProgram();
+        resources.loadBitmaps();
+        currentResources = &resources;
+        buildKeyCatalogue();
+
+        {
+            CLumoDlg mainWindow(resources);
+            if (mainWindow.openWindow()) {
+                // Ends every event loop, nested modal ones too, however the main window closes.
+                QObject::connect(&mainWindow, &QDialog::finished, &application, [] { QCoreApplication::exit(0); });
+                mainWindow.show();
+                QApplication::exec();
+            } else {
+                exitCode = 1;
+            }
+            // An exchange may still run (a cancelled progress dialog); it ends within the keyboard's read
+            // time-out, and its data must not be destroyed under it.
+            deviceWorker().hurry();
+            deviceWorker().waitUntilIdle(std::chrono::minutes(1));
+        }
+        currentResources = nullptr;
+        resources.release();
+    }
+    return exitCode;
+}

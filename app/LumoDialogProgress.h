@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DeviceOperations.h"
+
+#include <SkinnedDialog.h>
+
+#include <memory>
+
+// The modal dialog that runs one keyboard exchange on the device worker and shows its progress. It closes
+// with Accepted when the exchange ended (succeeded() tells how) and with Rejected when the user cancels it; a
+// cancelled exchange still runs to its end and its result is still applied.
+class CLumoDialogProgress : public CSkinnedDialog
+{
+    Q_OBJECT
+public:
+    using Operation = DeviceOperation;
+    static constexpr Operation WriteKeys = DeviceOperation::WriteKeys;
+    static constexpr Operation ReadKeys = DeviceOperation::ReadKeys;
+    static constexpr Operation WriteLight = DeviceOperation::WriteLight;
+    static constexpr Operation ReadLight = DeviceOperation::ReadLight;
+    static constexpr int ItemCount = 107;
+
+    CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent = nullptr);
+    ~CLumoDialogProgress() override;
+
+    Operation operation() const { return chosenOperation; }
+    // True when the exchange ended and everything was exchanged; meaningful after exec() returned Accepted.
+    bool succeeded() const;
+    // A key write that succeeded: the keys that could not be sent (as empty slots instead).
+    const std::vector<UnsentKey>& unsentKeys() const { return outcome->unsent; }
+    // "Keyboard communication failed!" in the current language.
+    QString failureText() const;
+    // The last progress value the exchange reported (1 when it has not reported yet).
+    int progress() const { return progressValue; }
+    // Width in pixels of the progress bar for the current value.
+    int barWidth() const;
+    // The id under which the dialog receives the exchange's messages.
+    HWND windowId() const { return window; }
+
+protected:
+    void onCommand(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void received(unsigned message, WPARAM wParam);
+
+    Operation chosenOperation;
+    int progressValue = 1;
+    bool started = false;
+    HWND window = 0;
+    std::shared_ptr<DeviceOutcome> outcome;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DeviceWatcher.h"
+
+#include <SkinnedDialog.h>
+
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+
+// The main window: the skinned picture of the keyboard with its buttons, the information box that describes
+// the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
+// whole run and starts every other window.
+class CLumoDlg : public CSkinnedDialog
+{
+    Q_OBJECT
+public:
+    // Items: the 12 buttons and the firmware button, the 81 key places (an empty record for key 78), the 11
+    // labels and the firmware label, one empty record.
+    static constexpr int ItemCount = 13 + 81 + 12 + 1;
+
+    explicit CLumoDlg(const CSkinResources& resources, QWidget* parent = nullptr);
+    ~CLumoDlg() override;
+
+    // Opens the keyboard and fills the window. False, after telling the user why, when the keyboard is not
+    // there ("Keyboard is disconnected!") or another copy of the program holds it ("Software has be opened!");
+    // the window must then not be shown.
+    bool openWindow();
+
+    // The text of the information box.
+    QString informationText() const;
+    // The watcher of device arrivals and removals, so that tests can announce a change.
+    CDeviceWatcher& deviceWatcher() { return watcher; }
+    // The tray menu's only entry.
+    QAction* trayExitAction() const { return trayExit; }
+
+    // Runs the command of an item id, as a click on it does.
+    void runCommand(int id) { onCommand(id); }
+
+protected:
+    void onCommand(int id) override;
+    QColor captionColour(const CSkinItem& item) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fillItems();
+    void updateActiveKeys();
+    void updateInformation();
+    bool isChinese() const;
+
+    void switchLanguage();
+    void openHelp();
+    void hideToTray();
+    void exitProgram();
+    void exportProfile();
+    void importProfile();
+    void writeKeys();
+    void readKeys();
+    void switchLayer();
+    void openWebSite();
+
+    // Asks "Save configuration file?" when a transfer happened since the start, and saves on Yes.
+    void askSaveBeforeLeaving();
+    // The path the user chose in the profile file dialog; empty when cancelled.
+    QString chooseProfilePath(bool save);
+    void saveProfileTo(const QString& path);
+    void showMessage(const QString& text);
+    void removeTrayIcon();
+    void checkPresence();
+
+    QPlainTextEdit* informationBox = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* trayMenu = nullptr;
+    QAction* trayExit = nullptr;
+    CDeviceWatcher watcher;
+    bool leaving = false; // the window is closing; further device changes are of no interest
+};

@@ -1,0 +1,470 @@
+// The main window and the progress dialog against the simulated keyboard, driven by clicks at the items'
+// rectangles. Message boxes and file dialogs are answered by a script while they are open.
+
+#include "DeviceWorker.h"
+#include "LumoDialogProgress.h"
+#include "LumoDlg.h"
+
+#include <AppData.h>
+#include <KeyCatalogue.h>
+#include <KeyboardLayout.h>
+#include <OrvoSim.h>
+#include <SkinLayout.h>
+#include <SkinResources.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Answers the modal message boxes and file dialogs that open while it lives, in order, and records them.
+class ModalScript : public QObject
+{
+public:
+    struct Answer
+    {
+        QMessageBox::StandardButton button = QMessageBox::Ok; // for a message box
+        QString path;                                         // for a file dialog; empty cancels it
+    };
+
+    ModalScript(std::initializer_list<Answer> script = {}) : answers(script)
+    {
+        connect(&poll, &QTimer::timeout, this, &ModalScript::look);
+        poll.start(10);
+    }
+
+    QStringList seen; // the texts of the message boxes, "file dialog" for a file dialog
+
+private:
+    Answer next() { return answers.isEmpty() ? Answer{} : answers.takeFirst(); }
+
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            Answer answer = next();
+            QAbstractButton* button = box->button(answer.button);
+            if (button == nullptr)
+                button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
+            button->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            seen << QStringLiteral("file dialog");
+            Answer answer = next();
+            if (answer.path.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(answer.path);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        }
+    }
+
+    QList<Answer> answers;
+    QTimer poll;
+};
+
+QPoint centreOf(const skin::SkinRect& rect)
+{
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+QPoint keyCentre(int key)
+{
+    const KeyRect rect = keyLayoutOf(key)->rect;
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// The model's key assignments, for comparing before and after.
+struct ModelCopy
+{
+    std::vector<int> mode;
+    std::vector<int> hwCode;
+    std::vector<std::vector<std::u16string>> contents;
+
+    static ModelCopy take()
+    {
+        ModelCopy copy;
+        for (int slot = 0; slot < KEY_SLOTS; ++slot) {
+            copy.mode.push_back(theAppData.Mode[slot]);
+            copy.hwCode.push_back(theAppData.HWCode[slot]);
+            copy.contents.push_back(theAppData.ComboKey[slot].itemTexts());
+        }
+        return copy;
+    }
+    bool operator==(const ModelCopy&) const = default;
+    // The first slot that differs, for failure messages.
+    QByteArray firstDifference(const ModelCopy& other) const
+    {
+        for (int slot = 0; slot < KEY_SLOTS; ++slot) {
+            if (mode[slot] != other.mode[slot] || hwCode[slot] != other.hwCode[slot] ||
+                contents[slot] != other.contents[slot])
+                return QStringLiteral("key %1 layer %2: mode %3/%4 code %5/%6 items %7/%8")
+                    .arg(slot / 2)
+                    .arg(slot % 2)
+                    .arg(mode[slot])
+                    .arg(other.mode[slot])
+                    .arg(hwCode[slot])
+                    .arg(other.hwCode[slot])
+                    .arg(contents[slot].size())
+                    .arg(other.contents[slot].size())
+                    .toUtf8();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder;
+    std::unique_ptr<CSkinResources> resources;
+    std::unique_ptr<CLumoDlg> window;
+
+    // A main window opened on the simulated keyboard.
+    CLumoDlg& open()
+    {
+        window = std::make_unique<CLumoDlg>(*resources);
+        if (!window->openWindow())
+            qFatal("the main window did not open");
+        window->show();
+        return *window;
+    }
+
+    void click(int id)
+    {
+        const CSkinItem* item = window->findItem(id);
+        QVERIFY(item != nullptr);
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
+    }
+
+    void pointAt(QPoint position)
+    {
+        QMouseEvent move(QEvent::MouseMove, position, window->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &move);
+        QCOMPARE(window->lastPointerPos(), position);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        resources = std::make_unique<CSkinResources>();
+        QVERIFY(resources->loadResourceFileBesideProgram());
+        QVERIFY(resources->loadBitmaps() > 0);
+        buildKeyCatalogue();
+    }
+
+    void init()
+    {
+        QVERIFY(
+            orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
+        orvoSetReadTimeout(300);
+        theAppData.language = LANGUAGE_CHINESE;
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
+        QCoreApplication::processEvents();
+        theAppData.device.__closeDev();
+    }
+
+    void informationLinesForKeyOneInBothLanguages()
+    {
+        open();
+        pointAt(keyCentre(1));
+        QCOMPARE(window->informationText(), QStringLiteral("首层：ESC\nFn层：Backlight 100%"));
+        click(skin::mainid::Language);
+        pointAt(keyCentre(1));
+        QCOMPARE(window->informationText(), QStringLiteral("First Layer: ESC\nFn Layer: Backlight 100%"));
+        // Off every key the box is empty.
+        pointAt(QPoint(500, 20));
+        QCOMPARE(window->informationText(), QString());
+    }
+
+    void languageButtonTwiceRestoresChinese()
+    {
+        open();
+        click(skin::mainid::Language);
+        QCOMPARE(theAppData.language, std::string(LANGUAGE_ENGLISH));
+        QCOMPARE(window->findItem(73)->caption(theAppData.language), QStringLiteral("Update"));
+        click(skin::mainid::Language);
+        QCOMPARE(theAppData.language, std::string(LANGUAGE_CHINESE));
+        QCOMPARE(window->findItem(73)->caption(theAppData.language), QStringLiteral("更新键盘"));
+        pointAt(keyCentre(2));
+        QCOMPARE(window->informationText(), QStringLiteral("首层：F1\nFn层：未设置"));
+    }
+
+    void layerSwitchChangesActiveKeysAndGoldLabel()
+    {
+        open();
+        auto goldPixels = [this](int labelId) {
+            const QImage image = window->grab().toImage();
+            const skin::SkinRect r = window->findItem(labelId)->rect;
+            int count = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() > 170 && c.blue() < 80;
+                }
+            return count;
+        };
+        auto activeKeys = [this] {
+            window->grab(); // active flags follow the model at every paint
+            int count = 0;
+            for (const CSkinItem& item : window->items())
+                count += item.id >= KEY_ITEM_FIRST_ID && item.active;
+            return count;
+        };
+        QCOMPARE(activeKeys(), 80);
+        QVERIFY(goldPixels(skin::mainid::FirstLayerLabel) > 20);
+        QCOMPARE(goldPixels(skin::mainid::FnLayerLabel), 0);
+
+        click(skin::mainid::LayerSwitch);
+        QCOMPARE(theAppData.currentLayer, 1);
+        int fnDefaults = 0;
+        for (const KeyLayout& key : KEYBOARD_LAYOUT)
+            fnDefaults += key.inPicture() && key.fnLayerDefault != 0;
+        QCOMPARE(activeKeys(), fnDefaults);
+        QVERIFY(window->findItem(100)->active);  // ESC: Backlight 100%
+        QVERIFY(!window->findItem(101)->active); // F1: nothing
+        QVERIFY(goldPixels(skin::mainid::FnLayerLabel) > 20);
+        QCOMPARE(goldPixels(skin::mainid::FirstLayerLabel), 0);
+    }
+
+    void writeThenReadRestoresChangedModel()
+    {
+        open();
+        // Key 2 becomes a combination, key 3 on the Fn layer a mouse double click.
+        theAppData.Mode[keySlot(2, 0)] = KeyMode::Combo;
+        theAppData.ComboKey[keySlot(2, 0)].append(u"Left CONTROL");
+        theAppData.ComboKey[keySlot(2, 0)].append(u"C");
+        theAppData.Mode[keySlot(3, 1)] = KeyMode::Mouse;
+        theAppData.HWCode[keySlot(3, 1)] = 199;
+        {
+            ModalScript script;
+            click(skin::mainid::WriteKeys);
+            QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        }
+        QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
+
+        click(skin::mainid::Default);
+        QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Single));
+        ModalScript script;
+        click(skin::mainid::ReadKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("读取键值完成!")});
+        QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Combo));
+        QCOMPARE(theAppData.ComboKey[keySlot(2, 0)].itemTexts(), (std::vector<std::u16string>{u"Left CONTROL", u"C"}));
+        QCOMPARE(theAppData.Mode[keySlot(3, 1)], int(KeyMode::Mouse));
+        QCOMPARE(theAppData.HWCode[keySlot(3, 1)], 199);
+        QCOMPARE(theAppData.HWCode[keySlot(1, 0)], 1);
+        QVERIFY(theAppData.askSaveOnExit);
+    }
+
+    void failedExchangeShowsFailure_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("answering"); // else the 5th report fails
+        QTest::newRow("read, silent keyboard")
+            << skin::mainid::ReadKeys << QString::fromLatin1(LANGUAGE_CHINESE) << false;
+        QTest::newRow("write, failed report")
+            << skin::mainid::WriteKeys << QString::fromLatin1(LANGUAGE_ENGLISH) << true;
+    }
+
+    void failedExchangeShowsFailure()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, language);
+        QFETCH(bool, answering);
+        open();
+        theAppData.language = language.toStdString();
+        theAppData.Mode[keySlot(5, 0)] = KeyMode::NotSet;
+        const ModelCopy before = ModelCopy::take();
+        if (answering)
+            orvoSimFailReport(5);
+        else
+            orvoSimSetAnswering(false);
+        ModalScript script;
+        click(command);
+        const QString failed = language == QString::fromLatin1(LANGUAGE_CHINESE)
+                                   ? QStringLiteral("键盘通信失败！")
+                                   : QStringLiteral("Keyboard communication failed!");
+        QCOMPARE(script.seen, QStringList{failed});
+        QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
+        QVERIFY(!theAppData.askSaveOnExit);
+    }
+
+    void refusesToOpen_data()
+    {
+        QTest::addColumn<bool>("plugged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no keyboard") << false << QStringLiteral("Keyboard is disconnected!");
+        QTest::newRow("second copy") << true << QStringLiteral("Software has be opened!");
+    }
+
+    void refusesToOpen()
+    {
+        QFETCH(bool, plugged);
+        QFETCH(QString, message);
+        orvoSimSetPlugged(plugged);
+        // The other copy of the program, holding the keyboard.
+        CLumoHWI otherCopy;
+        if (plugged)
+            QVERIFY(otherCopy.__createDev());
+        ModalScript script;
+        CLumoDlg refused(*resources);
+        QVERIFY(!refused.openWindow());
+        QCOMPARE(script.seen, QStringList{message});
+        QVERIFY(!refused.isVisible());
+    }
+
+    void exitAsksSaveQuestionOnlyAfterTransfer_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("viaTray");
+        QTest::addColumn<QStringList>("expected");
+        const QString question = QStringLiteral("是否保存配置文件?");
+        QTest::newRow("exit, no transfer") << false << false << QStringList{};
+        QTest::newRow("exit after read") << true << false << QStringList{question};
+        QTest::newRow("tray exit after read") << true << true << QStringList{};
+    }
+
+    void exitAsksSaveQuestionOnlyAfterTransfer()
+    {
+        QFETCH(bool, read);
+        QFETCH(bool, viaTray);
+        QFETCH(QStringList, expected);
+        open();
+        if (read) {
+            ModalScript script;
+            click(skin::mainid::ReadKeys);
+        }
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        ModalScript script({{QMessageBox::No, {}}});
+        if (viaTray)
+            window->trayExitAction()->trigger();
+        else
+            click(skin::mainid::Exit);
+        QCOMPARE(script.seen, expected);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!window->isVisible());
+    }
+
+    void importOfNonProfileChangesNothing()
+    {
+        open();
+        theAppData.Mode[keySlot(9, 1)] = KeyMode::Macro;
+        theAppData.ComboKey[keySlot(9, 1)].append(u"A");
+        const ModelCopy before = ModelCopy::take();
+        const QString path = folder.filePath(QStringLiteral("notes.prf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("shopping list: milk, bread\n");
+        file.close();
+
+        ModalScript script({{QMessageBox::Ok, path}});
+        click(skin::mainid::Import);
+        QCOMPARE(script.seen.value(0), QStringLiteral("file dialog"));
+        QCOMPARE(script.seen.size(), 2); // and the message that says why nothing was imported
+        QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
+        QVERIFY(!theAppData.askSaveOnExit);
+    }
+
+    void unplugWithUnsavedWorkAsksThenEnds()
+    {
+        open();
+        {
+            ModalScript script;
+            click(skin::mainid::ReadKeys);
+        }
+        const QString saved = folder.filePath(QStringLiteral("rescued.prf"));
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        ModalScript script({{QMessageBox::Yes, {}}, {QMessageBox::Ok, saved}});
+        orvoSimSetPlugged(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
+                                           QStringLiteral("Keyboard is disconnected")}));
+        QVERIFY(QFile::exists(saved));
+    }
+
+    void cancelledReadStillApplies()
+    {
+        open();
+        theAppData.HWCode[keySlot(4, 0)] = 30; // F3 sends W
+        {
+            ModalScript script;
+            click(skin::mainid::WriteKeys);
+        }
+        click(skin::mainid::Default);
+        QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4);
+
+        CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        const QPoint cancel = centreOf(skin::kProgressButtons[1].rect);
+        QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
+        QCOMPARE(progress.exec(), int(QDialog::Rejected));
+        QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4); // the read is still running
+        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(10)));
+        QTRY_COMPARE(theAppData.HWCode[keySlot(4, 0)], 30);
+    }
+
+    void progressBarShowsRealFraction_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("width");
+        QTest::newRow("keys, half") << int(DeviceOperation::WriteKeys) << 80 << 80 * 400 / 161;
+        QTest::newRow("keys, 88 is not full") << int(DeviceOperation::ReadKeys) << 88 << 88 * 400 / 161;
+        QTest::newRow("keys, last slot") << int(DeviceOperation::ReadKeys) << 161 << 400;
+        QTest::newRow("light") << int(DeviceOperation::ReadLight) << 150 << 400;
+    }
+
+    void progressBarShowsRealFraction()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, value);
+        QFETCH(int, width);
+        // Not shown, so nothing is exchanged; the progress arrives as the library posts it.
+        CLumoDialogProgress progress(*resources, DeviceOperation(operation));
+        QVERIFY(postMessage(progress.windowId(), WM_DEVICE_PROGRESS, WPARAM(value), 0));
+        QTRY_COMPARE(progress.progress(), value);
+        QCOMPARE(progress.barWidth(), width);
+    }
+
+    void watcherSeesHidrawNodesOnly()
+    {
+        QTemporaryDir dev;
+        CDeviceWatcher watcher(dev.path());
+        QSignalSpy changed(&watcher, &CDeviceWatcher::devicesChanged);
+        auto touch = [&](const QString& name) {
+            QFile file(dev.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        touch(QStringLiteral("tty7"));
+        QVERIFY(!changed.wait(300));
+        touch(QStringLiteral("hidraw3"));
+        QVERIFY(changed.wait(2000));
+        QVERIFY(QFile::remove(dev.filePath(QStringLiteral("hidraw3"))));
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.count(), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

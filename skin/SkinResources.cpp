@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QResource>
 
 CSkinResources::CSkinResources() : m_brush(QColor(52, 52, 52))
@@ -42,9 +43,10 @@ int CSkinResources::loadBitmaps()
 {
     int loaded = 0;
     for (int id : skin::kSkinBitmapIds) {
-        QPixmap pixmap(bitmapPath(id));
-        if (!pixmap.isNull()) {
-            m_bitmaps[id] = pixmap;
+        // Through QImage, so that no copy stays behind in the global pixmap cache after release().
+        QImage image(bitmapPath(id));
+        if (!image.isNull()) {
+            m_bitmaps[id] = QPixmap::fromImage(std::move(image));
             ++loaded;
         }
     }

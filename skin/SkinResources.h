@@ -18,7 +18,8 @@
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
-// The bitmaps live in the resource file as ":/skin/<id>.png". Without the file every bitmap is null and the
+// The bitmaps live in the resource file as ":/skin/<id>.bmp" (rcc compresses them; plain bitmaps load several
+// times faster than PNG at start). Without the file every bitmap is null and the
 // windows paint without skin images.
 class CSkinResources
 {
@@ -51,7 +52,7 @@ public:
     // Drops the bitmaps and unregisters the resource file. Fonts and the brush stay until destruction.
     void release();
 
-    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.png").arg(id); }
+    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.bmp").arg(id); }
 
 private:
     QString m_resourceFile; // registered file, empty when none

@@ -14,22 +14,6 @@ namespace {
 // Width of the band along the right and bottom edges that sizes the window.
 constexpr int kSizingBand = 6;
 
-// The background with its key-coloured pixels made transparent, for desktops that blend windows.
-QImage withKeyColourTransparent(const QPixmap& pixmap, QColor keyColour)
-{
-    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = keyColour.rgb() & RGB_MASK;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & RGB_MASK) == key) {
-                line[x] = 0;
-            }
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, int itemCount,
@@ -56,22 +40,26 @@ CSkinItem* CSkinnedDialog::findItem(int id)
 
 void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize)
 {
-    const QPixmap background = m_resources.bitmap(backgroundId);
+    m_background = m_resources.bitmap(backgroundId);
     m_hover = m_resources.bitmap(hoverId);
     m_active = m_resources.bitmap(activeId);
-    if (background.isNull()) {
-        m_background = QPixmap();
+    if (m_background.isNull()) {
+        m_shape = QRegion();
         clearMask();
         resize(fallbackSize);
     } else {
-        const QImage shaped = withKeyColourTransparent(background, keyColour);
-        m_background = QPixmap::fromImage(shaped);
-        // Also a mask, for desktops without blending; it makes the cut-out corners click-through too. The
-        // offscreen platform (tests, screenshots) has no masks and would only warn.
+        // The shape is every pixel not of the key colour; painting clips to it, so the rest stays transparent
+        // without a second, converted copy of the background.
+        // MaskInColor makes the matching pixels the bitmap's empty part. Works on the image as loaded, without
+        // a converted copy.
+        const QImage keyMask = m_background.toImage().createMaskFromColor(keyColour.rgb(), Qt::MaskInColor);
+        m_shape = QRegion(QBitmap::fromImage(keyMask));
+        // Also a window mask, for desktops that do not blend windows; it makes the cut-out corners
+        // click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            setMask(QBitmap::fromImage(shaped.createAlphaMask()));
+            setMask(m_shape);
         }
-        resize(background.size());
+        resize(m_background.size());
     }
     centreOnScreen();
 }
@@ -153,9 +141,10 @@ void CSkinnedDialog::paintBackground(QPainter& painter)
     if (m_background.isNull()) {
         painter.fillRect(rect(), m_resources.backgroundBrush());
     } else {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.save();
+        painter.setClipRegion(m_shape, Qt::IntersectClip);
         painter.drawPixmap(0, 0, m_background);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.restore();
     }
 }
 

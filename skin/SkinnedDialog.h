@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QRegion>
 
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ private:
     const std::string& m_languageTag;
     std::vector<CSkinItem> m_items;
     QPoint m_lastPointerPos{0, 0};
-    QPixmap m_background; // key colour made transparent
+    QPixmap m_background;
+    QRegion m_shape; // the background's pixels that are not of the key colour
     QPixmap m_hover;
     QPixmap m_active;
 

@@ -212,27 +212,40 @@ private:
         return EXIT_OK;
     }
 
+    // When the keyboard's node exists but refuses this user, says so with the udev rule that fixes it.
+    // Returns whether it did. A failed open and a held keyboard look alike to the library; sysfs tells them apart.
+    bool explainPermissionProblem(bool asError)
+    {
+        if (orvoSimActive())
+            return false;
+        for (const KeyboardNode& node :
+             findKeyboardNodes(envOr("ORVO_SYSFS_ROOT", "/sys"), envOr("ORVO_DEV_ROOT", "/dev"))) {
+            if (node.accessible)
+                continue;
+            if (asError)
+                fail(EXIT_DEVICE, "permission denied: cannot open the keyboard at %s", node.devicePath.c_str());
+            std::fputs(permissionAdvice(node.devicePath).c_str(), err);
+            return true;
+        }
+        return false;
+    }
+
     // Opens the keyboard and makes sure it answers. On failure the message is printed and EXIT_DEVICE returned.
     int openKeyboard()
     {
         if (!device.__createDev()) {
-            if (!orvoSimActive()) {
-                for (const KeyboardNode& node :
-                     findKeyboardNodes(envOr("ORVO_SYSFS_ROOT", "/sys"), envOr("ORVO_DEV_ROOT", "/dev"))) {
-                    if (!node.accessible) {
-                        fail(EXIT_DEVICE, "permission denied: cannot open the keyboard at %s", node.devicePath.c_str());
-                        std::fputs(permissionAdvice(node.devicePath).c_str(), err);
-                        return EXIT_DEVICE;
-                    }
-                }
-            }
+            if (explainPermissionProblem(true))
+                return EXIT_DEVICE;
             return fail(EXIT_DEVICE, "no keyboard found (USB 0483:4060, interface 1)");
         }
-        // As at the program's start: the version query is the first exchange, and it fails when another
-        // program holds the keyboard.
+        // As at the program's start: the version query is the first exchange, and it fails when the keyboard
+        // could not be opened or another program holds it.
         char16_t text[64] = {};
-        if (!device.ReadKeyboardVersion(text))
+        if (!device.ReadKeyboardVersion(text)) {
+            if (explainPermissionProblem(true))
+                return EXIT_DEVICE;
             return fail(EXIT_DEVICE, "the keyboard does not answer; is Orvo or another orvoctl using it?");
+        }
         versionText = toUtf8(std::u16string_view(text, std::char_traits<char16_t>::length(text)));
         return EXIT_OK;
     }
@@ -261,15 +274,7 @@ private:
             return EXIT_DEVICE;
         }
         std::fprintf(out, "keyboard present, device type %d\n", device.DetectDeviceType());
-        if (!orvoSimActive()) {
-            for (const KeyboardNode& node :
-                 findKeyboardNodes(envOr("ORVO_SYSFS_ROOT", "/sys"), envOr("ORVO_DEV_ROOT", "/dev"))) {
-                if (!node.accessible) {
-                    std::fputs(permissionAdvice(node.devicePath).c_str(), err);
-                    break;
-                }
-            }
-        }
+        explainPermissionProblem(false);
         return EXIT_OK;
     }
 

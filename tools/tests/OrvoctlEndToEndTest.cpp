@@ -76,9 +76,13 @@ protected:
 
     // Runs orvoctl with arguments; the simulated keyboard keeps its memory in this test's state file. extraEnv
     // entries ("NAME=value") are added to the environment.
-    Outcome orvoctl(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {})
+    Outcome orvoctl(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
+                    bool asNobody = false)
     {
-        std::vector<std::string> argStrings{ORVOCTL_PATH};
+        std::vector<std::string> argStrings;
+        if (asNobody) // root may open every node; an ordinary user may not
+            argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        argStrings.push_back(ORVOCTL_PATH);
         argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& a : argStrings)
@@ -161,6 +165,43 @@ TEST_F(Orvoctl, WithoutAKeyboardDetectAndVersionFailWithStatusOne)
     EXPECT_EQ(version.status, 1);
     EXPECT_EQ(version.out, "");
     EXPECT_EQ(version.err, "orvoctl: no keyboard found (USB 0483:4060, interface 1)\n");
+}
+
+TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)
+{
+    // sysfs as the kernel lays it out, with the keyboard's configuration node readable by root only.
+    bool root = ::geteuid() == 0;
+    if (root && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs setpriv to run orvoctl as an ordinary user";
+    fs::path usbInterface = folder / "sys/devices/usb1/1-2/1-2:1.1";
+    fs::path hidDevice = usbInterface / "0003:0483:4060.0001";
+    fs::create_directories(hidDevice / "hidraw/hidraw5");
+    fs::create_directories(folder / "sys/class/hidraw");
+    fs::create_directories(folder / "dev");
+    writeText(usbInterface / "bInterfaceNumber", "01\n");
+    writeText(hidDevice / "uevent", "DRIVER=hid-generic\nHID_ID=0003:00000483:00004060\n");
+    fs::create_directory_symlink(hidDevice, hidDevice / "hidraw/hidraw5/device");
+    fs::create_directory_symlink(hidDevice / "hidraw/hidraw5", folder / "sys/class/hidraw/hidraw5");
+    writeText(folder / "dev/hidraw5", "");
+    fs::permissions(folder / "dev/hidraw5", root ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add); // the ordinary user must reach the tree
+    std::vector<std::string> env{"ORVO_SYSFS_ROOT=" + (folder / "sys").string(),
+                                 "ORVO_DEV_ROOT=" + (folder / "dev").string()};
+    std::string node = (folder / "dev/hidraw5").string();
+
+    Outcome version = orvoctl({"version"}, env, root);
+    EXPECT_EQ(version.status, 1);
+    EXPECT_EQ(version.out, "");
+    EXPECT_EQ(version.err.rfind("orvoctl: permission denied: cannot open the keyboard at " + node + "\n", 0), 0u)
+        << version.err;
+    EXPECT_NE(version.err.find("ATTRS{bInterfaceNumber}==\"01\", TAG+=\"uaccess\""), std::string::npos);
+    EXPECT_NE(version.err.find("/etc/udev/rules.d/70-orvo.rules"), std::string::npos);
+
+    // The keyboard is there all the same: detect says so, and adds the advice.
+    Outcome detect = orvoctl({"detect"}, env, root);
+    EXPECT_EQ(detect.status, 0);
+    EXPECT_EQ(detect.out, "keyboard present, device type 1\n");
+    EXPECT_NE(detect.err.find("may not open it"), std::string::npos) << detect.err;
 }
 
 TEST_F(Orvoctl, FlashSendsASoundFile)
@@ -328,6 +369,23 @@ TEST_F(Orvoctl, AProfileOfTheProgramGoesToTheKeyboardAndBack)
             EXPECT_EQ(readModel->lightValues[key][j], theAppData.lightValues[key][j]) << key;
     }
     delete readModel;
+}
+
+TEST_F(Orvoctl, AKeyTheKeyboardCannotHoldIsNamedAndFailsTheWrite)
+{
+    buildKeyCatalogue();
+    resetToDefaults(theAppData);
+    int slot = keySlot(30, 0);
+    theAppData.Mode[slot] = KeyMode::Combo;
+    theAppData.ComboKey[slot].clear();
+    for (int i = 0; i < 59; ++i) // one report holds 58 codes
+        theAppData.ComboKey[slot].append(u"A");
+    fs::path profile = folder / "long.prf";
+    ASSERT_TRUE(saveProfile(theAppData, profile).ok());
+    Outcome write = orvoctl({"--simulate", "write", profile.string()});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.err, "orvoctl: key 30 (Q), first layer: not written, more keys than the keyboard takes (58 in a "
+                         "combination, 56 in an emulation); the keyboard got an empty key instead\n");
 }
 
 TEST_F(Orvoctl, ShowPrintsTheInformationBoxTexts)

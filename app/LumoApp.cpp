@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -56,6 +57,13 @@ int CLumoApp::run(int argc, char** argv)
 
         {
             CLumoDlg mainWindow(resources);
+            // ORVO_TRACE_STARTUP=1 marks the moment the user first sees the window (bench/startup).
+            if (qEnvironmentVariableIntValue("ORVO_TRACE_STARTUP") == 1) {
+                mainWindow.setFirstPaintCallback([] {
+                    std::fputs("orvo: first paint\n", stdout);
+                    std::fflush(stdout);
+                });
+            }
             if (mainWindow.openWindow()) {
                 // Ends every event loop, nested modal ones too, however the main window closes.
                 QObject::connect(&mainWindow, &QDialog::finished, &application, [] { QCoreApplication::exit(0); });

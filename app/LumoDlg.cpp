@@ -254,6 +254,11 @@ void CLumoDlg::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintSkin(painter);
     updateInformation();
+    if (firstPaint) {
+        auto callback = std::move(firstPaint);
+        firstPaint = nullptr;
+        callback();
+    }
 }
 
 void CLumoDlg::mouseMoveEvent(QMouseEvent* event)

@@ -4,7 +4,7 @@
 
 #include <SkinnedDialog.h>
 
-#include <QPointer>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -36,6 +36,9 @@ public:
     CDeviceWatcher& deviceWatcher() { return watcher; }
     // The tray menu's only entry.
     QAction* trayExitAction() const { return trayExit; }
+
+    // Called once, when the first paint of the window is done (start-up measurement).
+    void setFirstPaintCallback(std::function<void()> callback) { firstPaint = std::move(callback); }
 
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
@@ -79,5 +82,6 @@ private:
     QMenu* trayMenu = nullptr;
     QAction* trayExit = nullptr;
     CDeviceWatcher watcher;
+    std::function<void()> firstPaint;
     bool leaving = false; // the window is closing; further device changes are of no interest
 };

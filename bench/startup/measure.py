@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Start-up of Orvo side by side with a bare Qt window of the same size, in the same run.
+
+For each program: the time from starting the process to the end of its main window's first paint (the
+program prints a marker then; Orvo with ORVO_TRACE_STARTUP=1), and its peak resident memory (VmHWM) at
+that moment. Orvo runs against the simulated keyboard with a fresh state file. Runs alternate between the two
+programs so that both see the same machine load; the first run of each is a warm-up and is not counted.
+
+    bench/startup/measure.py                      # builds build/bench (Release) first
+    bench/startup/measure.py --build-dir DIR --no-build --runs 20
+"""
+import argparse
+import os
+import select
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MARKER = b"orvo: first paint"
+TARGET_RATIO = 1.5
+
+
+def peak_memory_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise RuntimeError("no VmHWM in /proc/%d/status" % pid)
+
+
+def run_once(command, env, timeout):
+    start = time.perf_counter()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        ready, _, _ = select.select([process.stdout], [], [], timeout)
+        line = process.stdout.readline() if ready else b""
+        elapsed_ms = (time.perf_counter() - start) * 1000.0
+        if MARKER not in line:
+            raise RuntimeError("%s did not report its first paint" % command[0])
+        return elapsed_ms, peak_memory_mib(process.pid)
+    finally:
+        process.kill()
+        process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--no-build", action="store_true", help="use the programs already built")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--timeout", type=float, default=30.0)
+    args = parser.parse_args()
+
+    if not args.no_build:
+        subprocess.run(["cmake", "-S", ROOT, "-B", args.build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DORVO_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", args.build_dir, "--target", "Orvo", "orvo_bench_bare_window", "-j",
+                        "2"], check=True, stdout=subprocess.DEVNULL)
+    bin_dir = os.path.join(args.build_dir, "bin")
+
+    with tempfile.TemporaryDirectory() as state:
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        env["ORVO_SIMULATE"] = "1"
+        env["ORVO_SIM_STATE"] = os.path.join(state, "keyboard.sim")
+        env["ORVO_TRACE_STARTUP"] = "1"
+        programs = {
+            "Orvo": [os.path.join(bin_dir, "Orvo")],
+            "bare Qt window": [os.path.join(bin_dir, "orvo_bench_bare_window")],
+        }
+        results = {name: [] for name in programs}
+        for run in range(args.runs + 1):
+            order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))
+            for name in order:
+                sample = run_once(programs[name], env, args.timeout)
+                if run > 0:
+                    results[name].append(sample)
+
+    print("platform: %s, %d runs each (median, min)" % (env["QT_QPA_PLATFORM"], args.runs))
+    print("| Program | First paint (ms) | Peak memory (MiB) |")
+    print("|---|---|---|")
+    medians = {}
+    for name, samples in results.items():
+        times = [t for t, _ in samples]
+        memory = [m for _, m in samples]
+        medians[name] = (statistics.median(times), statistics.median(memory))
+        print("| %s | %.1f (min %.1f) | %.1f |" % (name, medians[name][0], min(times), medians[name][1]))
+    time_ratio = medians["Orvo"][0] / medians["bare Qt window"][0]
+    memory_ratio = medians["Orvo"][1] / medians["bare Qt window"][1]
+    print("ratio Orvo / bare window: time %.2f, memory %.2f (target at most %.1f)" % (time_ratio, memory_ratio,
+                                                                                     TARGET_RATIO))
+    return 0 if time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -17,11 +17,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,21 +30,40 @@ namespace {
 // Key exchanges report the slot index just handled, 0 to 161.
 constexpr int LAST_SLOT = KEY_COUNT * LAYER_COUNT - 1;
 
-// Reads a whole file; false with errno's text in *error when it cannot be read.
-bool readWholeFile(const std::string& path, std::string* text, std::string* error)
+// Reads a whole file, or its first limit + 1 bytes when it is longer (so that a device or a pipe that never
+// ends cannot exhaust memory). False with the system's reason in *error when it cannot be read.
+bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         *error = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        *error = std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        *error = std::strerror(EISDIR);
         return false;
     }
-    *text = buffer.str();
+    text->clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0 || text->size() > limit)
+            break;
+        text->append(buffer,
+                     static_cast<std::size_t>(std::min<ssize_t>(n, static_cast<ssize_t>(limit + 1 - text->size()))));
+    }
+    ::close(fd);
     return true;
 }
 
@@ -290,7 +310,7 @@ private:
     {
         const std::string& path = invocation.file;
         std::string text, error;
-        if (!readWholeFile(path, &text, &error))
+        if (!readWholeFile(path, maxFirmwareFileSize, &text, &error))
             return fail(EXIT_USAGE, "cannot read %s: %s", path.c_str(), error.c_str());
         HexCheck check = checkIntelHex(text);
         if (!check.ok())

@@ -131,8 +131,13 @@ void CSkinnedDialog::paintEvent(QPaintEvent*)
 void CSkinnedDialog::paintSkin(QPainter& painter)
 {
     paintBackground(painter);
+    // All images first, then all captions: a caption wider than its item must not be cut by the image of a
+    // later item that it overlaps (the layer labels of the main window lie over the layer button's text).
+    for (const CSkinItem& item : m_items) {
+        paintItemImage(painter, item);
+    }
     for (CSkinItem& item : m_items) {
-        paintItem(painter, item);
+        paintItemCaption(painter, item);
     }
 }
 
@@ -148,7 +153,7 @@ void CSkinnedDialog::paintBackground(QPainter& painter)
     }
 }
 
-void CSkinnedDialog::paintItem(QPainter& painter, CSkinItem& item)
+void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
 {
     if (item.id <= 0) {
         return;
@@ -161,6 +166,14 @@ void CSkinnedDialog::paintItem(QPainter& painter, CSkinItem& item)
     } else if (!item.isLabel && item.contains(m_lastPointerPos) && !m_hover.isNull()) {
         painter.drawPixmap(area, m_hover, area);
     }
+}
+
+void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
+{
+    if (item.id <= 0) {
+        return;
+    }
+    const QRect area = item.qrect();
     if ((item.isLabel || item.isListRow) && item.visible) {
         painter.save();
         painter.setFont(m_resources.font(item.fontIndex));

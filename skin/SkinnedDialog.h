@@ -17,10 +17,10 @@ class CSkinResources;
 // A window derives from it, fills items() when it opens and calls setSkin() with its three bitmap ids and its
 // key colour; the window then takes the background's size, centres itself on the screen and is shaped by the
 // background's pixels of the key colour, which become transparent. Painting draws the background, copies each
-// active item's rect from the active image and the rect under the pointer from the hover image, then draws the
-// captions of labels and list rows. A left-button release over a clickable item calls onCommand(id); the
-// earliest such item in array order wins. Dragging anywhere else moves the window; the right and bottom 6
-// pixels outside every item resize it.
+// active item's rect from the active image and the rect under the pointer from the hover image, then, over all
+// images, draws the captions of labels and list rows. A left-button release over a clickable item calls onCommand(id);
+// the earliest such item in array order wins. Dragging anywhere else moves the window; the right and bottom 6 pixels
+// outside every item resize it.
 //
 // Windows that add painting steps override paintEvent() and call paintSkin() from it.
 class CSkinnedDialog : public QDialog
@@ -71,7 +71,10 @@ protected:
     // Painting steps, for windows that add their own.
     void paintSkin(QPainter& painter);
     void paintBackground(QPainter& painter);
-    void paintItem(QPainter& painter, CSkinItem& item);
+    // The item's image: from the active picture when active, else from the hover picture under the pointer.
+    void paintItemImage(QPainter& painter, const CSkinItem& item);
+    // The caption of a visible label or list row, in the item's font and captionColour().
+    void paintItemCaption(QPainter& painter, CSkinItem& item);
     const QPixmap& backgroundImage() const { return m_background; }
     const QPixmap& hoverImage() const { return m_hover; }
     const QPixmap& activeImage() const { return m_active; }

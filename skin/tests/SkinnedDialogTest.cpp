@@ -156,6 +156,12 @@ private slots:
         const QRect label(10, 10, 50, 20);
         QVERIFY(countPixelsNot(image, label, kBlue) > 0); // caption drawn
 
+        // A caption wider than its label stays on top of a later item's image.
+        window.items()[3].captions["en-US"] = QString(16, QLatin1Char('W'));
+        image = window.grab().toImage();
+        QVERIFY(countPixelsNot(image, QRect(100, 12, 20, 14), kRed) > 0);
+        window.items()[3].captions["en-US"] = QStringLiteral("WWW");
+
         window.items()[3].visible = false;
         image = window.grab().toImage();
         QCOMPARE(countPixelsNot(image, label, kBlue), 0);

@@ -551,13 +551,16 @@ QImage drawProgress(ItemState state)
     p.setRenderHint(QPainter::TextAntialiasing);
     drawBody(p, canvas.size(), 14);
 
-    // Title band.
+    // The text column ends at the close button; beside it a recessed panel shows a lit key cap, the thing
+    // being updated.
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
-    p.drawLine(QPointF(16, 56.5), QPointF(skin::kProgressWidth - 16, 56.5));
-
-    // A lit key cap on the right, the thing being updated.
-    const QRectF cap(372, 70, 58, 58);
-    drawKey(p, cap, Legend{QStringLiteral("O"), {}}, ItemState::Active);
+    p.drawLine(QPointF(16, 56.5), QPointF(356, 56.5));
+    const QRectF panel(368, 14, 78, 124);
+    p.setPen(QPen(QColor(8, 8, 10), 1));
+    p.setBrush(vertical(panel, QColor(18, 19, 22), QColor(24, 25, 28)));
+    p.drawRoundedRect(panel, 10, 10);
+    drawKey(p, QRectF(panel.center().x() - 29, panel.center().y() - 29, 58, 58), Legend{QStringLiteral("O"), {}},
+            ItemState::Active);
 
     const ItemState face = state == ItemState::Active ? ItemState::Normal : state;
     const QRectF closeArea = toRectF(progressButton(89).rect);

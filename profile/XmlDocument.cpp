@@ -446,20 +446,19 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
         if (owner.endTagLength() == 0) {
             // The parent's empty-element tag (or unclosed start tag) becomes a start tag, the new element
             // goes on a line of its own, and an end tag follows on the next line.
-            std::size_t nameEnd = owner.start + 1;
-            while (nameEnd < tagEnd && !isXmlSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
-                ++nameEnd;
-            const std::u16string_view parentName =
-                std::u16string_view(text).substr(owner.start + 1, nameEnd - owner.start - 1);
+            const std::u16string_view parentName = elementTagName(parent);
             if (parentName.size() + 3 > XML_MAX_END_TAG)
                 return false;
             const bool unended = owner.flagsLevel & XML_ELEMENT_UNENDED;
             at = unended ? tagEnd - 1 : tagEnd - 2;
             removed = unended ? 0 : 1;
-            inserted = u">\r\n" + tag + u"\r\n</";
+            // "<a//>" would become "<a/>", empty again: a space keeps the new '>' from ending in "/>".
+            const bool space = !unended && text[at - 1] == u'/';
+            inserted = space ? u" >\r\n" : u">\r\n";
+            inserted += tag + u"\r\n</";
             inserted += parentName;
-            newStart = at + 3;
-            const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1);
+            newStart = at + 3 + space;
+            const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1) + space;
             parentTagLengths = startTagLength | static_cast<std::uint32_t>(parentName.size() + 3) << 22;
             parentGetsEndTag = true;
         } else if (owner.startTagLength() + owner.endTagLength() == owner.length) {
@@ -517,13 +516,32 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     return true;
 }
 
+// The element's name as the parser reads it: up to white space, '/' or '>'.
+std::u16string_view CXmlDocument::elementTagName(int number) const
+{
+    const XmlElementRecord& element = record(number);
+    const std::size_t tagEnd = element.start + element.startTagLength();
+    std::size_t nameEnd = element.start + 1;
+    while (nameEnd < tagEnd && !isXmlSpace(text[nameEnd]) && text[nameEnd] != u'/' && text[nameEnd] != u'>')
+        ++nameEnd;
+    return std::u16string_view(text).substr(element.start + 1, nameEnd - element.start - 1);
+}
+
+// Where the attributes of an element's start tag end: before its closing '>', or "/>" of an empty-element
+// tag, so that no edit of an attribute can reach into the tag's end.
+std::size_t CXmlDocument::attributesEnd(int number) const
+{
+    const XmlElementRecord& element = record(number);
+    const bool emptyElementTag = element.endTagLength() == 0 && !(element.flagsLevel & XML_ELEMENT_UNENDED);
+    return element.start + element.startTagLength() - (emptyElementTag ? 2 : 1);
+}
+
 std::u16string CXmlDocument::ReadAttribute(std::u16string_view name) const
 {
     if (currentPosition == 0)
         return {};
     const XmlElementRecord& element = record(currentPosition);
-    const XmlAttributePlace place =
-        findXmlAttribute(text, element.start, element.start + element.startTagLength(), name);
+    const XmlAttributePlace place = findXmlAttribute(text, element.start, attributesEnd(currentPosition), name);
     return DecodeEntities(rawAttributeValue(text, place, name));
 }
 
@@ -538,8 +556,7 @@ void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, st
     XmlAttributePlace places[16];
     for (std::size_t first = 0; first < names.size(); first += std::size(places)) {
         const std::size_t count = std::min(std::size(places), names.size() - first);
-        findXmlAttributes(text, element.start, element.start + element.startTagLength(), names.subspan(first, count),
-                          places);
+        findXmlAttributes(text, element.start, attributesEnd(currentPosition), names.subspan(first, count), places);
         for (std::size_t k = 0; k < count; ++k)
             values[first + k] = DecodeEntities(rawAttributeValue(text, places[k], names[first + k]));
     }
@@ -550,8 +567,7 @@ bool CXmlDocument::WriteAttribute(std::u16string_view name, std::u16string_view 
     if (currentPosition == 0)
         return false;
     const XmlElementRecord& element = record(currentPosition);
-    const XmlAttributePlace place =
-        findXmlAttribute(text, element.start, element.start + element.startTagLength(), name);
+    const XmlAttributePlace place = findXmlAttribute(text, element.start, attributesEnd(currentPosition), name);
     const std::u16string encoded = EncodeEntities(value, true);
     std::u16string inserted;
     inserted.reserve(encoded.size() + name.size() + 4);
@@ -565,7 +581,8 @@ bool CXmlDocument::WriteAttribute(std::u16string_view name, std::u16string_view 
         at = place.nameEnd;
         inserted += u'=';
     } else {
-        at = place.lastTokenEnd;
+        // After the last attribute, but never inside the name as the parser reads it ("<a?>" is named "a?").
+        at = std::max(place.lastTokenEnd, element.start + 1 + elementTagName(currentPosition).size());
         inserted += u' ';
         inserted += name;
         inserted += u'=';
@@ -577,10 +594,25 @@ bool CXmlDocument::WriteAttribute(std::u16string_view name, std::u16string_view 
     if (element.startTagLength() + delta > XML_MAX_START_TAG ||
         text.size() + static_cast<std::size_t>(std::max<std::int64_t>(delta, 0)) > XML_MAX_TEXT)
         return false;
+    // The attribute scanner and the parser may read a damaged tag differently; an edit that would change
+    // where the parser ends the tag, its name or its kind is taken back, so the index stays true to the text.
+    const std::size_t tagStart = element.start;
+    const std::size_t newTagEnd = tagStart + element.startTagLength() + inserted.size() - removed;
+    const std::size_t nameLength = elementTagName(currentPosition).size();
+    const bool emptyElementTag = element.endTagLength() == 0 && !(element.flagsLevel & XML_ELEMENT_UNENDED);
+    std::u16string replaced(std::u16string_view(text).substr(at, removed));
     splice(at, removed, inserted);
-    XmlElementRecord& edited = record(currentPosition);
-    edited.tagLengths = static_cast<std::uint32_t>(edited.tagLengths + delta);
-    adjustAfterEdit(currentPosition, edited.firstChild, delta);
+    XmlNode check;
+    readXmlNode(text, tagStart, check, nullptr);
+    if (check.end != newTagEnd || check.nameLength != nameLength ||
+        (check.kind == XmlNodeKind::EmptyElementTag) != emptyElementTag ||
+        (check.kind != XmlNodeKind::EmptyElementTag && check.kind != XmlNodeKind::StartTag)) {
+        splice(at, inserted.size(), replaced);
+        return false;
+    }
+    XmlElementRecord& changed = record(currentPosition);
+    changed.tagLengths = static_cast<std::uint32_t>(changed.tagLengths + delta);
+    adjustAfterEdit(currentPosition, changed.firstChild, delta);
     return true;
 }
 

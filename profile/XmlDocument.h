@@ -81,7 +81,8 @@ public:
     // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i].
     void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const;
     // Sets the attribute of the current element, replacing only the value when it exists, otherwise adding it
-    // after the last attribute. False, changing nothing, when there is no current element.
+    // after the last attribute. False, changing nothing, when there is no current element, or when the start
+    // tag is so damaged that the edit would change how it parses.
     bool WriteAttribute(std::u16string_view name, std::u16string_view value);
 
     // Diagnostic entries of the last parse or file operation.
@@ -118,6 +119,8 @@ private:
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);
     std::u16string_view elementName(int number) const;
+    std::size_t attributesEnd(int number) const;
+    std::u16string_view elementTagName(int number) const;
     std::u16string* parseLog() { return logParse ? &resultLog : nullptr; }
 
     std::u16string text;

@@ -225,6 +225,8 @@ TEST(XmlDocument, AppendsElementsOnLinesOfTheirOwn)
         {"<a>\r\n<b/>\r\n<c/>\r\n</a>", "a > b", "<a>\r\n<b/>\r\n<n/>\r\n<c/>\r\n</a>"},
         // After the current element with text behind it: right after the element.
         {"<a><b/>text</a>", "a > b", "<a><b/><n/>\r\ntext</a>"},
+        // "<a//>" must not turn into the empty-element tag "<a/>".
+        {"<a//>", "a >", "<a/ >\r\n<n/>\r\n</a>"},
         // An unended parent gets the missing end tag.
         {"<a><b>", "a >", "<a>\r\n<n/>\r\n</a><b>"},
     };

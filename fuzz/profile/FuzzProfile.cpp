@@ -1,0 +1,20 @@
+// Imports a profile from any bytes, decoded as a file would be.
+
+#include "Profile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1 << 20)
+        return 0;
+    static const auto model = std::make_unique<CAppData>();
+    std::u16string text;
+    std::uint32_t flags = 0;
+    DecodeDocumentBytes(std::string_view(reinterpret_cast<const char*>(data), size), text, nullptr, &flags);
+    CXmlDocument document(std::move(text));
+    readProfile(document, *model);
+    return 0;
+}

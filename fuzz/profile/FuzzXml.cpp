@@ -1,0 +1,99 @@
+// Decodes the bytes as a file would be, indexes the text, reads every element's attributes and decodes
+// their entities, then edits the document as the input says and checks that the index still matches the
+// index of the edited text parsed anew (when nothing in the text is left open at its end).
+
+#include "XmlDocument.h"
+#include "XmlFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The elements in document order with their extents, through the sibling and child links.
+void describe(const CXmlDocument& document, int parent, std::string& out)
+{
+    for (int n = document.Element(parent).firstChild; n != 0; n = document.Element(n).next) {
+        const XmlElementRecord& e = document.Element(n);
+        if (e.parent != parent)
+            __builtin_trap();
+        out += std::to_string(e.start) + "+" + std::to_string(e.length) + "/" + std::to_string(e.tagLengths) + "/" +
+               std::to_string(e.level()) + ((e.flagsLevel & XML_ELEMENT_UNENDED) ? "U(" : "(");
+        describe(document, n, out);
+        out += ")";
+    }
+}
+
+void walk(CXmlDocument& document)
+{
+    static constexpr std::u16string_view names[] = {u"ID", u"t1", u"a"};
+    std::u16string values[3];
+    document.GoTop();
+    for (;;) {
+        if (document.FindNext(u"")) {
+            document.ReadAttributes(names, values);
+            document.ReadAttribute(u"x");
+            document.EnterElement();
+        } else if (!document.LeaveElement()) {
+            break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 65536)
+        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::u16string text;
+    std::u16string log;
+    std::uint32_t flags = 0;
+    DecodeDocumentBytes(bytes, text, &log, &flags);
+    FindDeclaredEncoding(text);
+    DecodeEntities(text);
+
+    CXmlDocument document(text);
+    walk(document);
+
+    // The first bytes choose edits.
+    document.GoTop();
+    for (std::size_t i = 0; i < size && i < 24; ++i) {
+        switch (data[i] % 6) {
+        case 0:
+            document.FindNext(u"");
+            break;
+        case 1:
+            document.EnterElement();
+            break;
+        case 2:
+            document.LeaveElement();
+            break;
+        case 3:
+            document.AppendElement(u"e");
+            break;
+        case 4:
+            document.WriteAttribute(u"k", u"<&\"'>");
+            break;
+        default:
+            document.WriteAttribute(u"ID", u"");
+            break;
+        }
+    }
+    // Text that ends inside a comment or another construct swallows whatever is appended after it.
+    const CXmlDocument original(text);
+    const std::u16string& parseLog = original.ResultLog();
+    if (parseLog.size() >= 1000 || parseLog.find(u"unterminated") != std::u16string::npos)
+        return 0;
+    std::string edited;
+    std::string parsed;
+    describe(document, 0, edited);
+    describe(CXmlDocument(document.GetText()), 0, parsed);
+    if (edited != parsed || document.Element(0).length != document.GetText().size())
+        __builtin_trap();
+    bool lost = false;
+    EncodeText(65001, document.GetText(), &lost);
+    return 0;
+}

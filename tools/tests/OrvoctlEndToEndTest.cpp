@@ -173,6 +173,8 @@ TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)
     bool root = ::geteuid() == 0;
     if (root && ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "needs setpriv to run orvoctl as an ordinary user";
+    if (root && orvoctl({"--help"}, {}, true).status != 0)
+        GTEST_SKIP() << "an ordinary user cannot run orvoctl from this build tree";
     fs::path usbInterface = folder / "sys/devices/usb1/1-2/1-2:1.1";
     fs::path hidDevice = usbInterface / "0003:0483:4060.0001";
     fs::create_directories(hidDevice / "hidraw/hidraw5");

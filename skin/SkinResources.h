@@ -32,7 +32,7 @@ public:
     CSkinResources& operator=(const CSkinResources&) = delete;
 
     // Registers a binary resource file. Returns false, and registers nothing, when the file is missing or not a
-    // resource file; a previously registered file is released first in either case.
+    // resource file; a previously registered file and its bitmaps are released first in either case.
     bool loadResourceFile(const QString& path);
     // Registers "OrvoRES.rcc" from the program's own folder. Returns false as loadResourceFile does.
     bool loadResourceFileBesideProgram();

@@ -398,14 +398,17 @@ const skin::LabelSpec& mainLabel(int id)
 
 void drawTitle(QPainter& p)
 {
-    // Word mark: a small lit key cap and the product name.
+    // Word mark: the program icon's gold-rimmed key cap and the product name.
     const QRectF cap(30, 30, 30, 30);
-    p.setPen(QPen(kAccent, 1.4));
-    p.setBrush(vertical(cap, QColor(46, 58, 66), QColor(30, 40, 48)));
+    p.setPen(QPen(kGold, 1.6));
+    p.setBrush(kPanel);
     p.drawRoundedRect(cap, 6, 6);
-    p.setPen(QColor(150, 232, 255));
-    p.setFont(fontOf(17, QFont::Bold));
-    p.drawText(cap.adjusted(0, -2, 0, 0), Qt::AlignCenter, QStringLiteral("O"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 90, 90));
+    p.drawRoundedRect(cap.adjusted(7, 6, -7, -8), 3, 3);
+    p.setPen(kGold);
+    p.setFont(fontOf(12, QFont::Bold));
+    p.drawText(cap.adjusted(7, 6, -7, -8), Qt::AlignCenter, QStringLiteral("O"));
 
     p.setPen(QColor(236, 238, 241));
     QFont name = fontOf(26, QFont::Bold);

@@ -67,7 +67,7 @@ TEST(IntelHex, RecordLongerThanOneReportIsRefused)
         char byte[3];
         unsigned sum = 0;
         auto put = [&](int value) {
-            std::snprintf(byte, sizeof byte, "%02X", value);
+            std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>(value & 0xFF));
             line += byte;
             sum += static_cast<unsigned>(value);
         };

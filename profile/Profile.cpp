@@ -85,6 +85,16 @@ void readAreas(CXmlDocument& document, int (&light)[LIGHT_ROWS][3], int& ignored
     }
 }
 
+// About the units the list takes in a profile, a little more rather than less.
+std::size_t estimatedUnits(const CItemList& list)
+{
+    std::size_t units = 128;
+    const std::vector<std::u16string>& items = list.itemTexts();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        units += 32 + items[i].size() + items[i].size() / 8 + estimatedUnits(list.childLists()[i]);
+    return units;
+}
+
 } // namespace
 
 void saveItemList(const CItemList& list, CXmlDocument& document)
@@ -157,6 +167,11 @@ void loadItemList(CItemList& list, CXmlDocument& document, ItemListBudget& budge
 void writeProfile(const CAppData& model, CXmlDocument& document)
 {
     document.SetText(std::u16string(kDeclaration));
+    std::size_t units = 1024 + KEY_COUNT * 48 + estimatedUnits(model.PredefinedCombo) +
+                        estimatedUnits(model.PredefinedMacro) + estimatedUnits(model.PredefinedEmu);
+    for (const CItemList& keyList : model.ComboKey)
+        units += 96 + estimatedUnits(keyList);
+    document.ReserveText(units);
     document.AppendElement(u"Orvo");
     document.EnterElement();
     const CItemList* catalogues[] = {&model.PredefinedCombo, &model.PredefinedMacro, &model.PredefinedEmu};

@@ -1,6 +1,7 @@
 #include "XmlDocument.h"
 
 #include "EntityTable.h"
+#include "LargeBuffer.h"
 #include "XmlFile.h"
 #include "XmlScan.h"
 
@@ -96,6 +97,12 @@ bool CXmlDocument::LoadFile(const std::filesystem::path& path)
 bool CXmlDocument::SaveFile(const std::filesystem::path& path)
 {
     return WriteDocumentFile(path, text, &resultLog, &documentFlags);
+}
+
+void CXmlDocument::ReserveText(std::size_t units)
+{
+    text.reserve(units);
+    adviseLargeBuffer(text.data(), text.capacity() * 2);
 }
 
 void CXmlDocument::GoTop()
@@ -362,8 +369,10 @@ bool CXmlDocument::LeaveElement()
 void CXmlDocument::splice(std::size_t offset, std::size_t removed, std::u16string_view inserted)
 {
     const std::size_t needed = text.size() - removed + inserted.size();
-    if (needed > text.capacity())
+    if (needed > text.capacity()) {
         text.reserve(needed + needed / 2 + 128);
+        adviseLargeBuffer(text.data(), text.capacity() * 2);
+    }
     text.replace(offset, removed, inserted);
 }
 

@@ -53,6 +53,10 @@ public:
     // The current text, every edit included.
     const std::u16string& GetText() const { return text; }
 
+    // Makes room for a text of units UTF-16 units, so that a writer that knows the size of what it will
+    // build saves the copies of growing. Changes nothing else.
+    void ReserveText(std::size_t units);
+
     // Reads the file (any byte-order mark or declared encoding) and indexes it like SetText, but the result
     // log keeps the file entries. Returns CheckWellFormed(); false with an empty document and a "file_error"
     // entry in the log when the file cannot be read.

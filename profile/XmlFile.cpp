@@ -1,6 +1,7 @@
 #include "XmlFile.h"
 
 #include "CodePageTable.h"
+#include "LargeBuffer.h"
 #include "XmlDocument.h"
 #include "XmlScan.h"
 
@@ -480,6 +481,8 @@ bool readAll(int fd, std::string& bytes)
     std::size_t expected = 0;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
         expected = static_cast<std::size_t>(status.st_size);
+    bytes.reserve(expected + 1);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
     bytes.resize(expected + 1);
     std::size_t have = 0;
     for (;;) {
@@ -792,6 +795,7 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         logEncodingLength(operationLog, u"read", encoding, 0);
     } else if (unitSize == 2) {
         text.reserve(body.size() / 2 + body.size() / 200);
+        adviseLargeBuffer(text.data(), text.capacity() * 2);
         text.resize(body.size() / 2);
         std::memcpy(text.data(), body.data(), text.size() * 2);
         logEncodingLength(operationLog, u"read", encoding, text.size());
@@ -838,6 +842,7 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         TextTranscoder transcoder(readAs, content.data(), content.size());
         const std::size_t length = transcoder.Convert(nullptr, u"UTF-16");
         text.reserve(length + length / 100);
+        adviseLargeBuffer(text.data(), text.capacity() * 2);
         text.resize(length);
         transcoder.Convert(text.data(), u"UTF-16");
         logEncodingLength(operationLog, u"converted_to", u"UTF-16", length);
@@ -932,7 +937,11 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
             logEncodingLength(operationLog, u"write", encoding, text.size());
     } else {
         TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
-        std::string bytes(transcoder.Convert(nullptr, encoding), '\0');
+        std::string bytes;
+        const std::size_t size = transcoder.Convert(nullptr, encoding);
+        bytes.reserve(size);
+        adviseLargeBuffer(bytes.data(), bytes.capacity());
+        bytes.resize(size);
         transcoder.Convert(bytes.data(), encoding);
         logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
         if (transcoder.LostCharacters())

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -246,6 +247,15 @@ private slots:
         QVERIFY(!window->findItem(101)->active); // F1: nothing
         QVERIFY(goldPixels(skin::mainid::FnLayerLabel) > 20);
         QCOMPARE(goldPixels(skin::mainid::FirstLayerLabel), 0);
+    }
+
+    void hideWithoutNotificationAreaMinimises()
+    {
+        open();
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+        click(skin::mainid::HideToTray);
+        QTRY_VERIFY(window->isMinimized());
+        QVERIFY(window->isVisible());
     }
 
     void writeThenReadRestoresChangedModel()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QResource>
@@ -41,16 +42,14 @@ bool CSkinResources::loadResourceFileBesideProgram()
 
 int CSkinResources::loadBitmaps()
 {
-    int loaded = 0;
+    int found = 0;
     for (int id : skin::kSkinBitmapIds) {
-        // Through QImage, so that no copy stays behind in the global pixmap cache after release().
-        QImage image(bitmapPath(id));
-        if (!image.isNull()) {
-            m_bitmaps[id] = QPixmap::fromImage(std::move(image));
-            ++loaded;
+        if (QFile::exists(bitmapPath(id))) {
+            m_bitmaps.try_emplace(id);
+            ++found;
         }
     }
-    return loaded;
+    return found;
 }
 
 void CSkinResources::setBitmap(int id, const QPixmap& pixmap)
@@ -65,7 +64,19 @@ void CSkinResources::setBitmap(int id, const QPixmap& pixmap)
 QPixmap CSkinResources::bitmap(int id) const
 {
     auto it = m_bitmaps.find(id);
-    return it == m_bitmaps.end() ? QPixmap() : it->second;
+    if (it == m_bitmaps.end()) {
+        return QPixmap();
+    }
+    if (it->second.isNull()) {
+        // Through QImage, so that no copy stays behind in the global pixmap cache after release().
+        QImage image(bitmapPath(id));
+        if (image.isNull()) {
+            m_bitmaps.erase(it);
+            return QPixmap();
+        }
+        it->second = QPixmap::fromImage(std::move(image));
+    }
+    return it->second;
 }
 
 const QFont& CSkinResources::font(int index) const

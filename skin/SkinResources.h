@@ -18,8 +18,7 @@
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
-// The bitmaps live in the resource file as ":/skin/<id>.bmp" (rcc compresses them; plain bitmaps load several
-// times faster than PNG at start). Without the file every bitmap is null and the
+// The bitmaps live in the resource file as ":/skin/<id>.png". Without the file every bitmap is null and the
 // windows paint without skin images.
 class CSkinResources
 {
@@ -37,12 +36,13 @@ public:
     // Registers "OrvoRES.rcc" from the program's own folder. Returns false as loadResourceFile does.
     bool loadResourceFileBesideProgram();
 
-    // Loads the bitmaps of every id the program uses from the registered file. Ids without an image stay
-    // null. Returns the number of bitmaps loaded.
+    // Takes the bitmaps of every id the program uses from the registered file. Ids without an image stay null.
+    // Returns the number of bitmaps found. Each is decoded on its first use, so that start-up pays only for
+    // the pictures the first window shows.
     int loadBitmaps();
     // Puts a bitmap under an id, replacing any before; a null pixmap removes it.
     void setBitmap(int id, const QPixmap& pixmap);
-    // The bitmap with the id; a null pixmap when there is none.
+    // The bitmap with the id; a null pixmap when there is none or it cannot be decoded.
     QPixmap bitmap(int id) const;
 
     const QBrush& backgroundBrush() const { return m_brush; }
@@ -52,11 +52,11 @@ public:
     // Drops the bitmaps and unregisters the resource file. Fonts and the brush stay until destruction.
     void release();
 
-    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.bmp").arg(id); }
+    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.png").arg(id); }
 
 private:
-    QString m_resourceFile; // registered file, empty when none
-    std::map<int, QPixmap> m_bitmaps;
+    QString m_resourceFile;                   // registered file, empty when none
+    mutable std::map<int, QPixmap> m_bitmaps; // a null pixmap: found, not decoded yet
     QBrush m_brush;
     std::array<QFont, FontCount> m_fonts;
 };

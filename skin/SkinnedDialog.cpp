@@ -41,7 +41,9 @@ CSkinItem* CSkinnedDialog::findItem(int id)
 void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize)
 {
     m_background = m_resources.bitmap(backgroundId);
-    m_hover = m_resources.bitmap(hoverId);
+    m_hoverId = hoverId;
+    m_hoverTaken = false;
+    m_hover = QPixmap();
     m_active = m_resources.bitmap(activeId);
     if (m_background.isNull()) {
         m_shape = QRegion();
@@ -62,6 +64,15 @@ void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor
         resize(m_background.size());
     }
     centreOnScreen();
+}
+
+const QPixmap& CSkinnedDialog::hoverImage()
+{
+    if (!m_hoverTaken) {
+        m_hover = m_resources.bitmap(m_hoverId);
+        m_hoverTaken = true;
+    }
+    return m_hover;
 }
 
 void CSkinnedDialog::centreOnScreen()
@@ -163,7 +174,7 @@ void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
         if (!m_active.isNull()) {
             painter.drawPixmap(area, m_active, area);
         }
-    } else if (!item.isLabel && item.contains(m_lastPointerPos) && !m_hover.isNull()) {
+    } else if (!item.isLabel && item.contains(m_lastPointerPos) && !hoverImage().isNull()) {
         painter.drawPixmap(area, m_hover, area);
     }
 }

@@ -76,7 +76,8 @@ protected:
     // The caption of a visible label or list row, in the item's font and captionColour().
     void paintItemCaption(QPainter& painter, CSkinItem& item);
     const QPixmap& backgroundImage() const { return m_background; }
-    const QPixmap& hoverImage() const { return m_hover; }
+    // Taken from the resources at the first hover, since many sessions start without one.
+    const QPixmap& hoverImage();
     const QPixmap& activeImage() const { return m_active; }
 
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +96,8 @@ private:
     QPoint m_lastPointerPos{0, 0};
     QPixmap m_background;
     QRegion m_shape; // the background's pixels that are not of the key colour
+    int m_hoverId = 0;
+    bool m_hoverTaken = false;
     QPixmap m_hover;
     QPixmap m_active;
 

@@ -1,4 +1,4 @@
-// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.bmp and lists them
+// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.png and lists them
 // in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be written.
 
 #include "SkinArtwork.h"
@@ -26,9 +26,9 @@ int main(int argc, char** argv)
     QTextStream list(&qrc);
     list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
     for (int id : kDrawnBitmapIds) {
-        const QString name = QStringLiteral("%1.bmp").arg(id);
+        const QString name = QStringLiteral("%1.png").arg(id);
         const QString path = out.filePath(QStringLiteral("skin/") + name);
-        if (!drawSkinBitmap(id).save(path, "BMP")) {
+        if (!drawSkinBitmap(id).save(path, "PNG")) {
             std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Width of the band along the right and bottom edges that sizes the window.
@@ -50,10 +52,8 @@ void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor
         clearMask();
         resize(fallbackSize);
     } else {
-        // The shape is every pixel not of the key colour; painting clips to it, so the rest stays transparent
-        // without a second, converted copy of the background.
-        // MaskInColor makes the matching pixels the bitmap's empty part. Works on the image as loaded, without
-        // a converted copy.
+        // The shape is every pixel not of the key colour (MaskInColor makes the matching pixels the bitmap's
+        // empty part); painting clips to it, so the rest stays transparent without a converted copy.
         const QImage keyMask = m_background.toImage().createMaskFromColor(keyColour.rgb(), Qt::MaskInColor);
         m_shape = QRegion(QBitmap::fromImage(keyMask));
         // Also a window mask, for desktops that do not blend windows; it makes the cut-out corners
@@ -98,7 +98,7 @@ CSkinnedDialog::HitArea CSkinnedDialog::hitTest(QPoint clientPos)
         overItem = overItem || inside;
         if (inside != item.hovered) {
             item.hovered = inside;
-            update(item.qrect());
+            repaintWithLabelsOver(item.qrect());
         }
     }
     if (overItem) {
@@ -116,6 +116,18 @@ CSkinnedDialog::HitArea CSkinnedDialog::hitTest(QPoint clientPos)
         return HitArea::BottomEdge;
     }
     return HitArea::Caption;
+}
+
+void CSkinnedDialog::repaintWithLabelsOver(const QRect& area)
+{
+    // A label lying over a button may take its colour from the button's hover state, and may reach past it.
+    QRegion region(area);
+    for (const CSkinItem& item : m_items) {
+        if (item.id > 0 && item.isLabel && item.qrect().intersects(area)) {
+            region += item.qrect();
+        }
+    }
+    update(region);
 }
 
 int CSkinnedDialog::itemIndexAt(QPoint clientPos) const

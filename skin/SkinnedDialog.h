@@ -88,6 +88,7 @@ protected:
 
 private:
     void centreOnScreen();
+    void repaintWithLabelsOver(const QRect& area);
     void updateCursor(HitArea area);
 
     const CSkinResources& m_resources;

@@ -36,7 +36,7 @@ struct CSkinItem
     const QString& caption(const std::string& tag) { return captions[tag]; }
     const QString& tip(const std::string& tag) { return tips[tag]; }
 
-    // Sets the captions (and tips) of both languages at once.
+    // Sets the Chinese ("zh-CN") and English ("en-US") captions.
     void setCaptions(const QString& chinese, const QString& english);
 
     bool contains(QPoint point) const { return rect.contains(point.x(), point.y()); }

@@ -37,7 +37,11 @@ bool CSkinResources::loadResourceFile(const QString& path)
 
 bool CSkinResources::loadResourceFileBesideProgram()
 {
-    return loadResourceFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OrvoRES.rcc")));
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral("OrvoRES.rcc");
+    // The build tree keeps it beside the program; an installed program finds it under <prefix>/share/orvo.
+    return loadResourceFile(programDir.filePath(name)) ||
+           loadResourceFile(programDir.filePath(QStringLiteral(ORVO_DATA_FROM_PROGRAM "/") + name));
 }
 
 int CSkinResources::loadBitmaps()

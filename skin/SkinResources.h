@@ -13,7 +13,7 @@
 // default height). The application object owns one instance for the whole run and fills it at start:
 //
 //     CSkinResources resources;                 // after QApplication exists (fonts need it)
-//     resources.loadResourceFileBesideProgram(); // <program dir>/OrvoRES.rcc; false when missing
+//     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
 //     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds found in it
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
@@ -33,7 +33,8 @@ public:
     // Registers a binary resource file. Returns false, and registers nothing, when the file is missing or not a
     // resource file; a previously registered file and its bitmaps are released first in either case.
     bool loadResourceFile(const QString& path);
-    // Registers "OrvoRES.rcc" from the program's own folder. Returns false as loadResourceFile does.
+    // Registers "OrvoRES.rcc" from the program's own folder or, for an installed program, from the data folder
+    // (<prefix>/share/orvo). Returns false when neither holds a resource file.
     bool loadResourceFileBesideProgram();
 
     // Takes the bitmaps of every id the program uses from the registered file. Ids without an image stay null.

@@ -17,10 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -47,12 +47,10 @@ QIcon programIcon()
     painter.setBrush(QColor(90, 90, 90));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(16, 14, 32, 30), 6, 6);
-    painter.setPen(QColor(255, 230, 0));
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRectF(16, 14, 32, 30), Qt::AlignCenter, QStringLiteral("O"));
+    // An "O" drawn as a ring: text would load the font database before the window needs it.
+    painter.setPen(QPen(QColor(255, 230, 0), 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(24, 19, 16, 20));
     return QIcon(pixmap);
 }
 
@@ -147,33 +145,19 @@ bool CLumoDlg::openWindow()
         removeTrayIcon();
         reject();
     });
-    trayIcon = new QSystemTrayIcon(windowIcon(), this);
-    trayIcon->setToolTip(kProgramName);
-    trayIcon->setContextMenu(trayMenu);
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::DoubleClick)
-            return;
-        showNormal();
-        activateWindow();
-        removeTrayIcon();
-    });
-
-    informationBox = new QPlainTextEdit(this);
-    informationBox->setReadOnly(true);
-    informationBox->setFrameShape(QFrame::NoFrame);
-    // Nothing to type or select in it, hence no caret.
-    informationBox->setTextInteractionFlags(Qt::NoTextInteraction);
-    informationBox->setFocusPolicy(Qt::NoFocus);
-    informationBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    informationBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Read-only text without border, caret or selection.
+    informationBox = new QLabel(this);
+    informationBox->setObjectName(QStringLiteral("informationBox"));
+    informationBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    informationBox->setTextFormat(Qt::PlainText);
+    informationBox->setAutoFillBackground(true);
     informationBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    informationBox->document()->setDocumentMargin(0);
     informationBox->setGeometry(skin::kMainInfoBox.left, skin::kMainInfoBox.top, skin::kMainInfoBox.width(),
                                 skin::kMainInfoBox.height());
     informationBox->setFont(resources().font(17));
     QPalette palette = informationBox->palette();
-    palette.setColor(QPalette::Base, QColor(52, 52, 52));
-    palette.setColor(QPalette::Text, QColor(255, 230, 0));
+    palette.setColor(QPalette::Window, QColor(52, 52, 52));
+    palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
     informationBox->setPalette(palette);
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);
@@ -209,7 +193,7 @@ bool CLumoDlg::isChinese() const
 
 QString CLumoDlg::informationText() const
 {
-    return informationBox != nullptr ? informationBox->toPlainText() : QString();
+    return informationBox != nullptr ? informationBox->text() : QString();
 }
 
 void CLumoDlg::updateActiveKeys()
@@ -232,8 +216,8 @@ void CLumoDlg::updateInformation()
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text != informationBox->toPlainText())
-        informationBox->setPlainText(text);
+    if (text != informationBox->text())
+        informationBox->setText(text);
 }
 
 QColor CLumoDlg::captionColour(const CSkinItem& item) const
@@ -345,9 +329,22 @@ void CLumoDlg::openHelp()
 void CLumoDlg::hideToTray()
 {
     // Without a notification area the hidden window could never be shown again: minimise it instead.
-    if (trayIcon == nullptr || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         showMinimized();
         return;
+    }
+    // Made on first use: reaching the desktop's notification area can take a while, and start-up should not.
+    if (trayIcon == nullptr) {
+        trayIcon = new QSystemTrayIcon(windowIcon(), this);
+        trayIcon->setToolTip(kProgramName);
+        trayIcon->setContextMenu(trayMenu);
+        connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::DoubleClick)
+                return;
+            showNormal();
+            activateWindow();
+            removeTrayIcon();
+        });
     }
     trayIcon->show();
     hide();

@@ -8,7 +8,7 @@
 
 class QAction;
 class QMenu;
-class QPlainTextEdit;
+class QLabel;
 class QSystemTrayIcon;
 
 // The main window: the skinned picture of the keyboard with its buttons, the information box that describes
@@ -77,7 +77,7 @@ private:
     void removeTrayIcon();
     void checkPresence();
 
-    QPlainTextEdit* informationBox = nullptr;
+    QLabel* informationBox = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
     QAction* trayExit = nullptr;

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <sys/mman.h>
 
 inline void adviseLargeBuffer(const void* data, std::size_t bytes)
@@ -19,3 +22,42 @@ inline void adviseLargeBuffer(const void* data, std::size_t bytes)
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+// An allocator for the index segments: a full segment (2 MiB of records) is placed on a huge-page boundary
+// so that it can be backed by one huge page; smaller blocks come from the ordinary allocator.
+template <class T>
+struct LargeBufferAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+    LargeBufferAllocator() = default;
+    template <class U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept
+    {}
+
+    T* allocate(std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kHuge)
+            return std::allocator<T>().allocate(count);
+        const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* block = std::aligned_alloc(kHuge, rounded);
+        if (!block)
+            throw std::bad_alloc();
+        madvise(block, rounded, MADV_HUGEPAGE);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t count) noexcept
+    {
+        if (count * sizeof(T) < kHuge)
+            std::allocator<T>().deallocate(block, count);
+        else
+            std::free(block);
+    }
+    template <class U>
+    bool operator==(const LargeBufferAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};

@@ -129,12 +129,6 @@ void loadItemList(CItemList& list, CXmlDocument& document, ItemListBudget& budge
     std::u16string values[7];
     document.ReadAttributes(kListAttributes, values);
     list.SizeOfView = leadingInt32(values[0]);
-    list.ViewStartAt = leadingInt32(values[1]);
-    list.CursorPos = leadingInt32(values[2]);
-    list.Cycles = leadingInt32(values[3]);
-    list.IsAutoInterval = leadingInteger(values[4]) != 0;
-    list.Delay = static_cast<std::uint32_t>(leadingInt32(values[5]));
-    list.PlayMode = leadingInt32(values[6]);
     document.EnterElement();
     static constexpr std::u16string_view itemNames[] = {u"ID", u"t1"};
     std::u16string item[2];
@@ -146,22 +140,35 @@ void loadItemList(CItemList& list, CXmlDocument& document, ItemListBudget& budge
             continue;
         }
         const std::size_t position = static_cast<std::size_t>(index);
-        if (position >= list.count()) {
-            const std::size_t added = position + 1 - list.count();
-            if (added > budget.itemsLeft) {
-                ++budget.ignoredEntries;
-                continue;
-            }
-            budget.itemsLeft -= added;
-            list.growTo(position + 1);
+        const std::size_t added = position >= list.count() ? position + 1 - list.count() : 0;
+        if (added > budget.itemsLeft) {
+            ++budget.ignoredEntries;
+            continue;
         }
+        budget.itemsLeft -= added;
         CItemList child(list.SizeOfView);
         document.EnterElement();
         loadItemList(child, document, budget);
         document.LeaveElement();
+        if (position == list.count()) {
+            // The usual case, items in order: appending costs no copies. It moves the view, which is set
+            // from the file below.
+            list.append(item[1]);
+            if (child.count() == 0 && child.equals(CItemList()) && child.SizeOfView == list.SizeOfView &&
+                child.ViewStartAt == 0 && child.CursorPos == 0)
+                continue;
+        } else {
+            list.growTo(position + 1);
+        }
         list.replaceAt(position, item[1], child);
     }
     document.LeaveElement();
+    list.ViewStartAt = leadingInt32(values[1]);
+    list.CursorPos = leadingInt32(values[2]);
+    list.Cycles = leadingInt32(values[3]);
+    list.IsAutoInterval = leadingInteger(values[4]) != 0;
+    list.Delay = static_cast<std::uint32_t>(leadingInt32(values[5]));
+    list.PlayMode = leadingInt32(values[6]);
 }
 
 void writeProfile(const CAppData& model, CXmlDocument& document)

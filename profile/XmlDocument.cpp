@@ -124,9 +124,10 @@ void CXmlDocument::reserveRecords(std::size_t count)
     while (recordCapacity < count) {
         if (segments.empty() || segments.back().size() == kSegmentSize)
             segments.emplace_back();
-        std::vector<XmlElementRecord>& last = segments.back();
+        auto& last = segments.back();
         const std::size_t size = std::min(kSegmentSize, last.size() + (count - recordCapacity));
         recordCapacity += size - last.size();
+        last.reserve(size); // exactly: a segment never holds more than 65,536 records
         last.resize(size);
     }
 }
@@ -566,8 +567,14 @@ void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, st
     for (std::size_t first = 0; first < names.size(); first += std::size(places)) {
         const std::size_t count = std::min(std::size(places), names.size() - first);
         findXmlAttributes(text, element.start, attributesEnd(currentPosition), names.subspan(first, count), places);
-        for (std::size_t k = 0; k < count; ++k)
-            values[first + k] = DecodeEntities(rawAttributeValue(text, places[k], names[first + k]));
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::u16string_view raw = rawAttributeValue(text, places[k], names[first + k]);
+            // Most values hold no reference; assigning them keeps the storage the caller's text already has.
+            if (raw.find(u'&') == std::u16string_view::npos)
+                values[first + k].assign(raw);
+            else
+                values[first + k] = DecodeEntities(raw);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 // the offsets. Parsing never fails: damage is repaired, recorded in the result log and marks the document
 // ill-formed. A document is used by one thread at a time.
 
+#include "LargeBuffer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -137,7 +139,7 @@ private:
     bool logParse = true;
     std::size_t recordCapacity = 0;
     // Records in segments of 65,536 so that growing never copies a full segment.
-    std::vector<std::vector<XmlElementRecord>> segments;
+    std::vector<std::vector<XmlElementRecord, LargeBufferAllocator<XmlElementRecord>>> segments;
 
     struct OpenElement
     {

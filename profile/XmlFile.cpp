@@ -602,7 +602,7 @@ std::u16string FindDeclaredEncoding(std::u16string_view text)
         case XmlNodeKind::ProcessingInstruction:
             if (node.start == 0 && equalsIgnoringCase(name, u"xml")) {
                 const std::u16string_view attribute = u"encoding";
-                XmlAttributePlace place;
+                XmlAttributePlace place{};
                 findXmlAttributes(text, node.start, node.end, std::span(&attribute, 1), &place, true);
                 return place.found && place.hasValue ? std::u16string(rawAttributeValue(text, place, attribute))
                                                      : std::u16string();
@@ -619,7 +619,7 @@ std::u16string FindDeclaredEncoding(std::u16string_view text)
             if (!equalsIgnoringCase(name, u"meta"))
                 break;
             const std::u16string_view names[] = {u"http-equiv", u"content"};
-            XmlAttributePlace places[2];
+            XmlAttributePlace places[2]{};
             findXmlAttributes(text, node.start, node.end, names, places, true);
             if (!places[1].found ||
                 !equalsIgnoringCase(rawAttributeValue(text, places[0], names[0]), u"Content-Type") || !places[0].found)

@@ -2,6 +2,8 @@
 
 #include "XmlDocument.h"
 
+#include <array>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -272,9 +274,32 @@ void readXmlNode(std::u16string_view text, std::size_t pos, XmlNode& node, std::
     skipError(text, pos + 1, node, log);
 }
 
+namespace {
+
+// Character classes of the attribute scanner, by ASCII code; everything else belongs to a word.
+enum : unsigned char
+{
+    kSpace = 1,
+    kDelimiter = 2, // '/', '=', '>' and '?' end a word and stand alone as one
+};
+
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    classes[' '] = classes['\t'] = classes['\n'] = classes['\r'] = kSpace;
+    classes['/'] = classes['='] = classes['>'] = classes['?'] = kDelimiter;
+    return classes;
+}();
+
+inline unsigned classOf(char16_t c)
+{
+    return c < 128 ? kClasses[c] : 0;
+}
+
+} // namespace
+
 XmlAttributeScanner::Token XmlAttributeScanner::next(std::size_t& tokenStart, std::size_t& tokenEnd)
 {
-    while (pos < end && isXmlSpace(text[pos]))
+    while (pos < end && classOf(text[pos]) == kSpace)
         ++pos;
     if (pos >= end)
         return Token::End;
@@ -282,27 +307,24 @@ XmlAttributeScanner::Token XmlAttributeScanner::next(std::size_t& tokenStart, st
     tokenStart = pos;
     if (c == u'"' || c == u'\'') {
         afterEquals = false;
-        std::size_t close = pos + 1;
-        while (close < end && text[close] != c)
-            ++close;
-        pos = close < end ? close + 1 : end;
+        const std::size_t close = findUnit(text.substr(0, end), pos + 1, c);
+        pos = close == npos ? end : close + 1;
         tokenEnd = pos;
         return Token::Quoted;
     }
     if (afterEquals) {
         afterEquals = false;
-        while (pos < end && !isXmlSpace(text[pos]) && text[pos] != u'>')
+        while (pos < end && classOf(text[pos]) != kSpace && text[pos] != u'>')
             ++pos;
         tokenEnd = pos;
         return Token::Value;
     }
-    const auto isDelimiter = [](char16_t u) { return u == u'/' || u == u'=' || u == u'>' || u == u'?'; };
-    if (isDelimiter(c)) {
+    if (classOf(c) == kDelimiter) {
         afterEquals = c == u'=';
         tokenEnd = ++pos;
         return Token::Word;
     }
-    while (pos < end && !isXmlSpace(text[pos]) && !isDelimiter(text[pos]))
+    while (pos < end && classOf(text[pos]) == 0)
         ++pos;
     tokenEnd = pos;
     return Token::Word;
@@ -373,7 +395,7 @@ void findXmlAttributes(std::u16string_view text, std::size_t tagStart, std::size
 XmlAttributePlace findXmlAttribute(std::u16string_view text, std::size_t tagStart, std::size_t tagEnd,
                                    std::u16string_view name)
 {
-    XmlAttributePlace place;
+    XmlAttributePlace place{};
     findXmlAttributes(text, tagStart, tagEnd, std::span(&name, 1), &place);
     return place;
 }

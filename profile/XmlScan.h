@@ -68,15 +68,16 @@ private:
     bool afterEquals = false;
 };
 
-// Where a named attribute stands in a start tag.
+// Where a named attribute stands in a start tag. Left uninitialised by default, since the finders below
+// fill it in; XmlAttributePlace{} is "not found".
 struct XmlAttributePlace
 {
-    bool found = false;
-    bool hasValue = false;
-    std::size_t nameEnd = 0;    // after the attribute's name
-    std::size_t valueStart = 0; // the value token, quotes included
-    std::size_t valueEnd = 0;
-    std::size_t lastTokenEnd = 0; // after the last token before the tag's closing "/>", '>' or "?>"
+    bool found;
+    bool hasValue;
+    std::size_t nameEnd;    // after the attribute's name
+    std::size_t valueStart; // the value token, quotes included
+    std::size_t valueEnd;
+    std::size_t lastTokenEnd; // after the last token before the tag's closing "/>", '>' or "?>"
 };
 
 // Finds the first attribute called name in the start tag text[tagStart, tagEnd); its raw value is

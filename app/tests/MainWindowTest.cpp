@@ -291,24 +291,25 @@ private slots:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("answering"); // else the 5th report fails
-        QTest::newRow("read, silent keyboard")
-            << skin::mainid::ReadKeys << QString::fromLatin1(LANGUAGE_CHINESE) << false;
-        QTest::newRow("write, failed report")
-            << skin::mainid::WriteKeys << QString::fromLatin1(LANGUAGE_ENGLISH) << true;
+        QTest::addColumn<int>("failingReport"); // 0: the keyboard stops answering instead
+        const QString chinese = QString::fromLatin1(LANGUAGE_CHINESE);
+        const QString english = QString::fromLatin1(LANGUAGE_ENGLISH);
+        QTest::newRow("read, silent keyboard") << skin::mainid::ReadKeys << chinese << 0;
+        QTest::newRow("read, failed reply") << skin::mainid::ReadKeys << english << 2;
+        QTest::newRow("write, failed report") << skin::mainid::WriteKeys << english << 5;
     }
 
     void failedExchangeShowsFailure()
     {
         QFETCH(int, command);
         QFETCH(QString, language);
-        QFETCH(bool, answering);
+        QFETCH(int, failingReport);
         open();
         theAppData.language = language.toStdString();
         theAppData.Mode[keySlot(5, 0)] = KeyMode::NotSet;
         const ModelCopy before = ModelCopy::take();
-        if (answering)
-            orvoSimFailReport(5);
+        if (failingReport > 0)
+            orvoSimFailReport(failingReport);
         else
             orvoSimSetAnswering(false);
         ModalScript script;

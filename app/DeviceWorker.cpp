@@ -28,12 +28,6 @@ void CDeviceWorker::applyOnUiThread(std::function<void()> apply)
     QMetaObject::invokeMethod(&uiContext, std::move(apply), Qt::QueuedConnection);
 }
 
-bool CDeviceWorker::isIdle()
-{
-    std::lock_guard guard(lock);
-    return jobs.empty() && !running;
-}
-
 bool CDeviceWorker::waitUntilIdle(std::chrono::milliseconds limit)
 {
     std::unique_lock guard(lock);

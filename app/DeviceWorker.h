@@ -30,8 +30,6 @@ public:
     // Called by a job: runs apply on the user-interface thread, in the order of the calls, once that thread
     // gets to it (also when the window that started the job is gone).
     void applyOnUiThread(std::function<void()> apply);
-    // True when no job is queued or running.
-    bool isIdle();
     // Waits until no job is queued or running, at most limit. True when idle.
     bool waitUntilIdle(std::chrono::milliseconds limit);
     // Called by a job for a pause that only serves the display (the progress bar staying full for a moment).

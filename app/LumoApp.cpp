@@ -17,8 +17,6 @@
 
 namespace {
 
-const CSkinResources* currentResources = nullptr;
-
 bool wantsSimulation(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -29,11 +27,6 @@ bool wantsSimulation(int argc, char** argv)
 }
 
 } // namespace
-
-const CSkinResources* CLumoApp::resources()
-{
-    return currentResources;
-}
 
 int CLumoApp::run(int argc, char** argv)
 {
@@ -52,7 +45,6 @@ int CLumoApp::run(int argc, char** argv)
         // A missing OrvoRES.rcc is not an error: the windows then paint without their skin images.
         resources.loadResourceFileBesideProgram();
         resources.loadBitmaps();
-        currentResources = &resources;
         buildKeyCatalogue();
 
         {
@@ -77,7 +69,6 @@ int CLumoApp::run(int argc, char** argv)
             deviceWorker().hurry();
             deviceWorker().waitUntilIdle(std::chrono::minutes(1));
         }
-        currentResources = nullptr;
         resources.release();
     }
     return exitCode;

@@ -32,8 +32,6 @@ public:
 
     // The text of the information box.
     QString informationText() const;
-    // The watcher of device arrivals and removals, so that tests can announce a change.
-    CDeviceWatcher& deviceWatcher() { return watcher; }
     // The tray menu's only entry.
     QAction* trayExitAction() const { return trayExit; }
 

@@ -67,13 +67,16 @@ def main():
         env["ORVO_SIMULATE"] = "1"
         env["ORVO_SIM_STATE"] = os.path.join(state, "keyboard.sim")
         env["ORVO_TRACE_STARTUP"] = "1"
+        # The peer of the target is the bare window; the one with a line of text shows what drawing any text
+        # costs on its own.
         programs = {
             "Orvo": [os.path.join(bin_dir, "Orvo")],
             "bare Qt window": [os.path.join(bin_dir, "orvo_bench_bare_window")],
+            "bare Qt window with text": [os.path.join(bin_dir, "orvo_bench_bare_window"), "--text"],
         }
         results = {name: [] for name in programs}
         for run in range(args.runs + 1):
-            order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))
+            order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))  # same load for all
             for name in order:
                 sample = run_once(programs[name], env, args.timeout)
                 if run > 0:
@@ -88,10 +91,13 @@ def main():
         memory = [m for _, m in samples]
         medians[name] = (statistics.median(times), statistics.median(memory))
         print("| %s | %.1f (min %.1f) | %.1f |" % (name, medians[name][0], min(times), medians[name][1]))
+    for name in ("bare Qt window", "bare Qt window with text"):
+        print("ratio Orvo / %s: time %.2f, memory %.2f" % (name, medians["Orvo"][0] / medians[name][0],
+                                                         medians["Orvo"][1] / medians[name][1]))
     time_ratio = medians["Orvo"][0] / medians["bare Qt window"][0]
     memory_ratio = medians["Orvo"][1] / medians["bare Qt window"][1]
-    print("ratio Orvo / bare window: time %.2f, memory %.2f (target at most %.1f)" % (time_ratio, memory_ratio,
-                                                                                     TARGET_RATIO))
+    print("target: at most %.1f times the bare Qt window: %s" % (
+        TARGET_RATIO, "met" if time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO else "not met"))
     return 0 if time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO else 1
 
 

@@ -37,7 +37,8 @@ constexpr std::uint32_t XML_ELEMENT_UNENDED = 0x00100000;            // its star
 constexpr std::uint32_t XML_ELEMENT_ILL_FORMED_CONTENT = 0x00200000; // an error occurred directly inside it
 constexpr std::uint32_t XML_DOCUMENT_ILL_FORMED = 0x00800000;        // on record 0 only
 
-// What the index can describe: longer tags, deeper nesting or a longer text are repaired as errors.
+// What the index can describe: longer tags, deeper nesting or a longer text are repaired as errors and logged
+// as "limit_exceeded" with their offset; an end tag too long to record is treated as a lone end tag.
 constexpr std::uint32_t XML_MAX_START_TAG = 0x3FFFFF;
 constexpr std::uint32_t XML_MAX_END_TAG = 0x3FF;
 constexpr std::uint32_t XML_MAX_LEVEL = 0xFFFF;

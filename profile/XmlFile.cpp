@@ -13,6 +13,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -475,31 +476,40 @@ void logFileError(std::u16string& log, int error)
     LogResult(log, u"file_error", text, XML_LOG_MSG | XML_LOG_NUMBER, error);
 }
 
-bool readAll(int fd, std::string& bytes)
+// The whole file in one buffer. Not a std::string: that would zero the buffer before the read fills it.
+struct FileBytes
 {
-    struct stat status;
-    std::size_t expected = 0;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        expected = static_cast<std::size_t>(status.st_size);
-    bytes.reserve(expected + 1);
-    adviseLargeBuffer(bytes.data(), bytes.capacity());
-    bytes.resize(expected + 1);
-    std::size_t have = 0;
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+
+    void grow(std::size_t wanted)
+    {
+        std::unique_ptr<char[]> larger(new char[wanted]);
+        adviseLargeBuffer(larger.get(), wanted);
+        if (size)
+            std::memcpy(larger.get(), data.get(), size);
+        data = std::move(larger);
+        capacity = wanted;
+    }
+};
+
+// Reads to the end of the file, after what bytes already holds.
+bool readAll(int fd, FileBytes& bytes)
+{
     for (;;) {
-        if (have == bytes.size())
-            bytes.resize(bytes.size() * 2 + 4096);
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (bytes.size == bytes.capacity)
+            bytes.grow(bytes.capacity * 2 + 4096);
+        const ssize_t got = ::read(fd, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         if (got == 0)
-            break;
-        have += static_cast<std::size_t>(got);
+            return true;
+        bytes.size += static_cast<std::size_t>(got);
     }
-    bytes.resize(have);
-    return true;
 }
 
 bool writeAll(int fd, const void* data, std::size_t count)
@@ -751,44 +761,136 @@ std::size_t TextTranscoder::Convert(void* destination, std::u16string_view targe
 
 // ---- Files.
 
+namespace {
+
+// What the first bytes of a file say about the rest.
+struct FileStart
+{
+    std::u16string encoding;
+    std::size_t unitSize = 1;
+    std::size_t offset = 0; // after the byte-order mark
+};
+
+// The byte-order mark, else the declaration in the first 1,024 bytes, else UTF-8 when the text starts with
+// '<'. Sets the mark's flag in documentFlags and logs "bom".
+FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std::u16string& log)
+{
+    FileStart start;
+    // An empty file has no mark either; flags left from an earlier file would put one on the next write.
+    documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
+    if (head.empty())
+        return start;
+    static constexpr struct
+    {
+        std::string_view mark;
+        const char16_t* encoding;
+        std::uint32_t flag;
+        std::size_t unitSize;
+    } marks[] = {
+        {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1},
+        {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
+        {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
+    };
+    for (const auto& mark : marks) {
+        if (head.substr(0, mark.mark.size()) == mark.mark) {
+            documentFlags |= mark.flag;
+            start.unitSize = mark.unitSize;
+            start.encoding = mark.encoding;
+            start.offset = mark.mark.size();
+            LogResult(log, u"bom", std::nullopt, 0, -1);
+            return start;
+        }
+    }
+    start.encoding = FindDeclaredEncoding(DecodeText(kUtf8, head.substr(0, 1024)));
+    if (start.encoding.empty() && head[0] == '<')
+        start.encoding = u"UTF-8";
+    return start;
+}
+
+// The encoding 8-bit bytes are read in. A UTF-16 or UTF-32 declaration that was readable in 8-bit bytes
+// does not describe them; they are read as UTF-8.
+std::u16string_view byteEncoding(std::u16string_view encoding)
+{
+    switch (CodePageOfEncoding(encoding)) {
+    case kUtf16:
+    case kUtf16BigEndian:
+    case 12000:
+    case 12001:
+    case 65005:
+        return u"UTF-8";
+    default:
+        return encoding;
+    }
+}
+
+std::size_t removeZeroBytes(char* bytes, std::size_t count)
+{
+    if (!std::memchr(bytes, 0, count))
+        return count;
+    return static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes);
+}
+
+// Reads the rest of a UTF-8 file chunk by chunk straight into text, after the head already read, so that
+// no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out.
+bool streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::u16string& text, std::size_t& byteCount,
+                std::size_t& zeroBytes)
+{
+    constexpr std::size_t kChunk = 1 << 18;
+    std::unique_ptr<char[]> bytes(new char[kChunk]);
+    std::unique_ptr<char16_t[]> units(new char16_t[kChunk]);
+    text.reserve(sizeHint + 1);
+    adviseLargeBuffer(text.data(), text.capacity() * 2);
+    std::memcpy(bytes.get(), head.data(), head.size());
+    std::size_t have = head.size();
+    byteCount = head.size();
+    zeroBytes = 0;
+    bool end = false;
+    for (;;) {
+        while (!end && have < kChunk) {
+            const ssize_t got = ::read(fd, bytes.get() + have, kChunk - have);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            end = got == 0;
+            have += static_cast<std::size_t>(got);
+            byteCount += static_cast<std::size_t>(got);
+        }
+        const std::size_t kept = removeZeroBytes(bytes.get(), have);
+        zeroBytes += have - kept;
+        have = kept;
+        // Cut before the last byte that is no continuation byte, so that no sequence is split; the
+        // decoder never lets a sequence take such a byte.
+        std::size_t cut = have;
+        if (!end) {
+            for (std::size_t k = 1; k <= 4 && k <= have; ++k) {
+                if ((static_cast<unsigned char>(bytes[have - k]) & 0xC0) != 0x80) {
+                    cut = have - k;
+                    break;
+                }
+            }
+        }
+        const std::size_t count =
+            utf8ToUtf16<true>(reinterpret_cast<const unsigned char*>(bytes.get()), cut, units.get());
+        text.append(units.get(), count);
+        std::memmove(bytes.get(), bytes.get() + cut, have - cut);
+        have -= cut;
+        if (end && have == 0)
+            return true;
+    }
+}
+
+} // namespace
+
 void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16string* log, std::uint32_t* flags)
 {
     std::uint32_t documentFlags = flags ? *flags : 0;
     std::u16string operationLog;
-    std::u16string encoding;
-    std::size_t unitSize = 1;
-    std::size_t offset = 0;
-    // An empty file has no mark either; flags left from an earlier file would put one on the next write.
-    documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
-    if (!bytes.empty()) {
-        static constexpr struct
-        {
-            std::string_view mark;
-            const char16_t* encoding;
-            std::uint32_t flag;
-            std::size_t unitSize;
-        } marks[] = {
-            {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1},
-            {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
-            {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
-        };
-        for (const auto& mark : marks) {
-            if (bytes.substr(0, mark.mark.size()) == mark.mark) {
-                documentFlags |= mark.flag;
-                unitSize = mark.unitSize;
-                encoding = mark.encoding;
-                offset = mark.mark.size();
-                break;
-            }
-        }
-        if (offset == 0) {
-            encoding = FindDeclaredEncoding(DecodeText(kUtf8, bytes.substr(0, 1024)));
-            if (encoding.empty() && bytes[0] == '<')
-                encoding = u"UTF-8";
-        } else {
-            LogResult(operationLog, u"bom", std::nullopt, 0, -1);
-        }
-    }
+    const FileStart start = inspectStart(bytes, documentFlags, operationLog);
+    std::u16string encoding = start.encoding;
+    const std::size_t unitSize = start.unitSize;
+    const std::size_t offset = start.offset;
     text.clear();
     const std::string_view body = bytes.substr(offset);
     if (body.empty()) {
@@ -826,19 +928,7 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
             }
             LogResult(operationLog, u"utf8_detection", std::nullopt, 0, -1);
         }
-        // A UTF-16 or UTF-32 declaration was readable in 8-bit bytes, so the bytes are not what it says.
-        std::u16string_view readAs = encoding;
-        switch (CodePageOfEncoding(encoding)) {
-        case kUtf16:
-        case kUtf16BigEndian:
-        case 12000:
-        case 12001:
-        case 65005:
-            readAs = u"UTF-8";
-            break;
-        default:
-            break;
-        }
+        const std::u16string_view readAs = byteEncoding(encoding);
         TextTranscoder transcoder(readAs, content.data(), content.size());
         const std::size_t length = transcoder.Convert(nullptr, u"UTF-16");
         text.reserve(length + length / 100);
@@ -856,24 +946,74 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
                       std::uint32_t* flags)
 {
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !readAll(fd, bytes)) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
+    const auto fail = [&](int error) {
         text.clear();
         if (log) {
             log->clear();
             logFileError(*log, error);
         }
         return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    struct stat status;
+    const std::size_t size =
+        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    // The first 1,024 bytes tell the encoding.
+    char head[1024];
+    std::size_t headSize = 0;
+    while (headSize < sizeof(head)) {
+        const ssize_t got = ::read(fd, head + headSize, sizeof(head) - headSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+        if (got == 0)
+            break;
+        headSize += static_cast<std::size_t>(got);
     }
-    const bool closed = ::close(fd) == 0;
-    const int closeError = errno;
-    DecodeDocumentBytes(bytes, text, log, flags);
-    if (!closed && log)
-        logFileError(*log, closeError);
+    std::uint32_t documentFlags = flags ? *flags : 0;
+    std::u16string operationLog;
+    const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
+    bool read;
+    if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
+        // The profile path: UTF-8 straight from the file into the text.
+        std::size_t byteCount = 0;
+        std::size_t zeroBytes = 0;
+        text.clear();
+        read = streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
+                          size > start.offset ? size - start.offset : 0, text, byteCount, zeroBytes);
+        if (read) {
+            logEncodingLength(operationLog, u"read", start.encoding, byteCount);
+            if (zeroBytes)
+                LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                          static_cast<std::int64_t>(zeroBytes));
+            logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+            if (log)
+                *log = std::move(operationLog);
+            if (flags)
+                *flags = documentFlags;
+        }
+    } else {
+        FileBytes bytes;
+        bytes.grow(std::max(size, headSize) + 1);
+        std::memcpy(bytes.data.get(), head, headSize);
+        bytes.size = headSize;
+        read = readAll(fd, bytes);
+        if (read)
+            DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+    }
+    if (!read) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (::close(fd) != 0 && log)
+        logFileError(*log, errno);
     return true;
 }
 

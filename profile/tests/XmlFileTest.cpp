@@ -78,6 +78,31 @@ TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
     }
 }
 
+// Files are read in chunks; sequences, zero bytes and damage across chunk boundaries read as in one piece.
+TEST(XmlFile, ReadsLargeFilesAsInOnePiece)
+{
+    std::string bytes = "<a>";
+    using namespace std::string_view_literals;
+    const std::string_view pieces[] = {"x", "\xC3\xA9", "\xE2\x86\x93", "\xF0\x9F\x98\x80", "\xE2\x86", "\x80", "\0"sv};
+    for (unsigned i = 1; bytes.size() < (3u << 18); i = i * 1103515245 + 12345)
+        bytes += pieces[(i >> 16) % 7];
+    bytes += "</a>";
+    TempFolder folder;
+    writeBytes(folder.file("big.xml"), bytes);
+    std::u16string text;
+    std::u16string log;
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(ReadDocumentFile(folder.file("big.xml"), text, &log, &flags));
+    std::u16string expectedText;
+    std::u16string expectedLog;
+    std::uint32_t expectedFlags = 0;
+    DecodeDocumentBytes(bytes, expectedText, &expectedLog, &expectedFlags);
+    EXPECT_TRUE(text == expectedText);
+    EXPECT_EQ(u8(log), u8(expectedLog));
+    EXPECT_NE(log.find(u"nulls_removed"), std::u16string::npos);
+    EXPECT_EQ(flags, expectedFlags);
+}
+
 TEST(XmlFile, ReportsLossAndFileErrors)
 {
     TempFolder folder;

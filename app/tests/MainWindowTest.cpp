@@ -13,10 +13,13 @@
 #include <SkinResources.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -58,19 +61,30 @@ private:
             if (button == nullptr)
                 button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
             button->click();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialog != answered) {
+            answered = dialog;
             seen << QStringLiteral("file dialog");
-            Answer answer = next();
-            if (answer.path.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->selectFile(answer.path);
+            const QString path = next().path;
+            // Later, so that a box the dialog itself might open meets this script again instead of a timer
+            // that is still busy.
+            QTimer::singleShot(0, dialog, [dialog, path] {
+                if (path.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                // Typed as a whole path: the dialog's list fills in the background and could otherwise still
+                // hold a selection of its own.
+                if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                    list->clearSelection();
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
                 static_cast<QDialog*>(dialog)->accept();
-            }
+            });
         }
     }
 
     QList<Answer> answers;
+    QPointer<QFileDialog> answered; // its answer is on the way
     QTimer poll;
 };
 
@@ -150,6 +164,13 @@ private:
         const CSkinItem* item = window->findItem(id);
         QVERIFY(item != nullptr);
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
+    }
+
+    void writeFile(const QString& name, const QByteArray& content)
+    {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
     void pointAt(QPoint position)
@@ -378,22 +399,43 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
-    void importOfNonProfileChangesNothing()
+    void profileFailureIsShownAndChangesNothing_data()
     {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file"); // in the test folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("import of a non-profile")
+            << skin::mainid::Import << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("notes.prf")
+            << QStringLiteral("该文件不是配置文件，未导入任何内容。");
+        QTest::newRow("import of a cut-off profile")
+            << skin::mainid::Import << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("cut.prf")
+            << QStringLiteral("The profile is cut off; nothing was imported.");
+        QTest::newRow("export into a missing folder")
+            << skin::mainid::Export << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("missing/p.prf")
+            << QStringLiteral("Cannot save the profile: ");
+    }
+
+    void profileFailureIsShownAndChangesNothing()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        writeFile(QStringLiteral("notes.prf"), "shopping list: milk, bread\n");
+        writeFile(QStringLiteral("cut.prf"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n<PredefinedCombo>\r\n");
         open();
+        theAppData.language = language.toStdString();
         theAppData.Mode[keySlot(9, 1)] = KeyMode::Macro;
         theAppData.ComboKey[keySlot(9, 1)].append(u"A");
         const ModelCopy before = ModelCopy::take();
-        const QString path = folder.filePath(QStringLiteral("notes.prf"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("shopping list: milk, bread\n");
-        file.close();
 
-        ModalScript script({{QMessageBox::Ok, path}});
-        click(skin::mainid::Import);
+        ModalScript script({{QMessageBox::Ok, folder.filePath(file)}});
+        click(command);
+        QCOMPARE(script.seen.size(), 2);
         QCOMPARE(script.seen.value(0), QStringLiteral("file dialog"));
-        QCOMPARE(script.seen.size(), 2); // and the message that says why nothing was imported
+        QVERIFY2(script.seen.value(1).startsWith(message), qPrintable(script.seen.value(1)));
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
         QVERIFY(!theAppData.askSaveOnExit);
     }

@@ -477,6 +477,24 @@ private slots:
         QTRY_COMPARE(theAppData.HWCode[keySlot(4, 0)], 30);
     }
 
+    void cancelledFailedReadLeavesModelForNextWrite()
+    {
+        open();
+        orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
+        CLumoDialogProgress read(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        const QPoint cancel = centreOf(skin::kProgressButtons[1].rect);
+        QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
+        QCOMPARE(read.exec(), int(QDialog::Rejected));
+
+        theAppData.HWCode[keySlot(4, 0)] = 30;
+        const ModelCopy written = ModelCopy::take();
+        ModalScript script;
+        click(skin::mainid::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 30}));
+        QVERIFY2(ModelCopy::take() == written, ModelCopy::take().firstDifference(written));
+    }
+
     void progressBarShowsRealFraction_data()
     {
         QTest::addColumn<int>("operation");

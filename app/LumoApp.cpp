@@ -6,6 +6,7 @@
 #include <AppData.h>
 #include <KeyCatalogue.h>
 #include <OrvoSim.h>
+#include <SkinLayout.h>
 #include <SkinResources.h>
 
 #include <QApplication>
@@ -45,6 +46,8 @@ int CLumoApp::run(int argc, char** argv)
         // A missing OrvoRES.rcc is not an error: the windows then paint without their skin images.
         resources.loadResourceFileBesideProgram();
         resources.loadBitmaps();
+        // Unpacked on a second thread while the catalogue, the keyboard and the window are set up.
+        resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive});
         buildKeyCatalogue();
 
         {

@@ -87,7 +87,7 @@ void CLumoDialogProgress::paintEvent(QPaintEvent*)
     if (bar.width() <= 0)
         return;
     if (!activeImage().isNull())
-        painter.drawPixmap(bar, activeImage(), bar);
+        painter.drawImage(bar, activeImage(), bar);
     else
         painter.fillRect(bar, QColor(255, 230, 0));
 }

@@ -43,7 +43,7 @@ enum SkinTextFormat : int
     TextRight = 2,
 };
 
-// The ids under which the skin bitmaps are stored in OrvoRES.rcc (as ":/skin/<id>.png").
+// The ids under which the skin bitmaps are stored in OrvoRES.rcc (as ":/skin/<id>.rgb").
 namespace bitmap {
 constexpr int MainBackground = 101;
 constexpr int MainHover = 102;

@@ -1,5 +1,6 @@
 #include "SkinResources.h"
 
+#include "SkinBitmapFormat.h"
 #include "SkinLayout.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,11 @@ bool CSkinResources::loadResourceFile(const QString& path)
     if (!QResource::registerResource(path)) {
         return false;
     }
-    m_resourceFile = path;
+    // The bitmaps are views of the mapped file: it stays registered until the last of them is gone.
+    m_registration = std::shared_ptr<const QString>(new QString(path), [](const QString* registered) {
+        QResource::unregisterResource(*registered);
+        delete registered;
+    });
     return true;
 }
 
@@ -56,29 +61,70 @@ int CSkinResources::loadBitmaps()
     return found;
 }
 
-void CSkinResources::setBitmap(int id, const QPixmap& pixmap)
+void CSkinResources::prefetch(const std::vector<int>& ids)
 {
-    if (pixmap.isNull()) {
-        m_bitmaps.erase(id);
-    } else {
-        m_bitmaps[id] = pixmap;
+    finishPrefetch();
+    std::vector<std::pair<int, std::promise<QImage>>> work;
+    for (int id : ids) {
+        auto it = m_bitmaps.find(id);
+        if (it != m_bitmaps.end() && it->second.isNull() && m_pending.count(id) == 0) {
+            work.emplace_back(id, std::promise<QImage>());
+            m_pending.emplace(id, work.back().second.get_future());
+        }
+    }
+    if (work.empty()) {
+        return;
+    }
+    m_prefetcher = std::thread([work = std::move(work), registration = m_registration]() mutable {
+        for (auto& [id, result] : work) {
+            result.set_value(takeBitmap(id, registration));
+        }
+    });
+}
+
+void CSkinResources::finishPrefetch()
+{
+    if (m_prefetcher.joinable()) {
+        m_prefetcher.join();
     }
 }
 
-QPixmap CSkinResources::bitmap(int id) const
+QImage CSkinResources::takeBitmap(int id, std::shared_ptr<const QString> registration)
+{
+    return skin::decodeBitmap(QResource(bitmapPath(id)).uncompressedData(), std::move(registration));
+}
+
+void CSkinResources::setBitmap(int id, const QImage& image)
+{
+    m_pending.erase(id);
+    if (image.isNull()) {
+        m_bitmaps.erase(id);
+    } else {
+        m_bitmaps[id] = image;
+    }
+}
+
+QImage CSkinResources::bitmap(int id) const
 {
     auto it = m_bitmaps.find(id);
     if (it == m_bitmaps.end()) {
-        return QPixmap();
+        return QImage();
     }
     if (it->second.isNull()) {
-        // Through QImage, so that no copy stays behind in the global pixmap cache after release().
-        QImage image(bitmapPath(id));
-        if (image.isNull()) {
-            m_bitmaps.erase(it);
-            return QPixmap();
+        auto pending = m_pending.find(id);
+        QImage image;
+        if (pending != m_pending.end()) {
+            image = pending->second.get();
+            m_pending.erase(pending);
+        } else {
+            image = takeBitmap(id, m_registration);
         }
-        it->second = QPixmap::fromImage(std::move(image));
+        if (image.isNull()) {
+            qWarning("OrvoRES.rcc: skin bitmap %d is damaged; the windows paint without it", id);
+            m_bitmaps.erase(it);
+            return QImage();
+        }
+        it->second = std::move(image);
     }
     return it->second;
 }
@@ -90,9 +136,8 @@ const QFont& CSkinResources::font(int index) const
 
 void CSkinResources::release()
 {
+    finishPrefetch();
+    m_pending.clear();
     m_bitmaps.clear();
-    if (!m_resourceFile.isEmpty()) {
-        QResource::unregisterResource(m_resourceFile);
-        m_resourceFile.clear();
-    }
+    m_registration.reset();
 }

@@ -2,11 +2,15 @@
 
 #include <QBrush>
 #include <QFont>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 
 #include <array>
+#include <future>
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 // The drawing resources that every skinned window shares: the skin bitmaps by numeric id, one background
 // brush RGB(52, 52, 52) and 50 fonts, font n being n pixels high in the system's default face (font 0 has the
@@ -15,11 +19,12 @@
 //     CSkinResources resources;                 // after QApplication exists (fonts need it)
 //     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
 //     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds found in it
+//     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
-// The bitmaps live in the resource file as ":/skin/<id>.png". Without the file every bitmap is null and the
-// windows paint without skin images.
+// The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that are used in place (see
+// SkinBitmapFormat.h). Without the file every bitmap is null and the windows paint without skin images.
 class CSkinResources
 {
 public:
@@ -41,23 +46,34 @@ public:
     // Returns the number of bitmaps found. Each is decoded on its first use, so that start-up pays only for
     // the pictures the first window shows.
     int loadBitmaps();
-    // Puts a bitmap under an id, replacing any before; a null pixmap removes it.
-    void setBitmap(int id, const QPixmap& pixmap);
-    // The bitmap with the id; a null pixmap when there is none or it cannot be decoded.
-    QPixmap bitmap(int id) const;
+    // Starts taking the bitmaps with these ids, in this order, on a thread of its own, so that unpacking them
+    // overlaps the start-up work done before the first window paints; bitmap() waits for one still on its way.
+    // Ids that loadBitmaps() did not find are skipped. A prefetch still running is finished first.
+    void prefetch(const std::vector<int>& ids);
+    // Puts a bitmap under an id, replacing any before; a null image removes it.
+    void setBitmap(int id, const QImage& image);
+    // The bitmap with the id; a null image when there is none or its data is damaged.
+    QImage bitmap(int id) const;
 
     const QBrush& backgroundBrush() const { return m_brush; }
     // Font n (0..49); an index outside that range gives the default-height font 0.
     const QFont& font(int index) const;
 
-    // Drops the bitmaps and unregisters the resource file. Fonts and the brush stay until destruction.
+    // Drops the bitmaps and this object's hold on the resource file, which is unregistered as soon as no window
+    // keeps a bitmap from it. Fonts and the brush stay until destruction.
     void release();
 
-    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.png").arg(id); }
+    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.rgb").arg(id); }
 
 private:
-    QString m_resourceFile;                   // registered file, empty when none
-    mutable std::map<int, QPixmap> m_bitmaps; // a null pixmap: found, not decoded yet
+    void finishPrefetch();
+    // Unpacks a bitmap of the registered file; a null image when it is damaged.
+    static QImage takeBitmap(int id, std::shared_ptr<const QString> registration);
+
+    std::shared_ptr<const QString> m_registration;        // the registered file; unregistered when its last owner goes
+    mutable std::map<int, QImage> m_bitmaps;              // a null image: found, not taken yet
+    mutable std::map<int, std::future<QImage>> m_pending; // being taken by the prefetch thread
+    std::thread m_prefetcher;
     QBrush m_brush;
     std::array<QFont, FontCount> m_fonts;
 };

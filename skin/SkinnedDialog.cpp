@@ -2,7 +2,6 @@
 
 #include "SkinResources.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,11 +9,59 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Width of the band along the right and bottom edges that sizes the window.
 constexpr int kSizingBand = 6;
+
+// The pixels of the image not of the key colour, as rectangles in the banded order QRegion::setRects takes:
+// each row's runs, rows with the same runs as the row above joined into one band. A skin is mostly one band.
+QRegion shapeOf(const QImage& picture, QRgb key)
+{
+    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                             ? picture
+                             : picture.convertToFormat(QImage::Format_RGB32);
+    key &= 0xffffff;
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> bandRuns;
+    std::size_t bandStart = 0;
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        runs.clear();
+        for (int x = 0; x < width;) {
+            while (x < width && (row[x] & 0xffffff) == key) {
+                ++x;
+            }
+            const int start = x;
+            while (x < width && (row[x] & 0xffffff) != key) {
+                ++x;
+            }
+            if (x > start) {
+                runs.emplace_back(start, x - start);
+            }
+        }
+        if (y > 0 && runs == bandRuns) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i) {
+                rects[i].setBottom(y);
+            }
+            continue;
+        }
+        bandStart = rects.size();
+        for (const auto& [x, runWidth] : runs) {
+            rects.emplace_back(x, y, runWidth, 1);
+        }
+        bandRuns.swap(runs);
+    }
+    QRegion shape;
+    shape.setRects(rects.data(), static_cast<int>(rects.size()));
+    return shape;
+}
 
 } // namespace
 
@@ -43,19 +90,16 @@ CSkinItem* CSkinnedDialog::findItem(int id)
 void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize)
 {
     m_background = m_resources.bitmap(backgroundId);
-    m_hoverId = hoverId;
-    m_hoverTaken = false;
-    m_hover = QPixmap();
-    m_active = m_resources.bitmap(activeId);
+    m_hover = LazyBitmap{hoverId, false, QImage()};
+    m_active = LazyBitmap{activeId, false, QImage()};
     if (m_background.isNull()) {
         m_shape = QRegion();
         clearMask();
         resize(fallbackSize);
     } else {
-        // The shape is every pixel not of the key colour (MaskInColor makes the matching pixels the bitmap's
-        // empty part); painting clips to it, so the rest stays transparent without a converted copy.
-        const QImage keyMask = m_background.toImage().createMaskFromColor(keyColour.rgb(), Qt::MaskInColor);
-        m_shape = QRegion(QBitmap::fromImage(keyMask));
+        // The shape is every pixel not of the key colour; painting only its rectangles leaves the rest of the
+        // translucent window clear, without a converted copy of the picture.
+        m_shape = shapeOf(m_background, keyColour.rgb());
         // Also a window mask, for desktops that do not blend windows; it makes the cut-out corners
         // click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -66,13 +110,13 @@ void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor
     centreOnScreen();
 }
 
-const QPixmap& CSkinnedDialog::hoverImage()
+const QImage& CSkinnedDialog::take(LazyBitmap& bitmap) const
 {
-    if (!m_hoverTaken) {
-        m_hover = m_resources.bitmap(m_hoverId);
-        m_hoverTaken = true;
+    if (!bitmap.taken) {
+        bitmap.image = m_resources.bitmap(bitmap.id);
+        bitmap.taken = true;
     }
-    return m_hover;
+    return bitmap.image;
 }
 
 void CSkinnedDialog::centreOnScreen()
@@ -169,10 +213,10 @@ void CSkinnedDialog::paintBackground(QPainter& painter)
     if (m_background.isNull()) {
         painter.fillRect(rect(), m_resources.backgroundBrush());
     } else {
-        painter.save();
-        painter.setClipRegion(m_shape, Qt::IntersectClip);
-        painter.drawPixmap(0, 0, m_background);
-        painter.restore();
+        // Rectangle by rectangle rather than through a clip region, which costs far more per pixel.
+        for (const QRect& part : m_shape) {
+            painter.drawImage(part.topLeft(), m_background, part);
+        }
     }
 }
 
@@ -183,11 +227,11 @@ void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
     }
     const QRect area = item.qrect();
     if (item.active) {
-        if (!m_active.isNull()) {
-            painter.drawPixmap(area, m_active, area);
+        if (!activeImage().isNull()) {
+            painter.drawImage(area, activeImage(), area);
         }
     } else if (!item.isLabel && item.contains(m_lastPointerPos) && !hoverImage().isNull()) {
-        painter.drawPixmap(area, m_hover, area);
+        painter.drawImage(area, hoverImage(), area);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "SkinItem.h"
 
 #include <QDialog>
-#include <QPixmap>
+#include <QImage>
 #include <QRegion>
 
 #include <string>
@@ -75,10 +75,11 @@ protected:
     void paintItemImage(QPainter& painter, const CSkinItem& item);
     // The caption of a visible label or list row, in the item's font and captionColour().
     void paintItemCaption(QPainter& painter, CSkinItem& item);
-    const QPixmap& backgroundImage() const { return m_background; }
-    // Taken from the resources at the first hover, since many sessions start without one.
-    const QPixmap& hoverImage();
-    const QPixmap& activeImage() const { return m_active; }
+    const QImage& backgroundImage() const { return m_background; }
+    // Taken from the resources when first painted: the hover picture at the first hover, since many sessions
+    // start without one; the active one at the first paint, which lets its loading overlap the window's set-up.
+    const QImage& hoverImage() const { return take(m_hover); }
+    const QImage& activeImage() const { return take(m_active); }
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -95,12 +96,17 @@ private:
     const std::string& m_languageTag;
     std::vector<CSkinItem> m_items;
     QPoint m_lastPointerPos{0, 0};
-    QPixmap m_background;
+    QImage m_background;
     QRegion m_shape; // the background's pixels that are not of the key colour
-    int m_hoverId = 0;
-    bool m_hoverTaken = false;
-    QPixmap m_hover;
-    QPixmap m_active;
+    struct LazyBitmap
+    {
+        int id = 0;
+        bool taken = false;
+        QImage image;
+    };
+    const QImage& take(LazyBitmap& bitmap) const;
+    mutable LazyBitmap m_hover;
+    mutable LazyBitmap m_active;
 
     // Moving or sizing by hand where the window system cannot do it for us.
     HitArea m_dragArea = HitArea::Client;

@@ -1,9 +1,9 @@
 // Draws the skin bitmaps of the program's windows from the same layout tables the windows use, and writes them
-// as PNG files with a resource collection file for rcc:
+// as raw pixel files with a resource collection file for rcc:
 //
 //     orvo_skin_artwork <output folder>
 //
-// gives <output folder>/skin/<id>.png and <output folder>/OrvoRES.qrc. Each window has three pictures of the
+// gives <output folder>/skin/<id>.rgb and <output folder>/OrvoRES.qrc. Each window has three pictures of the
 // same size: the normal face, the face with every item lit as under the pointer, and the face with every item
 // in its active state; the window copies an item's rectangle from the second or third picture.
 

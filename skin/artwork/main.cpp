@@ -1,7 +1,10 @@
-// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.png and lists them
+// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb (see
+// SkinBitmapFormat.h) and lists them
 // in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be written.
 
 #include "SkinArtwork.h"
+
+#include <SkinBitmapFormat.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +29,11 @@ int main(int argc, char** argv)
     QTextStream list(&qrc);
     list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
     for (int id : kDrawnBitmapIds) {
-        const QString name = QStringLiteral("%1.png").arg(id);
-        const QString path = out.filePath(QStringLiteral("skin/") + name);
-        if (!drawSkinBitmap(id).save(path, "PNG")) {
-            std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(path));
+        const QString name = QStringLiteral("%1.rgb").arg(id);
+        QFile bitmap(out.filePath(QStringLiteral("skin/") + name));
+        const QByteArray data = skin::encodeBitmap(drawSkinBitmap(id));
+        if (!bitmap.open(QIODevice::WriteOnly | QIODevice::Truncate) || bitmap.write(data) != data.size()) {
+            std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(bitmap.fileName()));
             return 1;
         }
         list << "    <file alias=\"" << name << "\">skin/" << name << "</file>\n";

@@ -111,9 +111,9 @@ private slots:
     {
         QFETCH(int, which);
         const Window w = which == 0 ? mainWindow() : progressDialog();
-        const QImage background = m_resources->bitmap(w.background).toImage();
-        const QImage hover = m_resources->bitmap(w.hover).toImage();
-        const QImage active = m_resources->bitmap(w.active).toImage();
+        const QImage background = m_resources->bitmap(w.background);
+        const QImage hover = m_resources->bitmap(w.hover);
+        const QImage active = m_resources->bitmap(w.active);
         for (const QImage* image : {&background, &hover, &active}) {
             QCOMPARE(image->size(), w.size);
             // Shaped by the key colour: the corners are cut out, the items' places are not.
@@ -136,8 +136,8 @@ private slots:
 
     void activeKeysStandOut()
     {
-        const QImage background = m_resources->bitmap(skin::bitmap::MainBackground).toImage();
-        const QImage active = m_resources->bitmap(skin::bitmap::MainActive).toImage();
+        const QImage background = m_resources->bitmap(skin::bitmap::MainBackground);
+        const QImage active = m_resources->bitmap(skin::bitmap::MainActive);
         for (const KeyLayout& key : KEYBOARD_LAYOUT) {
             if (!key.inPicture()) {
                 continue;
@@ -150,8 +150,8 @@ private slots:
 
     void activeProgressPictureHoldsAFullBar()
     {
-        const QImage background = m_resources->bitmap(skin::bitmap::ProgressBackground).toImage();
-        const QImage active = m_resources->bitmap(skin::bitmap::ProgressActive).toImage();
+        const QImage background = m_resources->bitmap(skin::bitmap::ProgressBackground);
+        const QImage active = m_resources->bitmap(skin::bitmap::ProgressActive);
         const QRect bar = toQRect(skin::kProgressBar);
         // Lit along its whole length, so that any copied width reads as a bar.
         for (int x = bar.left() + 4; x < bar.right() - 4; x += 20) {

@@ -1,8 +1,12 @@
 #include "SkinnedDialog.h"
+#include "SkinBitmapFormat.h"
+#include "SkinLayout.h"
 #include "SkinResources.h"
 
 #include <QPainter>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -14,15 +18,15 @@ const QColor kBlue(0, 0, 200);
 const QColor kGreen(0, 200, 0);
 const QColor kRed(200, 0, 0);
 
-QPixmap solid(QColor colour, bool withKeyCorner)
+QImage solid(QColor colour, bool withKeyCorner)
 {
-    QPixmap pixmap(200, 100);
-    pixmap.fill(colour);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(colour);
     if (withKeyCorner) {
-        QPainter painter(&pixmap);
+        QPainter painter(&image);
         painter.fillRect(0, 0, 4, 4, kKey);
     }
-    return pixmap;
+    return image;
 }
 
 class TestWindow : public CSkinnedDialog
@@ -183,6 +187,58 @@ private slots:
         QCOMPARE(item.caption("en-US"), QStringLiteral("Export"));
         QVERIFY(item.caption("fr-FR").isEmpty());
         QCOMPARE(item.captions.count("fr-FR"), 1u);
+    }
+
+    void bitmapFormatRoundTripsAndRefusesDamage_data()
+    {
+        QTest::addColumn<int>("cut");            // bytes taken off the end
+        QTest::addColumn<int>("patchOffset");    // -1: none
+        QTest::addColumn<quint32>("patchValue"); // 32-bit value written there
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("intact") << 0 << -1 << 0u << true;
+        QTest::newRow("last pixel missing") << 4 << -1 << 0u << false;
+        QTest::newRow("header only") << 200 * 100 * 4 << -1 << 0u << false;
+        QTest::newRow("header cut") << 200 * 100 * 4 + 1 << -1 << 0u << false;
+        QTest::newRow("wrong magic") << 0 << 0 << 0x31534B50u << false;
+        QTest::newRow("zero width") << 0 << 4 << 0u << false;
+        QTest::newRow("huge height") << 0 << 8 << 0x80000000u << false;
+        QTest::newRow("sides swapped in length") << 0 << 4 << 100u << false;
+    }
+
+    void bitmapFormatRoundTripsAndRefusesDamage()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, patchOffset);
+        QFETCH(quint32, patchValue);
+        QFETCH(bool, valid);
+        const QImage original = solid(kGreen, true);
+        QByteArray data = skin::encodeBitmap(original);
+        data.chop(cut);
+        if (patchOffset >= 0) {
+            std::memcpy(data.data() + patchOffset, &patchValue, sizeof patchValue);
+        }
+        const QImage decoded = skin::decodeBitmap(data);
+        QCOMPARE(!decoded.isNull(), valid);
+        if (valid) {
+            QCOMPARE(decoded, original);
+        }
+    }
+
+    void bitmapKeepsTheResourceFileUntilItIsGone()
+    {
+        CSkinResources resources;
+        QVERIFY2(resources.loadResourceFileBesideProgram(), "OrvoRES.rcc is not beside the test program");
+        QVERIFY(resources.loadBitmaps() > 0);
+        const QString path = CSkinResources::bitmapPath(skin::bitmap::MainBackground);
+        QImage background = resources.bitmap(skin::bitmap::MainBackground);
+        QVERIFY(!background.isNull());
+        const QImage copy = background.copy();
+        resources.release();
+        // Still mapped: a window may paint with it after the resources were released.
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(background, copy);
+        background = QImage();
+        QVERIFY(!QFile::exists(path));
     }
 
     void windowWithoutResourceFilePaintsOnTheBrush()

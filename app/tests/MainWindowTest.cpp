@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -468,11 +469,16 @@ private slots:
         click(skin::mainid::Default);
         QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4);
 
+        // A job ahead of the read holds the connection until the dialog is cancelled, so the read cannot win
+        // the race against the click on a fast machine.
+        std::promise<void> gate;
+        deviceWorker().run([held = gate.get_future().share()] { held.wait(); });
         CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
         const QPoint cancel = centreOf(skin::kProgressButtons[1].rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
         QCOMPARE(progress.exec(), int(QDialog::Rejected));
-        QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4); // the read is still running
+        QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4); // the read has not ended
+        gate.set_value();
         QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(10)));
         QTRY_COMPARE(theAppData.HWCode[keySlot(4, 0)], 30);
     }

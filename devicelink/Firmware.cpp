@@ -1,20 +1,16 @@
 #include "Firmware.h"
 
+#include "HexDigit.h"
 #include "KeyDefine.h"
 
 #include <cstring>
 
 namespace {
 
+// The keyboard's loader reads a character that is no hex digit as 0.
 int nibbleOrZero(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    return hexDigitValue(c) < 0 ? 0 : hexDigitValue(c);
 }
 
 struct Line

@@ -1,20 +1,11 @@
 #include "IntelHex.h"
 
+#include <HexDigit.h>
+
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Splits text into lines at CR LF, LF or CR. A last line without a line end counts as a line.
 std::vector<std::string_view> splitLines(std::string_view text)
@@ -46,14 +37,14 @@ HexCheck checkRecord(std::string_view line, int lineNumber, int records, int* ty
         return problemAt(HexProblem::MissingColon, lineNumber, records);
     std::string_view digits = line.substr(1);
     for (char c : digits) {
-        if (hexDigit(c) < 0)
+        if (hexDigitValue(c) < 0)
             return problemAt(HexProblem::BadCharacter, lineNumber, records, static_cast<unsigned char>(c));
     }
     if (digits.size() % 2 != 0)
         return problemAt(HexProblem::OddDigits, lineNumber, records);
     std::vector<int> bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(hexDigit(digits[i]) * 16 + hexDigit(digits[i + 1]));
+        bytes.push_back(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1]));
     if (bytes.size() < 5)
         return problemAt(HexProblem::TooShort, lineNumber, records);
     int count = bytes[0];

@@ -1,5 +1,7 @@
 #include "SimKeyboard.h"
 
+#include "HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -19,25 +21,14 @@ void appendHex(std::string& out, const std::uint8_t* bytes, std::size_t count)
     }
 }
 
-int nibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool parseHex(const std::string& text, std::vector<std::uint8_t>& out)
 {
     if (text.size() % 2)
         return false;
     out.resize(text.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        int high = nibble(text[2 * i]);
-        int low = nibble(text[2 * i + 1]);
+        int high = hexDigitValue(text[2 * i]);
+        int low = hexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         out[i] = static_cast<std::uint8_t>(high * 16 + low);

@@ -309,6 +309,23 @@ private slots:
         QVERIFY(theAppData.askSaveOnExit);
     }
 
+    void writeNamesTheKeysTheKeyboardCannotTake()
+    {
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        // A combination of 100 keys, as a hand-edited profile can hold; the keyboard takes far fewer.
+        theAppData.Mode[keySlot(4, 1)] = KeyMode::Combo;
+        for (int i = 0; i < 100; ++i)
+            theAppData.ComboKey[keySlot(4, 1)].append(u"A");
+        theAppData.HWCode[keySlot(5, 0)] = 30;
+        ModalScript script;
+        click(skin::mainid::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral(
+                                  "These keys' settings exceed what the keyboard takes and were not written:\n"
+                                  "F3 (Fn Layer)")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
+    }
+
     void failedExchangeShowsFailure_data()
     {
         QTest::addColumn<int>("command");

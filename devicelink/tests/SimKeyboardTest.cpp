@@ -303,6 +303,9 @@ TEST_F(SimKeyboard, LightAndFirmwareReachTheKeyboard)
 
 TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
 {
+    std::vector<int> lights(243);
+    for (int i = 0; i < 243; ++i)
+        lights[i] = (i * 7) % 101;
     std::string trace = dir.file("trace.txt");
     setenv("ORVO_HID_TRACE", trace.c_str(), 1);
     {
@@ -311,6 +314,9 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
         load(device, mixedTable());
         ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
         ASSERT_TRUE(device.readKeyDefinationFromDev(0));
+        ASSERT_TRUE(device.setKeyboardLightArea(lights.data()));
+        ASSERT_TRUE(device.readKeyLightFromDev());
+        ASSERT_TRUE(device.WriteFirmwareToKeyboard(firmwareText, sizeof firmwareText - 1, 0));
     }
     unsetenv("ORVO_HID_TRACE");
     std::ifstream in(trace);
@@ -331,9 +337,15 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
     ASSERT_TRUE(device.__createDev());
     ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
     ASSERT_TRUE(device.readKeyDefinationFromDev(0));
+    ASSERT_TRUE(device.setKeyboardLightArea(lights.data()));
+    ASSERT_TRUE(device.readKeyLightFromDev());
+    ASSERT_TRUE(device.WriteFirmwareToKeyboard(firmwareText, sizeof firmwareText - 1, 0));
     unsetenv("ORVO_HID_REPLAY");
     for (auto [slot, array] : mixedTable())
         EXPECT_EQ(configurationOf(device, slot / 100, slot % 100), array);
+    std::vector<int> read(243, -1);
+    ASSERT_TRUE(device.getKeyboardLightArea(read.data()));
+    EXPECT_EQ(read, lights);
 }
 
 } // namespace

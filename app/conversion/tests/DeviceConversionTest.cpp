@@ -220,6 +220,8 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     set(8, 0, KeyMode::Function, 167);
     set(9, 0, KeyMode::Function, 160);
     set(13, 0, KeyMode::NotSet, 55);
+    set(14, 0, KeyMode::Multimedia, 110);
+    set(15, 0, KeyMode::Power, 76);
     set(10, 1, KeyMode::Combo, 0, repeated(u"A", 100));
     set(12, 1, KeyMode::Macro, 0, macroOf({u"A"}, 7, 1));
 
@@ -276,6 +278,10 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     EXPECT_EQ(code(8, 0), 167);
     EXPECT_EQ(mode(9, 0), KeyMode::Single);
     EXPECT_EQ(code(9, 0), 160);
+    EXPECT_EQ(mode(14, 0), KeyMode::Multimedia);
+    EXPECT_EQ(code(14, 0), 110);
+    EXPECT_EQ(mode(15, 0), KeyMode::Power);
+    EXPECT_EQ(code(15, 0), 76);
 
     // Not set keeps the hardware code it had; refused keys came back empty.
     EXPECT_EQ(mode(13, 0), KeyMode::NotSet);

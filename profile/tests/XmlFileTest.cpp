@@ -78,6 +78,64 @@ TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
     }
 }
 
+// Each common code page writes its own bytes for a character of its script and reads them back.
+TEST(XmlFile, CommonCodePagesRoundTrip)
+{
+    struct CodePageCase
+    {
+        const char* encoding;
+        const char* text;  // UTF-8
+        const char* bytes; // the text in the encoding
+    };
+    const CodePageCase cases[] = {
+        {"IBM437", "\xC3\xA9", "\x82"},
+        {"ibm850", "\xC3\xB8", "\x9B"},
+        {"cp866", "\xD0\x96", "\x86"},
+        {"windows-874", "\xE0\xB8\x81", "\xA1"},
+        {"ks_c_5601-1987", "\xED\x95\x9C", "\xC7\xD1"},
+        {"windows-1250", "\xC5\x91", "\xF5"},
+        {"windows-1251", "\xD0\x96", "\xC6"},
+        {"windows-1253", "\xCE\xA9", "\xD9"},
+        {"windows-1254", "\xC5\x9F", "\xFE"},
+        {"windows-1255", "\xD7\x90", "\xE0"},
+        {"windows-1256", "\xD8\xB9", "\xDA"},
+        {"windows-1257", "\xC4\x85", "\xE0"},
+        {"windows-1258", "\xC4\x91", "\xF0"},
+        {"iso-8859-2", "\xC5\x91", "\xF5"},
+        {"iso-8859-5", "\xD0\x96", "\xB6"},
+        {"iso-8859-7", "\xCE\xA9", "\xD9"},
+        {"iso-8859-15", "\xE2\x82\xAC", "\xA4"},
+        {"macintosh", "\xC3\xA9", "\x8E"},
+        {"x-mac-cyrillic", "\xD0\x96", "\x86"},
+        {"koi8-u", "\xD1\x97", "\xA7"},
+        {"euc-jp", "\xE6\x97\xA5", "\xC6\xFC"},
+        {"euc-kr", "\xED\x95\x9C", "\xC7\xD1"},
+        {"iso-2022-jp", "\xE6\x97\xA5", "\x1B$BF|\x1B(B"},
+        {"big5", "\xE4\xB8\xAD", "\xA4\xA4"},
+    };
+    TempFolder folder;
+    for (const CodePageCase& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const std::string declaration = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
+        const std::u16string text = u16(declaration + "<a>" + c.text + "</a>");
+        std::u16string log;
+        std::uint32_t flags = 0;
+        ASSERT_TRUE(WriteDocumentFile(folder.file("cp.xml"), text, &log, &flags));
+        EXPECT_EQ(log.find(u"conversion_loss"), std::u16string::npos) << u8(log);
+        EXPECT_EQ(readBytes(folder.file("cp.xml")), declaration + "<a>" + c.bytes + "</a>");
+        std::u16string read;
+        ASSERT_TRUE(ReadDocumentFile(folder.file("cp.xml"), read, &log, &flags));
+        EXPECT_EQ(u8(read), u8(text)) << u8(log);
+    }
+    // UTF-7 encodes the markup characters too, so a reader cannot see the declaration before decoding: the
+    // file is written correctly, and reading it needs the encoding from elsewhere.
+    std::u16string log;
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(WriteDocumentFile(folder.file("utf7.xml"), u16(DECLARE("utf-7") "<a>\xC3\xA9</a>"), &log, &flags));
+    EXPECT_EQ(readBytes(folder.file("utf7.xml")),
+              "+ADw?xml version+AD0AIg-1.0+ACI encoding+AD0AIg-utf-7+ACI?+AD4APA-a+AD4A6QA8-/a+AD4-");
+}
+
 // Files are read in chunks; sequences, zero bytes and damage across chunk boundaries read as in one piece.
 TEST(XmlFile, ReadsLargeFilesAsInOnePiece)
 {

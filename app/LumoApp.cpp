@@ -48,6 +48,7 @@ int CLumoApp::run(int argc, char** argv)
         resources.loadBitmaps();
         // Unpacked on a second thread while the catalogue, the keyboard and the window are set up.
         resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive});
+        resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue();
 
         {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QResource>
@@ -63,7 +64,9 @@ int CSkinResources::loadBitmaps()
 
 void CSkinResources::prefetch(const std::vector<int>& ids)
 {
-    finishPrefetch();
+    if (m_prefetcher.joinable()) {
+        m_prefetcher.join();
+    }
     std::vector<std::pair<int, std::promise<QImage>>> work;
     for (int id : ids) {
         auto it = m_bitmaps.find(id);
@@ -82,10 +85,29 @@ void CSkinResources::prefetch(const std::vector<int>& ids)
     });
 }
 
+void CSkinResources::prefetchFonts(const QString& sample, const std::vector<int>& indices)
+{
+    if (m_fontWarmer.joinable()) {
+        m_fontWarmer.join();
+    }
+    std::vector<QFont> fonts;
+    for (int index : indices) {
+        fonts.push_back(font(index));
+    }
+    m_fontWarmer = std::thread([sample, fonts = std::move(fonts)] {
+        for (const QFont& f : fonts) {
+            QFontMetrics(f).horizontalAdvance(sample);
+        }
+    });
+}
+
 void CSkinResources::finishPrefetch()
 {
     if (m_prefetcher.joinable()) {
         m_prefetcher.join();
+    }
+    if (m_fontWarmer.joinable()) {
+        m_fontWarmer.join();
     }
 }
 

@@ -19,7 +19,8 @@
 //     CSkinResources resources;                 // after QApplication exists (fonts need it)
 //     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
 //     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds found in it
-//     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background
+//     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background,
+//     resources.prefetchFonts(u"导出", {20});   // and the font database
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
@@ -50,6 +51,10 @@ public:
     // overlaps the start-up work done before the first window paints; bitmap() waits for one still on its way.
     // Ids that loadBitmaps() did not find are skipped. A prefetch still running is finished first.
     void prefetch(const std::vector<int>& ids);
+    // Loads the font database, and finds the faces that show sample in the fonts with these indices, on a thread
+    // of its own while start-up goes on: the first text drawn would otherwise wait for it (Qt's font database
+    // is thread-safe; only the shared part of this work helps the user-interface thread).
+    void prefetchFonts(const QString& sample, const std::vector<int>& indices);
     // Puts a bitmap under an id, replacing any before; a null image removes it.
     void setBitmap(int id, const QImage& image);
     // The bitmap with the id; a null image when there is none or its data is damaged.
@@ -74,6 +79,7 @@ private:
     mutable std::map<int, QImage> m_bitmaps;              // a null image: found, not taken yet
     mutable std::map<int, std::future<QImage>> m_pending; // being taken by the prefetch thread
     std::thread m_prefetcher;
+    std::thread m_fontWarmer;
     QBrush m_brush;
     std::array<QFont, FontCount> m_fonts;
 };

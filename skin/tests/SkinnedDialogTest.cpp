@@ -241,6 +241,27 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void prefetchedBitmapsAreTheSameAndReleaseWaitsForThem()
+    {
+        CSkinResources plain;
+        QVERIFY(plain.loadResourceFileBesideProgram());
+        QVERIFY(plain.loadBitmaps() > 0);
+        const QImage expected = plain.bitmap(skin::bitmap::MainActive);
+        QVERIFY(!expected.isNull());
+
+        CSkinResources resources;
+        QVERIFY(resources.loadResourceFileBesideProgram());
+        QVERIFY(resources.loadBitmaps() > 0);
+        resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive, 999});
+        resources.prefetchFonts(QStringLiteral("Export 导出配置"), {13, 20});
+        QCOMPARE(resources.bitmap(skin::bitmap::MainActive), expected);
+        QVERIFY(resources.bitmap(999).isNull());
+        // Released while the rest may still be on its way: the threads end first, nothing is left behind.
+        resources.prefetch({skin::bitmap::ProgressBackground, skin::bitmap::ProgressActive});
+        resources.release();
+        QVERIFY(resources.bitmap(skin::bitmap::ProgressBackground).isNull());
+    }
+
     void windowWithoutResourceFilePaintsOnTheBrush()
     {
         CSkinResources resources;

@@ -1,6 +1,7 @@
 #include "DeviceWatcher.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 CDeviceWatcher::CDeviceWatcher(const QString& devFolder, QObject* parent) : QObject(parent), folder(devFolder)
 {
@@ -36,6 +37,13 @@ void CDeviceWatcher::folderChanged()
 
 QStringList CDeviceWatcher::hidrawNodes() const
 {
-    QStringList nodes = QDir(folder).entryList({QStringLiteral("hidraw*")}, QDir::System | QDir::Files, QDir::Name);
+    // Without a name filter, which Qt would turn into a regular expression (and load its engine) at start-up.
+    QStringList nodes;
+    for (QDirIterator it(folder, QDir::System | QDir::Files); it.hasNext();) {
+        const QString name = it.nextFileInfo().fileName();
+        if (name.startsWith(QLatin1String("hidraw")))
+            nodes.append(name);
+    }
+    nodes.sort();
     return nodes;
 }

@@ -135,16 +135,6 @@ bool CLumoDlg::openWindow()
     findItem(skin::mainid::FirstLayerLabel)->active = false;
     theAppData.askSaveOnExit = false;
 
-    trayMenu = new QMenu(this);
-    trayExit = trayMenu->addAction(QString());
-    trayExit->setObjectName(QStringLiteral("trayExit"));
-    connect(trayMenu, &QMenu::aboutToShow, this,
-            [this] { trayExit->setText(isChinese() ? QStringLiteral("关闭") : QStringLiteral("Exit")); });
-    // Like the platform's Cancel: the window ends without the save question.
-    connect(trayExit, &QAction::triggered, this, [this] {
-        removeTrayIcon();
-        reject();
-    });
     // Read-only text without border, caret or selection.
     informationBox = new QLabel(this);
     informationBox->setObjectName(QStringLiteral("informationBox"));
@@ -326,6 +316,24 @@ void CLumoDlg::openHelp()
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
 }
 
+QAction* CLumoDlg::trayExitAction()
+{
+    // Made with the tray icon, on first use, like it.
+    if (trayMenu == nullptr) {
+        trayMenu = new QMenu(this);
+        trayExit = trayMenu->addAction(QString());
+        trayExit->setObjectName(QStringLiteral("trayExit"));
+        connect(trayMenu, &QMenu::aboutToShow, this,
+                [this] { trayExit->setText(isChinese() ? QStringLiteral("关闭") : QStringLiteral("Exit")); });
+        // Like the platform's Cancel: the window ends without the save question.
+        connect(trayExit, &QAction::triggered, this, [this] {
+            removeTrayIcon();
+            reject();
+        });
+    }
+    return trayExit;
+}
+
 void CLumoDlg::hideToTray()
 {
     // Without a notification area the hidden window could never be shown again: minimise it instead.
@@ -337,6 +345,7 @@ void CLumoDlg::hideToTray()
     if (trayIcon == nullptr) {
         trayIcon = new QSystemTrayIcon(windowIcon(), this);
         trayIcon->setToolTip(kProgramName);
+        trayExitAction();
         trayIcon->setContextMenu(trayMenu);
         connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason != QSystemTrayIcon::DoubleClick)

@@ -33,7 +33,7 @@ public:
     // The text of the information box.
     QString informationText() const;
     // The tray menu's only entry.
-    QAction* trayExitAction() const { return trayExit; }
+    QAction* trayExitAction();
 
     // Called once, when the first paint of the window is done (start-up measurement).
     void setFirstPaintCallback(std::function<void()> callback) { firstPaint = std::move(callback); }

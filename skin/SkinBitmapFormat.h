@@ -6,25 +6,34 @@
 #include <cstring>
 #include <memory>
 
-// The form of a skin bitmap in OrvoRES.rcc: the magic "OSK1", width and height as 32-bit numbers, then the rows
-// of 32-bit 0xffRRGGBB pixels (QImage::Format_RGB32), all in the byte order of the machine that built the
-// program. It is the painting format itself, so that taking a bitmap costs only rcc's unpacking into the buffer
-// the image then keeps, and no image decoding. (An uncompressed entry would be a view of the mapped resource
+// The form of a skin bitmap in OrvoRES.rcc: the magic "OSK2", width and height as 32-bit numbers in the byte
+// order of the machine that built the program, then the rows of 24-bit R, G, B pixels (QImage::Format_RGB888),
+// each row padded to a multiple of 4 bytes. Qt paints from it as it is, so that taking a bitmap costs only
+// rcc's unpacking into the buffer the image then keeps, and no image decoding; 24 bits lose nothing of an opaque
+// picture and keep a quarter less in memory than 32. (An uncompressed entry would be a view of the mapped resource
 // file, which the kernel may bring into memory whole; rcc's compression keeps memory to the pictures in use.)
 namespace skin {
 
-inline constexpr char kBitmapMagic[4] = {'O', 'S', 'K', '1'};
+inline constexpr char kBitmapMagic[4] = {'O', 'S', 'K', '2'};
 inline constexpr int kBitmapHeaderSize = 12;
 inline constexpr quint32 kBitmapMaxSide = 8192;
 
+// Bytes of one row of a bitmap this wide.
+constexpr qsizetype bitmapRowBytes(quint32 width)
+{
+    return (qsizetype(width) * 3 + 3) / 4 * 4;
+}
+
 inline QByteArray encodeBitmap(const QImage& image)
 {
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB888);
     const quint32 side[2] = {static_cast<quint32>(pixels.width()), static_cast<quint32>(pixels.height())};
+    const qsizetype rowBytes = bitmapRowBytes(side[0]);
     QByteArray data(kBitmapMagic, sizeof kBitmapMagic);
     data.append(reinterpret_cast<const char*>(side), sizeof side);
     for (int y = 0; y < pixels.height(); ++y) {
-        data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), qsizetype(pixels.width()) * 4);
+        data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), qsizetype(pixels.width()) * 3);
+        data.append(rowBytes - qsizetype(pixels.width()) * 3, '\0');
     }
     return data;
 }
@@ -42,12 +51,13 @@ inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAliv
     const quint32 width = side[0];
     const quint32 height = side[1];
     if (width == 0 || height == 0 || width > kBitmapMaxSide || height > kBitmapMaxSide ||
-        data.size() != kBitmapHeaderSize + qsizetype(width) * height * 4) {
+        data.size() != kBitmapHeaderSize + bitmapRowBytes(width) * height) {
         return QImage();
     }
     const auto* pixels = reinterpret_cast<const uchar*>(data.constData()) + kBitmapHeaderSize;
+    const auto rowBytes = static_cast<qsizetype>(bitmapRowBytes(width));
     if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0) {
-        return QImage(pixels, int(width), int(height), int(width) * 4, QImage::Format_RGB32).copy();
+        return QImage(pixels, int(width), int(height), rowBytes, QImage::Format_RGB888).copy();
     }
     struct Owner
     {
@@ -56,7 +66,7 @@ inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAliv
     };
     auto* owner = new Owner{std::move(data), std::move(keepAlive)};
     return QImage(
-        pixels, int(width), int(height), int(width) * 4, QImage::Format_RGB32,
+        pixels, int(width), int(height), rowBytes, QImage::Format_RGB888,
         [](void* buffer) { delete static_cast<Owner*>(buffer); }, owner);
 }
 

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,14 +18,35 @@ namespace {
 // Width of the band along the right and bottom edges that sizes the window.
 constexpr int kSizingBand = 6;
 
+// The runs of pixels not of the key colour in row y, as (start, width).
+template <typename IsKey>
+void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
+{
+    runs.clear();
+    for (int x = 0; x < width;) {
+        while (x < width && isKey(x)) {
+            ++x;
+        }
+        const int start = x;
+        while (x < width && !isKey(x)) {
+            ++x;
+        }
+        if (x > start) {
+            runs.emplace_back(start, x - start);
+        }
+    }
+}
+
 // The pixels of the image not of the key colour, as rectangles in the banded order QRegion::setRects takes:
 // each row's runs, rows with the same runs as the row above joined into one band. A skin is mostly one band.
 QRegion shapeOf(const QImage& picture, QRgb key)
 {
-    const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+    const bool packed = picture.format() == QImage::Format_RGB888;
+    const QImage image = packed || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
     key &= 0xffffff;
+    const uchar keyBytes[3] = {uchar(qRed(key)), uchar(qGreen(key)), uchar(qBlue(key))};
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> runs;
     std::vector<std::pair<int, int>> bandRuns;
@@ -32,19 +54,14 @@ QRegion shapeOf(const QImage& picture, QRgb key)
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        runs.clear();
-        for (int x = 0; x < width;) {
-            while (x < width && (row[x] & 0xffffff) == key) {
-                ++x;
-            }
-            const int start = x;
-            while (x < width && (row[x] & 0xffffff) != key) {
-                ++x;
-            }
-            if (x > start) {
-                runs.emplace_back(start, x - start);
-            }
+        const uchar* line = image.constScanLine(y);
+        if (packed) {
+            runsOfRow(
+                width, [line, &keyBytes](int x) { return std::memcmp(line + 3 * x, keyBytes, 3) == 0; }, runs);
+        } else {
+            const auto* row = reinterpret_cast<const QRgb*>(line);
+            runsOfRow(
+                width, [row, key](int x) { return (row[x] & 0xffffff) == key; }, runs);
         }
         if (y > 0 && runs == bandRuns) {
             for (std::size_t i = bandStart; i < rects.size(); ++i) {

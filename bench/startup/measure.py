@@ -6,7 +6,7 @@ program prints a marker then; Orvo with ORVO_TRACE_STARTUP=1), and its peak resi
 that moment. Orvo runs against the simulated keyboard with a fresh state file. Runs alternate between the two
 programs so that both see the same machine load; the first run of each is a warm-up and is not counted.
 
-    bench/startup/measure.py                      # builds build/bench (Release) first
+    bench/startup/measure.py                      # builds build/startup (Release) first
     bench/startup/measure.py --build-dir DIR --no-build --runs 20
 """
 import argparse
@@ -48,7 +48,7 @@ def run_once(command, env, timeout):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "startup"))
     parser.add_argument("--no-build", action="store_true", help="use the programs already built")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=30.0)

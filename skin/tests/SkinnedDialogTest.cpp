@@ -195,14 +195,15 @@ private slots:
         QTest::addColumn<int>("patchOffset");    // -1: none
         QTest::addColumn<quint32>("patchValue"); // 32-bit value written there
         QTest::addColumn<bool>("valid");
+        // A 7 x 3 picture: rows of 21 bytes padded to 24.
         QTest::newRow("intact") << 0 << -1 << 0u << true;
-        QTest::newRow("last pixel missing") << 4 << -1 << 0u << false;
-        QTest::newRow("header only") << 200 * 100 * 4 << -1 << 0u << false;
-        QTest::newRow("header cut") << 200 * 100 * 4 + 1 << -1 << 0u << false;
-        QTest::newRow("wrong magic") << 0 << 0 << 0x31534B50u << false;
+        QTest::newRow("last row's padding missing") << 3 << -1 << 0u << false;
+        QTest::newRow("header only") << 3 * 24 << -1 << 0u << false;
+        QTest::newRow("header cut") << 3 * 24 + 1 << -1 << 0u << false;
+        QTest::newRow("magic of another layout") << 0 << 0 << 0x314B534Fu << false;
         QTest::newRow("zero width") << 0 << 4 << 0u << false;
         QTest::newRow("huge height") << 0 << 8 << 0x80000000u << false;
-        QTest::newRow("sides swapped in length") << 0 << 4 << 100u << false;
+        QTest::newRow("width the length does not hold") << 0 << 4 << 9u << false;
     }
 
     void bitmapFormatRoundTripsAndRefusesDamage()
@@ -211,7 +212,12 @@ private slots:
         QFETCH(int, patchOffset);
         QFETCH(quint32, patchValue);
         QFETCH(bool, valid);
-        const QImage original = solid(kGreen, true);
+        QImage original(7, 3, QImage::Format_RGB32);
+        for (int y = 0; y < original.height(); ++y) {
+            for (int x = 0; x < original.width(); ++x) {
+                original.setPixel(x, y, qRgb(x * 30, y * 80, 200 - x * 10));
+            }
+        }
         QByteArray data = skin::encodeBitmap(original);
         data.chop(cut);
         if (patchOffset >= 0) {
@@ -220,7 +226,7 @@ private slots:
         const QImage decoded = skin::decodeBitmap(data);
         QCOMPARE(!decoded.isNull(), valid);
         if (valid) {
-            QCOMPARE(decoded, original);
+            QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), original);
         }
     }
 

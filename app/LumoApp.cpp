@@ -46,7 +46,8 @@ int CLumoApp::run(int argc, char** argv)
         // A missing OrvoRES.rcc is not an error: the windows then paint without their skin images.
         resources.loadResourceFileBesideProgram();
         resources.loadBitmaps();
-        // Unpacked on a second thread while the catalogue, the keyboard and the window are set up.
+        // The first window's pictures and the font database (with a face for its Chinese and Latin captions)
+        // are loaded on threads of their own while the catalogue, the keyboard and the window are set up.
         resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive});
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue();

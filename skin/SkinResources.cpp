@@ -33,7 +33,8 @@ bool CSkinResources::loadResourceFile(const QString& path)
     if (!QResource::registerResource(path)) {
         return false;
     }
-    // The bitmaps are views of the mapped file: it stays registered until the last of them is gone.
+    // A bitmap that rcc stored uncompressed is a view of the mapped file: it stays registered until the last
+    // bitmap taken from it is gone.
     m_registration = std::shared_ptr<const QString>(new QString(path), [](const QString* registered) {
         QResource::unregisterResource(*registered);
         delete registered;

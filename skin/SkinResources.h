@@ -20,12 +20,12 @@
 //     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
 //     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds found in it
 //     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background,
-//     resources.prefetchFonts(u"导出", {20});   // and the font database
+//     resources.prefetchFonts(text, {20});      // and the font database
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
-// The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that are used in place (see
-// SkinBitmapFormat.h). Without the file every bitmap is null and the windows paint without skin images.
+// The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that Qt paints from as they
+// are (see SkinBitmapFormat.h). Without the file every bitmap is null and the windows paint without skin images.
 class CSkinResources
 {
 public:
@@ -44,7 +44,7 @@ public:
     bool loadResourceFileBesideProgram();
 
     // Takes the bitmaps of every id the program uses from the registered file. Ids without an image stay null.
-    // Returns the number of bitmaps found. Each is decoded on its first use, so that start-up pays only for
+    // Returns the number of bitmaps found. Each is unpacked on its first use, so that start-up pays only for
     // the pictures the first window shows.
     int loadBitmaps();
     // Starts taking the bitmaps with these ids, in this order, on a thread of its own, so that unpacking them

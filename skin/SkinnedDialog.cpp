@@ -18,7 +18,7 @@ namespace {
 // Width of the band along the right and bottom edges that sizes the window.
 constexpr int kSizingBand = 6;
 
-// The runs of pixels not of the key colour in row y, as (start, width).
+// The runs of pixels of a row that are not of the key colour, as (start, width).
 template <typename IsKey>
 void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
 {

@@ -1,6 +1,6 @@
 // orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb (see
-// SkinBitmapFormat.h) and lists them
-// in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be written.
+// SkinBitmapFormat.h) and lists them in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be
+// written.
 
 #include "SkinArtwork.h"
 

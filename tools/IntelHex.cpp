@@ -75,6 +75,7 @@ HexCheck checkIntelHex(std::string_view text)
         return problemAt(HexProblem::TooLarge, 0, 0);
     std::vector<std::string_view> lines = splitLines(text);
     int records = 0;
+    int dataRecords = 0;
     bool ended = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         int lineNumber = static_cast<int>(i) + 1;
@@ -99,12 +100,16 @@ HexCheck checkIntelHex(std::string_view text)
         if (!record.ok())
             return record;
         records = record.records;
+        dataRecords += type == 0 ? 1 : 0;
         ended = type == 1;
     }
     if (records == 0)
         return problemAt(HexProblem::EmptyFile, 0, 0);
     if (!ended)
         return problemAt(HexProblem::MissingEndRecord, 0, records);
+    // The keyboard takes an end record alone as a whole download, so the file would look flashed.
+    if (dataRecords == 0)
+        return problemAt(HexProblem::NoDataRecord, 0, records);
     return problemAt(HexProblem::None, 0, records);
 }
 
@@ -175,6 +180,9 @@ std::u16string hexProblemText(const HexCheck& check)
         break;
     case HexProblem::MissingEndRecord:
         std::snprintf(text, sizeof text, "has no end-of-file record (the file is cut short)");
+        break;
+    case HexProblem::NoDataRecord:
+        std::snprintf(text, sizeof text, "holds no data record, so no firmware to download");
         break;
     }
     char full[200];

@@ -26,6 +26,7 @@ enum class HexProblem
     EmptyLine,        // a blank line before the end-of-file record (the keyboard would stop there)
     DataAfterEnd,     // a record or text after the end-of-file record
     MissingEndRecord, // the file ends without its end-of-file record: it is cut short
+    NoDataRecord,     // records, but not one data record (type 00): nothing to flash
 };
 
 struct HexCheck
@@ -46,7 +47,8 @@ constexpr std::size_t maxFirmwareFileSize = 16u * 1024u * 1024u;
 constexpr int maxRecordDataBytes = 57;
 
 // Checks every line of text. Lines may end in CR LF, LF or CR; blank lines after the end-of-file record are
-// allowed. Returns the first problem found, or ok() with the number of records.
+// allowed. Returns the first problem found, or ok() with the number of records; a file without a data record is
+// refused after its lines passed.
 HexCheck checkIntelHex(std::string_view text);
 
 // The records of a text that passed checkIntelHex, each ended by CR LF (the line end the keyboard's transfer

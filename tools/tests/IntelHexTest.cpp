@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"segmentRecordOneByte", ":0100000208F5\r\n", HexProblem::BadRecordLength, 1, 1},
         BadFile{"blankLineInside", dataLine + "\r\n\r\n" + endLine + "\r\n", HexProblem::EmptyLine, 2, -1},
         BadFile{"recordAfterEnd", endLine + "\r\n" + dataLine + "\r\n", HexProblem::DataAfterEnd, 2, -1},
-        BadFile{"cutShort", dataLine + "\r\n", HexProblem::MissingEndRecord, 0, -1}),
+        BadFile{"cutShort", dataLine + "\r\n", HexProblem::MissingEndRecord, 0, -1},
+        BadFile{"onlyEndRecord", endLine + "\r\n", HexProblem::NoDataRecord, 0, -1},
+        BadFile{"addressButNoData", ":020000040800F2\r\n" + endLine + "\r\n", HexProblem::NoDataRecord, 0, -1}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST(IntelHex, RecordLongerThanOneReportIsRefused)
@@ -109,6 +111,7 @@ TEST(IntelHex, ProblemTextNamesTheLine)
     HexCheck check = checkIntelHex(":10010000214601360121470136007EFE09D2190141\r\n");
     EXPECT_EQ(hexProblemText(check), u"line 1 has a bad checksum (should be 40)");
     EXPECT_EQ(hexProblemText(checkIntelHex(dataLine)), u"the file has no end-of-file record (the file is cut short)");
+    EXPECT_EQ(hexProblemText(checkIntelHex(endLine)), u"the file holds no data record, so no firmware to download");
 }
 
 } // namespace

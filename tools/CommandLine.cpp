@@ -28,7 +28,7 @@ constexpr std::array<CommandInfo, 7> commands{{
      "profile (.prf). Keys the keyboard does not report keep their factory assignment; the catalogues of\n"
      "named combinations, macros and emulations are empty, since the keyboard does not store them.\n"
      "\n"
-     "  -o, --output FILE   write the profile to FILE instead of standard output\n"},
+     "  -o, --output FILE   write the profile to FILE; without it, or with '-', to standard output\n"},
     {Command::Write, "write", true, false, true, "write FILE [--verify]", "write a profile's keys and backlight",
      "Loads the profile FILE and writes its key assignments and backlight to the keyboard.\n"
      "\n"
@@ -37,7 +37,7 @@ constexpr std::array<CommandInfo, 7> commands{{
     {Command::Default, "default", false, true, false, "default [-o FILE]", "write the factory default profile",
      "Writes the factory default profile. Nothing is sent to the keyboard; use 'write' for that.\n"
      "\n"
-     "  -o, --output FILE   write the profile to FILE instead of standard output\n"},
+     "  -o, --output FILE   write the profile to FILE; without it, or with '-', to standard output\n"},
     {Command::Show, "show", true, false, false, "show FILE", "print a profile as a table",
      "Prints the profile FILE as a table: every key with its caption and, on the first layer and the Fn\n"
      "layer, its mode and what it does; then the catalogues and the backlight colours.\n"},
@@ -124,6 +124,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& arguments)
             }
             return true;
         };
+        // "-o -" names standard output, as with most tools; "./-" names a file called "-".
+        auto takeOutput = [&](std::string_view option, bool hasValue, std::string_view glued) -> bool {
+            if (outputGiven) {
+                fail("option -o given twice");
+                return false;
+            }
+            if (!takeValue(option, hasValue, glued, invocation.output))
+                return false;
+            outputGiven = true;
+            if (invocation.output == "-")
+                invocation.output.clear();
+            return true;
+        };
 
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
@@ -143,11 +156,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& arguments)
                     return result;
                 traceGiven = true;
             } else if (name == "--output" && info && info->takesOutput) {
-                if (outputGiven)
-                    return fail("option -o given twice");
-                if (!takeValue(name, hasValue, value, invocation.output))
+                if (!takeOutput(name, hasValue, value))
                     return result;
-                outputGiven = true;
             } else if (name == "--verify" && !hasValue && info && info->takesVerify) {
                 invocation.verify = true;
             } else {
@@ -159,11 +169,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& arguments)
             if (argument == "-h") {
                 invocation.help = true;
             } else if (argument.substr(0, 2) == "-o" && info && info->takesOutput) {
-                if (outputGiven)
-                    return fail("option -o given twice");
-                if (!takeValue("-o", argument.size() > 2, argument.substr(2), invocation.output))
+                if (!takeOutput("-o", argument.size() > 2, argument.substr(2)))
                     return result;
-                outputGiven = true;
             } else {
                 return fail("unknown option '" + std::string(argument) + "'");
             }

@@ -30,7 +30,7 @@ struct Invocation
     bool simulate = false; // --simulate: talk to the simulated keyboard
     std::string traceFile; // --trace FILE: log every report exchanged
     std::string file;      // the FILE argument of write, show and flash
-    std::string output;    // -o FILE of read and default; empty: standard output
+    std::string output;    // -o FILE of read and default; empty: standard output (no -o, or -o -)
     bool verify = false;   // --verify of write
 };
 

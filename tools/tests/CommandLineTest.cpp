@@ -32,6 +32,11 @@ TEST(CommandLine, SoundLinesAreUnderstood)
         {{"--trace=t.log", "write", "--verify", "p.prf"}, Command::Write, "p.prf", "", true, false, "t.log", false},
         {{"write", "--", "-odd.prf"}, Command::Write, "-odd.prf", "", false, false, "", false},
         {{"default", "-o", "d.prf"}, Command::Default, "", "d.prf", false, false, "", false},
+        // "-" is standard output, as no -o at all; "./-" is a file.
+        {{"read", "-o", "-"}, Command::Read, "", "", false, false, "", false},
+        {{"default", "--output=-"}, Command::Default, "", "", false, false, "", false},
+        {{"default", "-o-"}, Command::Default, "", "", false, false, "", false},
+        {{"default", "-o", "./-"}, Command::Default, "", "./-", false, false, "", false},
         {{"show", "p.prf"}, Command::Show, "p.prf", "", false, false, "", false},
         {{"flash", "fw.hex"}, Command::Flash, "fw.hex", "", false, false, "", false},
         // Help needs nothing else, not even the command's arguments.
@@ -67,6 +72,7 @@ TEST(CommandLine, BadLinesGiveOneClearLine)
         {{"read", "-o"}, "read: option -o needs a FILE"},
         {{"read", "--output="}, "read: option --output needs a FILE"},
         {{"read", "-o", "a", "-o", "b"}, "read: option -o given twice"},
+        {{"read", "-o", "-", "--output", "b"}, "read: option -o given twice"},
         {{"write", "p.prf", "-o", "x"}, "write: unknown option '-o'"},
         {{"read", "--verify"}, "read: unknown option '--verify'"},
         {{"-o", "x", "read"}, "unknown option '-o'"},

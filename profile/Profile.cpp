@@ -1,13 +1,18 @@
 #include "Profile.h"
 
+#include "KeyCatalogue.h"
+#include "XmlScan.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,28 +38,52 @@ void writeNumber(CXmlDocument& document, std::u16string_view name, std::int64_t 
     document.WriteAttribute(name, decimal(value, buffer));
 }
 
-// Leading integer: optional white space, an optional sign, decimal digits up to the first other character;
-// 0 for a text without digits. Saturates instead of overflowing.
-std::int64_t leadingInteger(std::u16string_view text)
+// A number written wholly in decimal, with an optional sign and white space around it; an empty text (a
+// missing attribute) reads as 0. False for anything else or a value outside [low, high].
+bool wholeNumber(std::u16string_view text, std::int64_t low, std::int64_t high, std::int64_t& value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isXmlSpace(text[begin]))
+        ++begin;
+    while (end > begin && isXmlSpace(text[end - 1]))
+        --end;
+    value = 0;
+    if (begin == end)
+        return low <= 0 && 0 <= high;
+    const bool negative = text[begin] == u'-';
+    if (text[begin] == u'-' || text[begin] == u'+')
+        ++begin;
+    if (begin == end)
+        return false;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        // Saturates far beyond any range asked for.
         if (value < (std::int64_t{1} << 40))
             value = value * 10 + (text[i] - u'0');
     }
-    return negative ? -value : value;
+    if (negative)
+        value = -value;
+    return low <= value && value <= high;
 }
 
-std::int32_t leadingInt32(std::u16string_view text)
+std::u16string numberText(std::int64_t value)
 {
-    const std::int64_t value = leadingInteger(text);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    char16_t buffer[24];
+    return std::u16string(decimal(value, buffer));
+}
+
+// name="value" for a warning, a long value cut short.
+std::u16string quotedAttribute(std::u16string_view name, std::u16string_view value)
+{
+    constexpr std::size_t kShown = 24;
+    std::u16string text(name);
+    text += u"=\"";
+    text += value.substr(0, kShown);
+    if (value.size() > kShown)
+        text += u"...";
+    return text + u"\"";
 }
 
 // The "msg" of the "file_error" entry of a result log.
@@ -69,20 +98,30 @@ std::u16string systemMessage(int error)
     return DecodeText(65001, std::strerror(error));
 }
 
-void readAreas(CXmlDocument& document, int (&light)[LIGHT_ROWS][3], int& ignored)
+// The file a save replaces: path, or through symbolic links the file they lead to, which need not exist yet,
+// so that the links stay. Empty, with target set, or why the save is refused.
+std::u16string saveTarget(const std::filesystem::path& path, std::filesystem::path& target)
 {
-    static constexpr std::u16string_view names[] = {u"ID", u"Red", u"Green", u"Blue"};
-    std::u16string values[4];
-    while (document.FindNext(u"AREA")) {
-        document.ReadAttributes(names, values);
-        const std::int64_t area = leadingInteger(values[0]);
-        if (area < 1 || area > KEY_COUNT) {
-            ++ignored;
-            continue;
-        }
-        for (int c = 0; c < 3; ++c)
-            light[area][c] = leadingInt32(values[c + 1]);
+    // As many links as the system follows itself before it gives up with ELOOP.
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        struct stat status;
+        if (::lstat(target.c_str(), &status) != 0)
+            return errno == ENOENT ? std::u16string() : systemMessage(errno); // a new file
+        if (S_ISREG(status.st_mode))
+            return {};
+        if (S_ISDIR(status.st_mode))
+            return systemMessage(EISDIR);
+        if (!S_ISLNK(status.st_mode))
+            return u"Not a regular file (a device, pipe or socket); it was left as it was";
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            return systemMessage(error.value());
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
+    return systemMessage(ELOOP);
 }
 
 // About the units the list takes in a profile, a little more rather than less.
@@ -119,56 +158,6 @@ void saveItemList(const CItemList& list, CXmlDocument& document)
         document.LeaveElement();
     }
     document.LeaveElement();
-}
-
-void loadItemList(CItemList& list, CXmlDocument& document, ItemListBudget& budget)
-{
-    list.clear();
-    if (!document.FindNext(u"List"))
-        return;
-    std::u16string values[7];
-    document.ReadAttributes(kListAttributes, values);
-    list.SizeOfView = leadingInt32(values[0]);
-    document.EnterElement();
-    static constexpr std::u16string_view itemNames[] = {u"ID", u"t1"};
-    std::u16string item[2];
-    while (document.FindNext(u"x")) {
-        document.ReadAttributes(itemNames, item);
-        const std::int64_t index = leadingInteger(item[0]);
-        if (index < 0 || index >= static_cast<std::int64_t>(PROFILE_MAX_LIST_ITEMS)) {
-            ++budget.ignoredEntries;
-            continue;
-        }
-        const std::size_t position = static_cast<std::size_t>(index);
-        const std::size_t added = position >= list.count() ? position + 1 - list.count() : 0;
-        if (added > budget.itemsLeft) {
-            ++budget.ignoredEntries;
-            continue;
-        }
-        budget.itemsLeft -= added;
-        CItemList child(list.SizeOfView);
-        document.EnterElement();
-        loadItemList(child, document, budget);
-        document.LeaveElement();
-        if (position == list.count()) {
-            // The usual case, items in order: appending costs no copies. It moves the view, which is set
-            // from the file below.
-            list.append(item[1]);
-            if (child.count() == 0 && child.equals(CItemList()) && child.SizeOfView == list.SizeOfView &&
-                child.ViewStartAt == 0 && child.CursorPos == 0)
-                continue;
-        } else {
-            list.growTo(position + 1);
-        }
-        list.replaceAt(position, item[1], child);
-    }
-    document.LeaveElement();
-    list.ViewStartAt = leadingInt32(values[1]);
-    list.CursorPos = leadingInt32(values[2]);
-    list.Cycles = leadingInt32(values[3]);
-    list.IsAutoInterval = leadingInteger(values[4]) != 0;
-    list.Delay = static_cast<std::uint32_t>(leadingInt32(values[5]));
-    list.PlayMode = leadingInt32(values[6]);
 }
 
 void writeProfile(const CAppData& model, CXmlDocument& document)
@@ -220,6 +209,213 @@ void writeProfile(const CAppData& model, CXmlDocument& document)
     document.LeaveElement();
 }
 
+namespace {
+
+constexpr std::int64_t kInt32Low = INT32_MIN;
+constexpr std::int64_t kInt32High = INT32_MAX;
+
+// Reads the sections of a profile into working values and notes in the result what it leaves out.
+class CProfileReader
+{
+public:
+    CProfileReader(CXmlDocument& document, ProfileResult& result) : document(document), result(result) {}
+
+    // Empties list (keeping SizeOfView) and reads the next "List" at the cursor level into it; the list
+    // stays empty when there is none. nesting counts the lists around it, which bounds the recursion.
+    void readList(CItemList& list, int nesting);
+    // The "x" items of the current "List" into list.
+    void readItems(CItemList& list, int nesting);
+    // "AREA" rows of the light section into light.
+    void readAreas(int (&light)[LIGHT_ROWS][3]);
+    // The current "KEY" row: false, with a warning, when it names no key or holds a number out of range.
+    bool readKeyRow(int& slot, int& mode, int& hwCode);
+
+private:
+    // Reads the attribute values as numbers in their ranges; on the first that is none, ignores the
+    // current element with a warning that names it and returns false.
+    bool readNumbers(std::u16string_view element, std::span<const std::u16string_view> names,
+                     const std::u16string* values, std::span<const std::pair<std::int64_t, std::int64_t>> ranges,
+                     std::int64_t* numbers, std::u16string_view ignoredWhat);
+    void ignore(const std::u16string& what, int count = 1);
+    void warn(const std::u16string& what);
+    std::size_t currentLine();
+
+    CXmlDocument& document;
+    ProfileResult& result;
+    std::size_t itemsLeft = PROFILE_MAX_ITEMS;
+    // The line count of the last warning, so that counting lines costs one pass over the text.
+    std::size_t countedOffset = 0;
+    std::size_t countedLines = 1;
+};
+
+std::size_t CProfileReader::currentLine()
+{
+    const std::u16string& text = document.GetText();
+    const std::size_t offset = document.Element(document.CurrentPosition()).start;
+    if (offset < countedOffset) {
+        countedOffset = 0;
+        countedLines = 1;
+    }
+    countedLines += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(countedOffset),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(offset), u'\n'));
+    countedOffset = offset;
+    return countedLines;
+}
+
+void CProfileReader::warn(const std::u16string& what)
+{
+    ++result.warningCount;
+    if (result.warnings.size() < PROFILE_MAX_WARNINGS)
+        result.warnings.push_back(u"line " + numberText(static_cast<std::int64_t>(currentLine())) + u": " + what);
+}
+
+void CProfileReader::ignore(const std::u16string& what, int count)
+{
+    result.ignoredEntries += count;
+    warn(what);
+}
+
+bool CProfileReader::readNumbers(std::u16string_view element, std::span<const std::u16string_view> names,
+                                 const std::u16string* values,
+                                 std::span<const std::pair<std::int64_t, std::int64_t>> ranges, std::int64_t* numbers,
+                                 std::u16string_view ignoredWhat)
+{
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto [low, high] = ranges[k];
+        if (wholeNumber(values[k], low, high, numbers[k]))
+            continue;
+        std::u16string what = std::u16string(element) + u" " + quotedAttribute(names[k], values[k]);
+        if (low == kInt32Low && high == kInt32High)
+            what += u" is not a whole number";
+        else
+            what += u" is not a number from " + numberText(low) + u" to " + numberText(high);
+        ignore(what + u"; " + std::u16string(ignoredWhat) + u" is ignored");
+        return false;
+    }
+    return true;
+}
+
+void CProfileReader::readList(CItemList& list, int nesting)
+{
+    list.clear();
+    if (!document.FindNext(u"List"))
+        return;
+    static constexpr std::pair<std::int64_t, std::int64_t> ranges[std::size(kListAttributes)] = {
+        {kInt32Low, kInt32High}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High},
+        {kInt32Low, kInt32High}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High}};
+    std::u16string values[std::size(kListAttributes)];
+    std::int64_t numbers[std::size(kListAttributes)];
+    document.ReadAttributes(kListAttributes, values);
+    if (!readNumbers(u"List", kListAttributes, values, ranges, numbers, u"the list"))
+        return;
+    list.SizeOfView = static_cast<std::int32_t>(numbers[0]);
+    document.EnterElement();
+    if (nesting < PROFILE_MAX_LIST_NESTING) {
+        readItems(list, nesting);
+    } else if (document.FindNext(u"x")) {
+        warn(u"a list nested " + numberText(nesting) +
+             u" lists deep holds items, more than a profile holds; they are"
+             u" ignored");
+        int items = 1;
+        while (document.FindNext(u"x"))
+            ++items;
+        result.ignoredEntries += items;
+    }
+    document.LeaveElement();
+    list.ViewStartAt = static_cast<std::int32_t>(numbers[1]);
+    list.CursorPos = static_cast<std::int32_t>(numbers[2]);
+    list.Cycles = static_cast<std::int32_t>(numbers[3]);
+    list.IsAutoInterval = numbers[4] != 0;
+    list.Delay = static_cast<std::uint32_t>(numbers[5]);
+    list.PlayMode = static_cast<std::int32_t>(numbers[6]);
+}
+
+void CProfileReader::readItems(CItemList& list, int nesting)
+{
+    static constexpr std::u16string_view names[] = {u"ID", u"t1"};
+    std::u16string item[2];
+    while (document.FindNext(u"x")) {
+        document.ReadAttributes(names, item);
+        std::int64_t index;
+        if (!wholeNumber(item[0], 0, INT64_MAX, index)) {
+            ignore(u"item " + quotedAttribute(names[0], item[0]) + u" is not a number from 0 to " +
+                   numberText(PROFILE_MAX_LIST_ITEMS - 1) + u"; the item is ignored");
+            continue;
+        }
+        if (index >= static_cast<std::int64_t>(PROFILE_MAX_LIST_ITEMS)) {
+            ignore(u"item " + quotedAttribute(names[0], item[0]) + u" is beyond the " +
+                   numberText(PROFILE_MAX_LIST_ITEMS) + u" items a list may hold; the item is ignored");
+            continue;
+        }
+        const std::size_t position = static_cast<std::size_t>(index);
+        const std::size_t added = position >= list.count() ? position + 1 - list.count() : 0;
+        if (added > itemsLeft) {
+            ignore(u"the " + numberText(PROFILE_MAX_ITEMS) + u" list items one profile may hold are used up: this " +
+                   u"list is cut after " + numberText(static_cast<std::int64_t>(list.count())) +
+                   u" items and the rest is ignored");
+            while (document.FindNext(u"x"))
+                ++result.ignoredEntries;
+            return;
+        }
+        itemsLeft -= added;
+        CItemList child(list.SizeOfView);
+        document.EnterElement();
+        readList(child, nesting + 1);
+        document.LeaveElement();
+        if (position == list.count()) {
+            // The usual case, items in order: appending costs no copies. It moves the view, which is set
+            // from the file afterwards.
+            list.append(item[1]);
+            if (child.count() == 0 && child.equals(CItemList()) && child.SizeOfView == list.SizeOfView &&
+                child.ViewStartAt == 0 && child.CursorPos == 0)
+                continue;
+        } else {
+            list.growTo(position + 1);
+        }
+        list.replaceAt(position, item[1], child);
+    }
+}
+
+void CProfileReader::readAreas(int (&light)[LIGHT_ROWS][3])
+{
+    static constexpr std::u16string_view names[] = {u"ID", u"Red", u"Green", u"Blue"};
+    static constexpr std::pair<std::int64_t, std::int64_t> ranges[] = {
+        {1, LIGHT_ROWS - 1}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High}};
+    std::u16string values[std::size(names)];
+    std::int64_t numbers[std::size(names)];
+    while (document.FindNext(u"AREA")) {
+        document.ReadAttributes(names, values);
+        if (!readNumbers(u"AREA", names, values, ranges, numbers, u"the row"))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const std::int64_t value = numbers[c + 1];
+            light[numbers[0]][c] = static_cast<int>(value);
+            // Kept as read; the keyboard takes the low byte.
+            if (value < 0 || value > 255)
+                warn(u"AREA " + numberText(numbers[0]) + u" " + quotedAttribute(names[c + 1], values[c + 1]) +
+                     u" is outside 0 to 255; the keyboard would get " + numberText(value & 0xFF));
+        }
+    }
+}
+
+bool CProfileReader::readKeyRow(int& slot, int& mode, int& hwCode)
+{
+    static constexpr std::u16string_view names[] = {u"ID", u"Level", u"Mode", u"HWCode"};
+    static constexpr std::pair<std::int64_t, std::int64_t> ranges[] = {
+        {1, KEY_COUNT}, {0, LAYER_COUNT - 1}, {0, KEY_MODE_COUNT - 1}, {kInt32Low, kInt32High}};
+    std::u16string values[std::size(names)];
+    std::int64_t numbers[std::size(names)];
+    document.ReadAttributes(names, values);
+    if (!readNumbers(u"KEY", names, values, ranges, numbers, u"the row"))
+        return false;
+    slot = keySlot(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
+    mode = static_cast<int>(numbers[2]);
+    hwCode = static_cast<int>(numbers[3]);
+    return true;
+}
+
+} // namespace
+
 ProfileResult readProfile(CXmlDocument& document, CAppData& model)
 {
     ProfileResult result;
@@ -237,14 +433,14 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model)
     }
     document.EnterElement();
     // Everything is read into working values first, which then replace the model as a whole.
-    ItemListBudget budget;
+    CProfileReader reader(document, result);
     CItemList* targets[] = {&model.PredefinedCombo, &model.PredefinedMacro, &model.PredefinedEmu};
     CItemList catalogues[3];
     for (int k = 0; k < 3; ++k) {
         catalogues[k].SizeOfView = targets[k]->SizeOfView;
         if (document.FindNext(kCatalogueNames[k])) {
             document.EnterElement();
-            loadItemList(catalogues[k], document, budget);
+            reader.readList(catalogues[k], 0);
             document.LeaveElement();
         }
     }
@@ -252,7 +448,7 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model)
     std::memcpy(light, model.lightValues, sizeof(light));
     if (document.FindNext(u"BackgroundLightSettings")) {
         document.EnterElement();
-        readAreas(document, light, result.ignoredEntries);
+        reader.readAreas(light);
         document.LeaveElement();
     }
     int mode[KEY_SLOTS];
@@ -263,25 +459,20 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model)
     bool keyRead[KEY_SLOTS] = {};
     if (document.FindNext(u"CurrentSettings")) {
         document.EnterElement();
-        static constexpr std::u16string_view names[] = {u"ID", u"Level", u"Mode", u"HWCode"};
-        std::u16string values[4];
         while (document.FindNext(u"KEY")) {
-            document.ReadAttributes(names, values);
-            const std::int64_t key = leadingInteger(values[0]);
-            const std::int64_t layer = leadingInteger(values[1]);
-            if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT) {
-                ++result.ignoredEntries;
+            int slot;
+            int keyMode;
+            int keyCode;
+            if (!reader.readKeyRow(slot, keyMode, keyCode))
                 continue;
-            }
-            const int slot = keySlot(static_cast<int>(key), static_cast<int>(layer));
-            mode[slot] = leadingInt32(values[2]);
-            hwCode[slot] = leadingInt32(values[3]);
+            mode[slot] = keyMode;
+            hwCode[slot] = keyCode;
             keys[slot] = CItemList(model.ComboKey[slot].SizeOfView);
             keyRead[slot] = true;
             document.EnterElement();
             if (document.FindNext(u"ComboKey")) {
                 document.EnterElement();
-                loadItemList(keys[slot], document, budget);
+                reader.readList(keys[slot], 0);
                 document.LeaveElement();
             }
             document.LeaveElement();
@@ -298,15 +489,18 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model)
         if (keyRead[slot])
             model.ComboKey[slot] = std::move(keys[slot]);
     }
-    result.ignoredEntries += budget.ignoredEntries;
     return result;
 }
 
 ProfileResult loadProfile(CAppData& model, const std::filesystem::path& path)
 {
     CXmlDocument document;
-    if (!document.LoadFile(path) && document.ResultLog().starts_with(u"<file_error"))
-        return ProfileResult{ProfileStatus::CannotRead, fileErrorOf(document.ResultLog()), false, 0};
+    if (!document.LoadFile(path, PROFILE_MAX_FILE_BYTES) && document.ResultLog().starts_with(u"<file_error")) {
+        ProfileResult result;
+        result.status = ProfileStatus::CannotRead;
+        result.reason = fileErrorOf(document.ResultLog());
+        return result;
+    }
     return readProfile(document, model);
 }
 
@@ -318,14 +512,9 @@ ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& pa
         result.reason = std::move(reason);
         return result;
     };
-    // Through a symbolic link, the file it names is replaced and the link stays.
-    std::error_code error;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
+    std::filesystem::path target;
+    if (const std::u16string refusal = saveTarget(path, target); !refusal.empty())
+        return fail(refusal);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::filesystem::path temporary;
     int fd = -1;

@@ -8,8 +8,10 @@
 #include "XmlDocument.h"
 #include "XmlFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 enum class ProfileStatus
 {
@@ -25,23 +27,40 @@ struct ProfileResult
     ProfileStatus status = ProfileStatus::Ok;
     std::u16string reason;  // the system's message for CannotRead and CannotWrite, else empty
     bool repaired = false;  // the XML was damaged and was read as far as it goes
-    int ignoredEntries = 0; // rows naming no key, layer or light area, and list items beyond the limits
+    int ignoredEntries = 0; // rows, lists and list items left out, for any of the reasons in warnings
+    // What the import left out or read doubtfully, one short English text each, led by the line of the
+    // file it concerns ("line 12: KEY Level=\"1e9\" is not a number from 0 to 1; the row is ignored"): the
+    // first PROFILE_MAX_WARNINGS of them. warningCount counts them all.
+    std::vector<std::u16string> warnings;
+    int warningCount = 0;
 
     bool ok() const { return status == ProfileStatus::Ok; }
 };
 
+// Profiles larger than this are refused (CannotRead); it leaves ample room above the largest the program writes.
+constexpr std::uint64_t PROFILE_MAX_FILE_BYTES = std::uint64_t{256} << 20;
 // A list holds at most this many items when read from a profile (ten times the longest macro the program
 // makes); items with a higher "ID" are ignored.
 constexpr std::size_t PROFILE_MAX_LIST_ITEMS = 16384;
 // All lists of one profile together hold at most this many items, so that a small file of sparse "ID"s
 // cannot make the program allocate gigabytes. The largest profile the program writes has about 740,000.
+// A list that reaches the bound is cut there: it keeps the items read before.
 constexpr std::size_t PROFILE_MAX_ITEMS = 1000000;
+// Lists nest this deep in a profile: a catalogue's list (0) holds entries whose contents (1) hold steps
+// whose own lists (2) stay empty. Items of a list at this depth are ignored.
+constexpr int PROFILE_MAX_LIST_NESTING = 2;
+// ProfileResult keeps this many warning texts.
+constexpr std::size_t PROFILE_MAX_WARNINGS = 20;
 
 // Writes the catalogues, light values and key assignments of model to path. The file is written under a
 // temporary name beside it and renamed over path only when the whole text reached the disk, so a failure
-// never damages an existing profile; it returns CannotWrite and leaves path as it was.
+// never damages an existing profile; it returns CannotWrite and leaves path as it was. A symbolic link is
+// followed to the file it names, even one that does not exist yet, and that file is replaced, the link
+// kept; a path that names anything but a regular file (a folder, device or pipe), or a loop of links, is
+// refused with CannotWrite.
 ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& path);
 // Replaces the catalogues, light values and key assignments of model with those of the profile at path.
+// Only a regular file of at most PROFILE_MAX_FILE_BYTES is read (CannotRead with the reason otherwise).
 // CannotRead, NotAProfile and Damaged leave model unchanged. Light rows and keys the file does not name keep their
 // values; sections the file lacks leave their catalogue empty.
 ProfileResult loadProfile(CAppData& model, const std::filesystem::path& path);
@@ -53,13 +72,3 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model);
 
 // Writes list as a "List" element appended at the document's cursor level; the cursor ends on it.
 void saveItemList(const CItemList& list, CXmlDocument& document);
-
-// What one profile may still add to its lists (see PROFILE_MAX_ITEMS) and what it had to leave out.
-struct ItemListBudget
-{
-    std::size_t itemsLeft = PROFILE_MAX_ITEMS;
-    int ignoredEntries = 0;
-};
-// Empties list (keeping SizeOfView) and reads the next "List" element at the cursor level into it; the list
-// stays empty when there is none. Items are placed by their "ID"; gaps become empty items.
-void loadItemList(CItemList& list, CXmlDocument& document, ItemListBudget& budget);

@@ -85,9 +85,9 @@ bool CXmlDocument::SetText(std::u16string newText)
     return CheckWellFormed();
 }
 
-bool CXmlDocument::LoadFile(const std::filesystem::path& path)
+bool CXmlDocument::LoadFile(const std::filesystem::path& path, std::uint64_t maxBytes)
 {
-    const bool read = ReadDocumentFile(path, text, &resultLog, &documentFlags);
+    const bool read = ReadDocumentFile(path, text, &resultLog, &documentFlags, maxBytes);
     if (!read)
         text.clear();
     buildIndex();
@@ -135,7 +135,7 @@ void CXmlDocument::reserveRecords(std::size_t count)
 int CXmlDocument::newRecord()
 {
     if (static_cast<std::size_t>(freePosition) >= recordCapacity)
-        reserveRecords(recordCapacity + recordCapacity / 2 + 8);
+        reserveRecords(std::min(recordCapacity + recordCapacity / 2 + 8, XML_MAX_ELEMENTS + 1));
     return freePosition++;
 }
 
@@ -143,7 +143,7 @@ void CXmlDocument::buildIndex()
 {
     GoTop();
     freePosition = 1;
-    reserveRecords(text.size() / 64 + 8);
+    reserveRecords(std::min(text.size() / 64 + 8, XML_MAX_ELEMENTS + 1));
     XmlElementRecord& document = record(0);
     document = XmlElementRecord{0, 0, 0, 0, 0, 0, 0, 0};
     if (text.empty())
@@ -157,6 +157,8 @@ void CXmlDocument::buildIndex()
     const std::u16string_view view(text);
     const std::size_t length = text.size();
     openElements.clear();
+    innermostOpen.clear();
+    openNamesIndexed = false;
     bool childrenMoved = false;
     const auto markError = [this](int parent) {
         record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
@@ -180,7 +182,8 @@ void CXmlDocument::buildIndex()
         case XmlNodeKind::StartTag:
         case XmlNodeKind::EmptyElementTag: {
             const std::size_t tagLength = node.end - node.start;
-            if (tagLength > XML_MAX_START_TAG || openElements.size() > XML_MAX_LEVEL) {
+            if (tagLength > XML_MAX_START_TAG || openElements.size() > XML_MAX_LEVEL ||
+                static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS) {
                 markError(parent);
                 logLimit(log, node.start);
                 break;
@@ -205,22 +208,36 @@ void CXmlDocument::buildIndex()
                 record(first.previous).next = number;
                 first.previous = number;
             }
-            if (node.kind == XmlNodeKind::StartTag)
-                openElements.push_back(
-                    {number, static_cast<std::uint32_t>(node.nameStart), static_cast<std::uint32_t>(node.nameLength)});
+            if (node.kind == XmlNodeKind::StartTag) {
+                const std::uint32_t index = static_cast<std::uint32_t>(openElements.size());
+                std::uint32_t below = 0;
+                if (openNamesIndexed) {
+                    const auto [place, added] =
+                        innermostOpen.try_emplace(view.substr(node.nameStart, node.nameLength), index);
+                    if (!added) {
+                        below = place->second + 1;
+                        place->second = index;
+                    }
+                }
+                openElements.push_back({number, static_cast<std::uint32_t>(node.nameStart),
+                                        static_cast<std::uint32_t>(node.nameLength), below});
+            }
             break;
         }
         case XmlNodeKind::EndTag: {
             const std::u16string_view name = view.substr(node.nameStart, node.nameLength);
             const std::size_t tagLength = node.end - node.start;
             std::size_t match = openElements.size();
-            if (tagLength <= XML_MAX_END_TAG) {
-                for (std::size_t k = openElements.size(); k-- > 0;) {
-                    const OpenElement& open = openElements[k];
-                    if (open.nameLength == name.size() && view.substr(open.nameStart, open.nameLength) == name) {
-                        match = k;
-                        break;
-                    }
+            if (tagLength <= XML_MAX_END_TAG && !openElements.empty()) {
+                const OpenElement& innermost = openElements.back();
+                if (view.substr(innermost.nameStart, innermost.nameLength) == name) {
+                    match = openElements.size() - 1;
+                } else {
+                    if (!openNamesIndexed)
+                        indexOpenNames();
+                    const auto found = innermostOpen.find(name);
+                    if (found != innermostOpen.end())
+                        match = found->second;
                 }
             }
             if (match == openElements.size()) {
@@ -236,7 +253,7 @@ void CXmlDocument::buildIndex()
             XmlElementRecord& element = record(openElements[match].number);
             element.length = static_cast<std::uint32_t>(node.end) - element.start;
             element.tagLengths = element.startTagLength() | static_cast<std::uint32_t>(tagLength) << 22;
-            openElements.pop_back();
+            popOpenElements(match);
             break;
         }
         case XmlNodeKind::Error:
@@ -312,7 +329,37 @@ void CXmlDocument::closeUnended(std::size_t outermost, std::uint32_t secondOffse
         element.firstChild = 0;
     }
     record(record(target).firstChild).previous = last;
-    openElements.resize(outermost);
+    popOpenElements(outermost);
+}
+
+void CXmlDocument::indexOpenNames()
+{
+    const std::u16string_view view(text);
+    for (std::size_t k = 0; k < openElements.size(); ++k) {
+        OpenElement& open = openElements[k];
+        const auto [place, added] =
+            innermostOpen.try_emplace(view.substr(open.nameStart, open.nameLength), static_cast<std::uint32_t>(k));
+        open.sameNameBelow = added ? 0 : place->second + 1;
+        place->second = static_cast<std::uint32_t>(k);
+    }
+    openNamesIndexed = true;
+}
+
+// Pops the open elements from the innermost down to openElements[kept], keeping the name index true.
+void CXmlDocument::popOpenElements(std::size_t kept)
+{
+    if (openNamesIndexed) {
+        const std::u16string_view view(text);
+        for (std::size_t k = openElements.size(); k-- > kept;) {
+            const OpenElement& open = openElements[k];
+            const std::u16string_view name = view.substr(open.nameStart, open.nameLength);
+            if (open.sameNameBelow == 0)
+                innermostOpen.erase(name);
+            else
+                innermostOpen[name] = open.sameNameBelow - 1;
+        }
+    }
+    openElements.resize(kept);
 }
 
 std::u16string_view CXmlDocument::elementName(int number) const
@@ -422,7 +469,8 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     const int parent = parentPosition;
     const int current = currentPosition;
     const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
-    if (name.size() + 3 > XML_MAX_END_TAG || level > XML_MAX_LEVEL)
+    if (name.size() + 3 > XML_MAX_END_TAG || level > XML_MAX_LEVEL ||
+        static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS)
         return false;
 
     std::u16string tag;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One element: eight 32-bit words. Offsets and lengths count UTF-16 units of the document text.
@@ -37,12 +38,19 @@ constexpr std::uint32_t XML_ELEMENT_UNENDED = 0x00100000;            // its star
 constexpr std::uint32_t XML_ELEMENT_ILL_FORMED_CONTENT = 0x00200000; // an error occurred directly inside it
 constexpr std::uint32_t XML_DOCUMENT_ILL_FORMED = 0x00800000;        // on record 0 only
 
-// What the index can describe: longer tags, deeper nesting or a longer text are repaired as errors and logged
-// as "limit_exceeded" with their offset; an end tag too long to record is treated as a lone end tag.
+// What the index can describe: longer tags, deeper nesting, more elements or a longer text are repaired as
+// errors and logged as "limit_exceeded" with their offset; an end tag too long to record is treated as a lone
+// end tag.
 constexpr std::uint32_t XML_MAX_START_TAG = 0x3FFFFF;
 constexpr std::uint32_t XML_MAX_END_TAG = 0x3FF;
 constexpr std::uint32_t XML_MAX_LEVEL = 0xFFFF;
 constexpr std::size_t XML_MAX_TEXT = 0x7FFFFFFF;
+// 128 MiB of records, several times what the largest profile needs: without a bound, a file of "<a/>" would
+// cost eight times its size in records.
+constexpr std::size_t XML_MAX_ELEMENTS = std::size_t{1} << 22;
+// Files are read up to this size unless the caller sets a lower bound: no larger file decodes to a text the
+// index can describe.
+constexpr std::uint64_t XML_MAX_FILE_BYTES = std::uint64_t{4} << 30;
 
 class CXmlDocument
 {
@@ -62,8 +70,9 @@ public:
 
     // Reads the file (any byte-order mark or declared encoding) and indexes it like SetText, but the result
     // log keeps the file entries. Returns CheckWellFormed(); false with an empty document and a "file_error"
-    // entry in the log when the file cannot be read.
-    bool LoadFile(const std::filesystem::path& path);
+    // entry in the log when the file cannot be read or is refused (see ReadDocumentFile: only regular files
+    // of at most maxBytes bytes are read).
+    bool LoadFile(const std::filesystem::path& path, std::uint64_t maxBytes = XML_MAX_FILE_BYTES);
     // Writes the text in the encoding it declares (UTF-8 when none) with the byte-order mark of the file it
     // was read from. False when the file cannot be created or written; text and index stay unchanged.
     bool SaveFile(const std::filesystem::path& path);
@@ -79,7 +88,8 @@ public:
     bool LeaveElement();
     // Adds an empty element after the current one, or as the last child of the level when there is none, on a
     // line of its own; it becomes current. False, changing nothing, only when name (or the name of the
-    // enclosing element that gets an end tag) is longer than an end tag can hold.
+    // enclosing element that gets an end tag) is longer than an end tag can hold, or when the index already
+    // holds XML_MAX_ELEMENTS elements.
     bool AppendElement(std::u16string_view name);
 
     // Decoded value of the current element's attribute; empty when there is no current element or no such
@@ -122,6 +132,8 @@ private:
     int newRecord();
     void buildIndex();
     void closeUnended(std::size_t outermost, std::uint32_t secondOffset);
+    void indexOpenNames();
+    void popOpenElements(std::size_t kept);
     bool appendElement(std::u16string_view name, bool lineBreak);
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);
@@ -147,8 +159,14 @@ private:
         int number;
         std::uint32_t nameStart;
         std::uint32_t nameLength;
+        std::uint32_t sameNameBelow; // 1 + index of the next open element outwards of that name, 0: none
     };
     std::vector<OpenElement> openElements; // kept between parses to reuse its storage
+    // While parsing a damaged text: the innermost open element of each name, so that a stray end tag costs
+    // one look-up rather than a search through all open elements. Built at the first end tag that does not
+    // close the innermost element.
+    std::unordered_map<std::u16string_view, std::uint32_t> innermostOpen;
+    bool openNamesIndexed = false;
 };
 
 // Kinds of LogResult, combined with '|'.

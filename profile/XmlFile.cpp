@@ -476,6 +476,19 @@ void logFileError(std::u16string& log, int error)
     LogResult(log, u"file_error", text, XML_LOG_MSG | XML_LOG_NUMBER, error);
 }
 
+// A file that is refused rather than failed: a "file_error" with the program's own message.
+void logRefusedFile(std::u16string& log, const std::string& message, int error)
+{
+    LogResult(log, u"file_error", DecodeText(kUtf8, message), XML_LOG_MSG | XML_LOG_NUMBER, error);
+}
+
+std::string tooLargeMessage(std::uint64_t maxBytes)
+{
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    return "File too large: over " + (maxBytes % mebibyte == 0 ? std::to_string(maxBytes / mebibyte) + " MiB"
+                                                               : std::to_string(maxBytes) + " bytes");
+}
+
 // The whole file in one buffer. Not a std::string: that would zero the buffer before the read fills it.
 struct FileBytes
 {
@@ -494,20 +507,23 @@ struct FileBytes
     }
 };
 
-// Reads to the end of the file, after what bytes already holds.
-bool readAll(int fd, FileBytes& bytes)
+// Reads to the end of the file, after what bytes already holds. 0, or the error: EFBIG when the file turns
+// out longer than maxBytes (it may grow while it is read).
+int readAll(int fd, FileBytes& bytes, std::uint64_t maxBytes)
 {
     for (;;) {
+        if (bytes.size > maxBytes)
+            return EFBIG;
         if (bytes.size == bytes.capacity)
-            bytes.grow(bytes.capacity * 2 + 4096);
+            bytes.grow(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.capacity * 2 + 4096, maxBytes + 1)));
         const ssize_t got = ::read(fd, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         if (got == 0)
-            return true;
+            return 0;
         bytes.size += static_cast<std::size_t>(got);
     }
 }
@@ -831,9 +847,10 @@ std::size_t removeZeroBytes(char* bytes, std::size_t count)
 }
 
 // Reads the rest of a UTF-8 file chunk by chunk straight into text, after the head already read, so that
-// no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out.
-bool streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::u16string& text, std::size_t& byteCount,
-                std::size_t& zeroBytes)
+// no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out. 0, or the error:
+// EFBIG when more than maxBytes come.
+int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_t maxBytes, std::u16string& text,
+               std::size_t& byteCount, std::size_t& zeroBytes)
 {
     constexpr std::size_t kChunk = 1 << 18;
     std::unique_ptr<char[]> bytes(new char[kChunk]);
@@ -851,12 +868,14 @@ bool streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::u16str
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
-                return false;
+                return errno;
             }
             end = got == 0;
             have += static_cast<std::size_t>(got);
             byteCount += static_cast<std::size_t>(got);
         }
+        if (byteCount > maxBytes)
+            return EFBIG;
         const std::size_t kept = removeZeroBytes(bytes.get(), have);
         zeroBytes += have - kept;
         have = kept;
@@ -877,7 +896,7 @@ bool streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::u16str
         std::memmove(bytes.get(), bytes.get() + cut, have - cut);
         have -= cut;
         if (end && have == 0)
-            return true;
+            return 0;
     }
 }
 
@@ -944,22 +963,43 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
 }
 
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
-                      std::uint32_t* flags)
+                      std::uint32_t* flags, std::uint64_t maxBytes)
 {
-    const auto fail = [&](int error) {
+    const auto refuse = [&](const std::string& message, int error) {
         text.clear();
         if (log) {
             log->clear();
-            logFileError(*log, error);
+            if (message.empty())
+                logFileError(*log, error);
+            else
+                logRefusedFile(*log, message, error);
         }
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](int error) { return refuse({}, error); };
+    // Only regular files: reading a device or a pipe may never end, or wait for a writer forever.
+    const auto refuseKind = [&](mode_t mode) {
+        return S_ISDIR(mode) ? fail(EISDIR) : refuse("Not a regular file (a device, pipe or socket)", EINVAL);
+    };
+    struct stat status;
+    // Nothing but a regular file is even opened: opening a device may have effects of its own.
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return refuseKind(status.st_mode);
+    // Without blocking, in case it was replaced by a pipe since: the check below then refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-    struct stat status;
-    const std::size_t size =
-        fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    const auto closeAnd = [fd](bool result) {
+        ::close(fd);
+        return result;
+    };
+    if (fstat(fd, &status) != 0)
+        return closeAnd(fail(errno));
+    if (!S_ISREG(status.st_mode))
+        return closeAnd(refuseKind(status.st_mode));
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes)
+        return closeAnd(refuse(tooLargeMessage(maxBytes), EFBIG));
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
     // The first 1,024 bytes tell the encoding.
     char head[1024];
     std::size_t headSize = 0;
@@ -967,11 +1007,8 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         const ssize_t got = ::read(fd, head + headSize, sizeof(head) - headSize);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
-        }
+        if (got < 0)
+            return closeAnd(fail(errno));
         if (got == 0)
             break;
         headSize += static_cast<std::size_t>(got);
@@ -979,15 +1016,15 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     std::uint32_t documentFlags = flags ? *flags : 0;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
-    bool read;
+    int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
         // The profile path: UTF-8 straight from the file into the text.
         std::size_t byteCount = 0;
         std::size_t zeroBytes = 0;
         text.clear();
-        read = streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
-                          size > start.offset ? size - start.offset : 0, text, byteCount, zeroBytes);
-        if (read) {
+        error = streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
+                           size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes);
+        if (error == 0) {
             logEncodingLength(operationLog, u"read", start.encoding, byteCount);
             if (zeroBytes)
                 LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
@@ -1003,15 +1040,12 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         bytes.grow(std::max(size, headSize) + 1);
         std::memcpy(bytes.data.get(), head, headSize);
         bytes.size = headSize;
-        read = readAll(fd, bytes);
-        if (read)
+        error = readAll(fd, bytes, maxBytes);
+        if (error == 0)
             DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
     }
-    if (!read) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-    }
+    if (error != 0)
+        return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));
     if (::close(fd) != 0 && log)
         logFileError(*log, errno);
     return true;

@@ -4,6 +4,8 @@
 // of either byte order, UTF-8 or any encoding a declaration names. Every step leaves an entry in a result log
 // (see LogResult).
 
+#include "XmlDocument.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,10 +18,12 @@ constexpr std::uint32_t XML_BOM_UTF8 = 0x04;
 constexpr std::uint32_t XML_BOM_UTF16BE = 0x80;
 
 // Reads the file into text, finding its encoding from a byte-order mark, a declaration, or by testing the
-// bytes. log (if given) receives the entries of this operation, flags (if given) the mark found. False when
-// the file cannot be opened or read: text is then empty, log holds "file_error" and flags are unchanged.
+// bytes. log (if given) receives the entries of this operation, flags (if given) the mark found. Only a
+// regular file of at most maxBytes bytes is read; it is opened without blocking, and a device, pipe or
+// folder is refused without reading from it. False when the file cannot be opened or read or is refused:
+// text is then empty, log holds "file_error" with the reason as "msg", and flags are unchanged.
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
-                      std::uint32_t* flags);
+                      std::uint32_t* flags, std::uint64_t maxBytes = XML_MAX_FILE_BYTES);
 // The reading half of ReadDocumentFile for bytes already in memory.
 void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16string* log, std::uint32_t* flags);
 

@@ -190,7 +190,7 @@ TEST(Profile, ImportsDamagedFilesAsFarAsTheyGo)
                               "<List SizeOfView=\"7\"><x ID=\"2\" t1=\"two\"/><x ID=\"0\" t1=\"zero\"/></List>" +
                               "</PredefinedMacro>\r\n";
     const std::string light = "<BackgroundLightSettings><AREA ID=\"1\" Red=\"9\"/></BackgroundLightSettings>\r\n";
-    const std::string keys = "<CurrentSettings><KEY ID=\"2\" Level=\"0\" Mode=\"4\" HWCode=\" -7x\"/>"
+    const std::string keys = "<CurrentSettings><KEY ID=\"2\" Level=\"0\" Mode=\"4\" HWCode=\" -7\"/>"
                              "<KEY ID=\"3\" Level=\"0\" Mode=\"1\"><ComboKey><List Cycles=\"3\"/></ComboKey></KEY>"
                              "</CurrentSettings>\r\n";
     const std::string end = "</Orvo>\r\n";

@@ -331,15 +331,15 @@ private:
         return EXIT_OK;
     }
 
-    // Writes theAppData as a profile to path, or to standard output when path is empty.
+    // Writes theAppData as a profile to path, or to standard output when path is empty (runOrvoctl checks
+    // that standard output took it).
     int saveModel(const std::string& path)
     {
         if (path.empty()) {
             CXmlDocument document;
             writeProfile(theAppData, document);
             std::string text = toUtf8(document.GetText());
-            if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
-                return fail(EXIT_USAGE, "cannot write the profile to standard output: %s", std::strerror(errno));
+            std::fwrite(text.data(), 1, text.size(), out);
             return EXIT_OK;
         }
         ProfileResult result = saveProfile(theAppData, path);
@@ -418,14 +418,28 @@ private:
         LightValues light = takeLightValues(theAppData);
         if (!withProgress("Writing backlight", 1, [&] { return writeLightToDevice(device, light); }))
             return fail(EXIT_DEVICE, "writing the backlight to the keyboard failed");
-        if (invocation.verify)
-            return verify(keys, light, !written.unsent.empty());
-        std::fputs("keys and backlight written\n", out);
-        return written.unsent.empty() ? EXIT_OK : EXIT_DEVICE;
+        if (invocation.verify) {
+            if (int status = verify(keys, light); status != EXIT_OK)
+                return status;
+        }
+        return reportWritten(written.unsent.size());
     }
 
-    // Reads keys and light back after a write and lists every difference on standard output.
-    int verify(const KeyAssignments& keys, const LightValues& light, bool somethingUnsent)
+    // The closing line of a write. Standard output hears of success only when every key went to the keyboard.
+    int reportWritten(std::size_t unsent)
+    {
+        const char* done = invocation.verify ? "written and verified" : "written";
+        if (unsent == 0) {
+            std::fprintf(out, "keys and backlight %s\n", done);
+            return EXIT_OK;
+        }
+        return fail(EXIT_DEVICE, "%zu key%s not written; the other keys and the backlight were %s", unsent,
+                    unsent == 1 ? "" : "s", done);
+    }
+
+    // Reads keys and light back after a write and lists on standard output every place where the keyboard
+    // does not hold what the profile asks for. EXIT_OK when there is none.
+    int verify(const KeyAssignments& keys, const LightValues& light)
     {
         // The library's table holds what was just sent. Empty it before reading, or a key the keyboard fails
         // to report would keep the sent definition and look right.
@@ -460,28 +474,29 @@ private:
                     describeAssignment(back.keys.Mode[slot], back.keys.HWCode[slot], back.keys.ComboKey[slot]);
                 if (got == wrote)
                     got = "a different definition";
-                std::fprintf(out, "%s, %s: wrote %s, read back %s\n", keyLabel(key).c_str(), layerName(layer),
-                             wrote.c_str(), got.c_str());
+                std::fprintf(out, "%s, %s: profile asks %s, keyboard holds %s\n", keyLabel(key).c_str(),
+                             layerName(layer), wrote.c_str(), got.c_str());
                 ++differences;
             }
         }
+        // Only the low byte of a colour reaches the keyboard, so a profile's 300 is held as 44: the keyboard is
+        // measured against the profile, not against what the exchange made of it.
+        static constexpr const char* channelNames[] = {"red", "green", "blue"};
         for (int key = 1; key <= KEY_COUNT; ++key) {
-            const int* w = light.values[key];
-            const int* r = lightBack.light.values[key];
-            // Only the low byte of a value reaches the keyboard.
-            if ((w[0] & 0xFF) == r[0] && (w[1] & 0xFF) == r[1] && (w[2] & 0xFF) == r[2])
-                continue;
-            std::fprintf(out, "light of %s: wrote %d %d %d, read back %d %d %d\n", keyLabel(key).c_str(), w[0] & 0xFF,
-                         w[1] & 0xFF, w[2] & 0xFF, r[0], r[1], r[2]);
-            ++differences;
+            for (int channel = 0; channel < 3; ++channel) {
+                const int asked = light.values[key][channel];
+                const int held = lightBack.light.values[key][channel];
+                if (asked == held)
+                    continue;
+                std::fprintf(out, "light of %s, %s: profile asks %d, keyboard holds %d\n", keyLabel(key).c_str(),
+                             channelNames[channel], asked, held);
+                ++differences;
+            }
         }
-        if (differences > 0) {
-            std::fprintf(err, "orvoctl: the keyboard differs from %s in %d place%s\n", invocation.file.c_str(),
-                         differences, differences == 1 ? "" : "s");
-            return EXIT_DEVICE;
-        }
-        std::fputs("keys and backlight written and verified\n", out);
-        return somethingUnsent ? EXIT_DEVICE : EXIT_OK;
+        if (differences > 0)
+            return fail(EXIT_DEVICE, "the keyboard differs from %s in %d place%s", invocation.file.c_str(), differences,
+                        differences == 1 ? "" : "s");
+        return EXIT_OK;
     }
 
     int writeDefault()
@@ -637,6 +652,21 @@ private:
 
 int runOrvoctl(const Invocation& invocation, std::FILE* out, std::FILE* err)
 {
-    Orvoctl orvoctl(invocation, out, err);
-    return orvoctl.run();
+    int status = EXIT_OK;
+    if (invocation.help) {
+        std::fputs(helpText(invocation.command).c_str(), out);
+    } else {
+        Orvoctl orvoctl(invocation, out, err);
+        status = orvoctl.run();
+    }
+    // Every command's results end here: a full disk or a closed pipe must not pass for success, and what the
+    // command printed cannot be trusted to be whole.
+    const int flushFailure = std::fflush(out) != 0 ? errno : 0;
+    if (flushFailure == 0 && !std::ferror(out))
+        return status;
+    std::fputs("orvoctl: cannot write to standard output", err);
+    if (flushFailure != 0)
+        std::fprintf(err, ": %s", std::strerror(flushFailure));
+    std::fputc('\n', err);
+    return EXIT_USAGE;
 }

@@ -7,5 +7,7 @@
 
 #include <cstdio>
 
-// Runs one parsed invocation and returns the exit status (EXIT_OK, EXIT_DEVICE or EXIT_USAGE).
+// Runs one parsed invocation (or prints its help) and returns the exit status (EXIT_OK, EXIT_DEVICE or EXIT_USAGE).
+// out is flushed before it returns; when out did not take everything, the status is EXIT_USAGE with a message on
+// err, whatever the command's own outcome.
 int runOrvoctl(const Invocation& invocation, std::FILE* out, std::FILE* err);

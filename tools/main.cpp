@@ -13,9 +13,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvoctl: %s\nTry 'orvoctl --help'.\n", parsed.error.c_str());
         return EXIT_USAGE;
     }
-    if (parsed.invocation.help) {
-        std::fputs(helpText(parsed.invocation.command).c_str(), stdout);
-        return EXIT_OK;
-    }
     return runOrvoctl(parsed.invocation, stdout, stderr);
 }

@@ -103,7 +103,8 @@ protected:
             envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        fs::path outPath = folder / "stdout", errPath = folder / "stderr";
+        fs::path outPath = standardOutput.empty() ? folder / "stdout" : standardOutput;
+        fs::path errPath = folder / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -117,7 +118,8 @@ protected:
             run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
         }
         posix_spawn_file_actions_destroy(&actions);
-        run.out = readText(outPath);
+        if (standardOutput.empty())
+            run.out = readText(outPath);
         run.err = readText(errPath);
         return run;
     }
@@ -133,6 +135,7 @@ protected:
 
     fs::path folder;
     fs::path state;
+    fs::path standardOutput; // where the runs' standard output goes when not to a file of the folder
 };
 
 const std::string soundFirmware = ":020000040800F2\r\n"
@@ -230,21 +233,27 @@ TEST_F(Orvoctl, FlashTakesLineFeedEndedFiles)
     EXPECT_EQ(firmwareReceived().goodLines, 3);
 }
 
-TEST_F(Orvoctl, FlashRefusesABadChecksumAndSendsNothing)
+TEST_F(Orvoctl, FlashRefusesADamagedFileAndSendsNothing)
 {
-    std::string damaged = soundFirmware;
-    damaged.replace(damaged.find("0140\r\n"), 4, "0141");
+    std::string badChecksum = soundFirmware;
+    badChecksum.replace(badChecksum.find("0140\r\n"), 4, "0141");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {badChecksum, "line 2 has a bad checksum (should be 40)"},
+        // The keyboard would take an end record alone as a whole download.
+        {":00000001FF\r\n", "the file holds no data record, so no firmware to download"},
+    };
     fs::path file = folder / "fw.hex";
-    writeText(file, damaged);
     std::string trace = (folder / "trace.log").string();
-    Outcome flash = orvoctl({"--simulate", "--trace", trace, "flash", file.string()});
-    EXPECT_EQ(flash.status, 2);
-    EXPECT_EQ(flash.out, "");
-    EXPECT_EQ(flash.err,
-              "orvoctl: " + file.string() + ": line 2 has a bad checksum (should be 40); nothing was sent\n");
-    OrvoSimFirmware firmware = firmwareReceived();
-    EXPECT_EQ(firmware.goodLines + firmware.badLines, 0);
-    EXPECT_EQ(readText(trace), ""); // not one report exchanged
+    for (const auto& [text, problem] : files) {
+        writeText(file, text);
+        Outcome flash = orvoctl({"--simulate", "--trace", trace, "flash", file.string()});
+        EXPECT_EQ(flash.status, 2);
+        EXPECT_EQ(flash.out, "");
+        EXPECT_EQ(flash.err, "orvoctl: " + file.string() + ": " + problem + "; nothing was sent\n");
+        OrvoSimFirmware firmware = firmwareReceived();
+        EXPECT_EQ(firmware.goodLines + firmware.badLines, 0);
+        EXPECT_EQ(readText(trace), ""); // not one report exchanged
+    }
 }
 
 TEST_F(Orvoctl, TraceRecordsTheReports)
@@ -290,6 +299,9 @@ TEST_F(Orvoctl, DefaultThenWriteThenReadGivesBackTheSameProfile)
     EXPECT_EQ(toStdout.out, readText(readBack));
     Outcome defaultToStdout = orvoctl({"default"});
     EXPECT_EQ(defaultToStdout.out, readText(written));
+    // "-o -" is the same.
+    EXPECT_EQ(orvoctl({"--simulate", "read", "-o", "-"}).out, readText(readBack));
+    EXPECT_EQ(orvoctl({"default", "--output=-"}).out, readText(written));
 }
 
 TEST_F(Orvoctl, WriteVerifyFindsNoDifferenceOnASoundKeyboard)
@@ -320,7 +332,7 @@ TEST_F(Orvoctl, WriteVerifyReportsAKeyTheKeyboardDrops)
     std::fclose(out);
     std::fclose(err);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(readText(outPath), "key 5 (F4), first layer: wrote Single F4, read back NotSet\n");
+    EXPECT_EQ(readText(outPath), "key 5 (F4), first layer: profile asks Single F4, keyboard holds NotSet\n");
     EXPECT_EQ(readText(errPath), "orvoctl: the keyboard differs from " + profile.string() + " in 1 place\n");
 }
 
@@ -384,10 +396,42 @@ TEST_F(Orvoctl, AKeyTheKeyboardCannotHoldIsNamedAndFailsTheWrite)
         theAppData.ComboKey[slot].append(u"A");
     fs::path profile = folder / "long.prf";
     ASSERT_TRUE(saveProfile(theAppData, profile).ok());
-    Outcome write = orvoctl({"--simulate", "write", profile.string()});
+    const std::string notWritten = "orvoctl: key 30 (Q), first layer: not written, more keys than the keyboard "
+                                   "takes (58 in a combination, 56 in an emulation); the keyboard got an empty key "
+                                   "instead\n";
+    // Nothing on standard output claims the profile is on the keyboard, verified or not.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{"--simulate", "write", profile.string()},
+         "orvoctl: 1 key not written; the other keys and the backlight were written\n"},
+        {{"--simulate", "write", profile.string(), "--verify"},
+         "orvoctl: 1 key not written; the other keys and the backlight were written and verified\n"},
+    };
+    for (const auto& [arguments, summary] : runs) {
+        Outcome write = orvoctl(arguments);
+        EXPECT_EQ(write.status, 1) << arguments.back();
+        EXPECT_EQ(write.out, "") << arguments.back();
+        EXPECT_EQ(write.err, notWritten + summary);
+    }
+}
+
+TEST_F(Orvoctl, WriteVerifyMeasuresTheKeyboardAgainstTheProfile)
+{
+    // Colours travel as their low byte: 300 arrives as 44, -5 as 251. The keyboard then does not hold what
+    // the profile asks for, though it holds what was sent.
+    buildKeyCatalogue();
+    resetToDefaults(theAppData);
+    theAppData.lightValues[3][0] = 300;
+    theAppData.lightValues[3][1] = -5;
+    fs::path profile = folder / "bright.prf";
+    ASSERT_TRUE(saveProfile(theAppData, profile).ok());
+    Outcome write = orvoctl({"--simulate", "write", profile.string(), "--verify"});
     EXPECT_EQ(write.status, 1);
-    EXPECT_EQ(write.err, "orvoctl: key 30 (Q), first layer: not written, more keys than the keyboard takes (58 in a "
-                         "combination, 56 in an emulation); the keyboard got an empty key instead\n");
+    EXPECT_EQ(write.out, "light of key 3 (F2), red: profile asks 300, keyboard holds 44\n"
+                         "light of key 3 (F2), green: profile asks -5, keyboard holds 251\n");
+    EXPECT_NE(write.err.find("orvoctl: the keyboard differs from " + profile.string() + " in 2 places\n"),
+              std::string::npos)
+        << write.err;
+    EXPECT_EQ(write.err.find("verified"), std::string::npos) << write.err;
 }
 
 TEST_F(Orvoctl, ShowPrintsTheInformationBoxTexts)
@@ -425,6 +469,34 @@ TEST_F(Orvoctl, ProfileProblemsGiveStatusTwo)
     Outcome unwritable = orvoctl({"default", "-o", (folder / "no/such/folder/x.prf").string()});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
+{
+    if (!fs::is_character_file("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    fs::path profile = folder / "factory.prf", firmware = folder / "fw.hex";
+    ASSERT_EQ(orvoctl({"default", "-o", profile.string()}).status, 0);
+    writeText(firmware, soundFirmware);
+    standardOutput = "/dev/full";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"},
+        {"--simulate", "detect"},
+        {"--simulate", "version"},
+        {"--simulate", "read"},
+        {"default", "-o", "-"},
+        {"show", profile.string()},
+        {"--simulate", "write", profile.string(), "--verify"},
+        {"--simulate", "flash", firmware.string()},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        Outcome run = orvoctl(arguments);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(run.err.find("orvoctl: cannot write to standard output"), std::string::npos) << run.err;
+    }
+    // A command that prints nothing has nothing to lose.
+    Outcome toFile = orvoctl({"default", "-o", profile.string()});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
 }
 
 TEST_F(Orvoctl, BadUsageAndMissingFilesGiveStatusTwo)

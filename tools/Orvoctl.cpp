@@ -367,9 +367,14 @@ private:
         }
         if (result.repaired)
             std::fprintf(err, "orvoctl: warning: %s is damaged XML; it was read as far as it goes\n", path.c_str());
+        for (const std::u16string& warning : result.warnings)
+            std::fprintf(err, "orvoctl: warning: %s: %s\n", path.c_str(), toUtf8(warning).c_str());
+        if (const std::size_t more = static_cast<std::size_t>(result.warningCount) - result.warnings.size(); more > 0)
+            std::fprintf(err, "orvoctl: warning: %s: %zu more warning%s not shown\n", path.c_str(), more,
+                         more == 1 ? "" : "s");
         if (result.ignoredEntries > 0)
-            std::fprintf(err, "orvoctl: warning: %s: %d entr%s naming no key, layer or light area ignored\n",
-                         path.c_str(), result.ignoredEntries, result.ignoredEntries == 1 ? "y" : "ies");
+            std::fprintf(err, "orvoctl: warning: %s: %d entr%s ignored in all\n", path.c_str(),
+                         result.ignoredEntries, result.ignoredEntries == 1 ? "y" : "ies");
         return EXIT_OK;
     }
 

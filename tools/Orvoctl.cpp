@@ -373,8 +373,8 @@ private:
             std::fprintf(err, "orvoctl: warning: %s: %zu more warning%s not shown\n", path.c_str(), more,
                          more == 1 ? "" : "s");
         if (result.ignoredEntries > 0)
-            std::fprintf(err, "orvoctl: warning: %s: %d entr%s ignored in all\n", path.c_str(),
-                         result.ignoredEntries, result.ignoredEntries == 1 ? "y" : "ies");
+            std::fprintf(err, "orvoctl: warning: %s: %d entr%s ignored in all\n", path.c_str(), result.ignoredEntries,
+                         result.ignoredEntries == 1 ? "y" : "ies");
         return EXIT_OK;
     }
 

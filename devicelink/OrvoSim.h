@@ -16,8 +16,14 @@
 // Turns the simulated keyboard on with the given state file (empty: ORVO_SIM_STATE, else
 // $XDG_STATE_HOME/orvo/simulated-keyboard.state or ~/.local/state/orvo/simulated-keyboard.state), as ORVO_SIMULATE=1
 // does, and loads what the file holds. Resets the knobs below (plugged, other product last, answering, no failure, no
-// dropped key) and the report count. False when the state file exists but cannot be read; the simulation is then off.
+// dropped key) and the report count. False when the state file exists but cannot be read (not a regular file, over
+// 64 MiB, not a state); the simulation is then off and orvoSimProblem says why. While another process holds the
+// keyboard, nothing is read (its state may be changing): true, and the keyboard reads as busy until it is let go.
 ORVOHWI_EXPORT bool orvoSimEnable(const std::string& stateFile);
+// Why the last orvoSimEnable failed or the last opening of the simulated keyboard gave no connection, naming the
+// file: "cannot read the replay trace FILE: No such file or directory". Empty when it succeeded, and when the
+// keyboard was busy (another connection holds it; the opener's reports fail, as with the real keyboard).
+ORVOHWI_EXPORT std::string orvoSimProblem();
 // Turns the simulation off again; the environment decides once more (ORVO_SIMULATE, ORVO_HID_REPLAY).
 ORVOHWI_EXPORT void orvoSimDisable();
 // True while the library talks to the simulated keyboard (by orvoSimEnable or the environment).

@@ -1,33 +1,46 @@
 #include "hid/sim/SimBackend.h"
 
+#include "HexDigit.h"
 #include "OrvoSim.h"
 #include "hid/sim/SimKeyboard.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char kKeyboardNode[] = "keyboard1";
 
+// A state holds the key table (at most about 26 MB of text: every slot the longest macro) and, as older versions
+// saved it, a firmware image as text. 64 MiB leave room for both and stop a file that never ends.
+constexpr std::size_t kMaxStateSize = std::size_t{64} << 20;
+// A trace line (131 bytes) is one report, so 64 MiB hold about 500,000: a write and read back of the largest
+// key table (about 10,000 reports) many times over, or the download of the largest firmware file flash takes
+// (16 MiB) in 16-byte records. Replaying keeps about half the file's size in memory.
+constexpr std::size_t kMaxReplaySize = std::size_t{64} << 20;
+
 struct SimWorld
 {
     std::mutex lock;
     bool enabledByCall = false;
-    std::string enabledPath; // state file given to orvoSimEnable, resolved
-    std::string loadedPath;  // state file whose contents the keyboard holds
+    std::string enabledPath;     // state file given to orvoSimEnable, resolved
+    std::string loadedPath;      // state file whose contents the keyboard holds
+    std::string heldPath;        // state file whose keyboard a connection of this process holds
+    std::string savedSideDigest; // firmware side file that the state file on disk names
+    std::string problem;         // why the last enable or open failed (orvoSimProblem)
     bool plugged = true;
     bool answering = true;
     bool otherProductFirst = false;
@@ -74,56 +87,231 @@ std::string statePath(const SimWorld& w)
     return w.enabledByCall ? w.enabledPath : defaultStatePath();
 }
 
-// Loads path into the keyboard. A missing or empty file is a keyboard with empty memory. False, memory
-// unchanged, when the file exists but cannot be read or parsed.
-bool loadState(SimWorld& w, const std::string& path)
+// The state file is replaced on every save, so the lock lives in a file of its own that stays.
+std::string lockPathOf(const std::string& state)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0) {
-        w.keyboard.forget();
-        w.loadedPath = path;
-        return true;
+    return state + ".lock";
+}
+
+std::string sidePathOf(const std::string& state, const std::string& digest)
+{
+    return state + ".firmware-" + digest;
+}
+
+enum class FileRead
+{
+    Read,
+    Missing,
+    Failed,
+};
+
+// Reads a whole regular file into text. Opened without blocking, so that a FIFO without a writer cannot hang the
+// caller; a FIFO, a device or a folder is refused, and so is a file over limit bytes. reason says why on failure.
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& text, std::string& reason)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        reason = std::strerror(error);
+        return error == ENOENT ? FileRead::Missing : FileRead::Failed;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in || !w.keyboard.deserialize(text.str()))
-        return false;
-    w.loadedPath = path;
+    const std::string tooLarge = "larger than " + std::to_string(limit >> 20) + " MiB";
+    struct stat info;
+    FileRead result = FileRead::Failed;
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > limit) {
+        reason = tooLarge;
+    } else {
+        text.clear();
+        text.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                reason = std::strerror(errno);
+                break;
+            }
+            if (n == 0) {
+                result = FileRead::Read;
+                break;
+            }
+            if (text.size() + static_cast<std::size_t>(n) > limit) { // it grew while being read
+                reason = tooLarge;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
-void ensureLoaded(SimWorld& w)
+// Replaces the file's contents at once: a temporary beside it, flushed to disk, renamed over it. A write cut short
+// leaves the old file whole, and at worst the temporary, which the next write replaces. Through a symbolic link,
+// the file it names is replaced. Only the connection holding the keyboard writes, so one temporary name does.
+bool writeAtomically(const std::string& path, const std::string& bytes)
+{
+    std::error_code error;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(target, error)) {
+        std::filesystem::path resolved = std::filesystem::canonical(target, error);
+        if (!error)
+            target = resolved;
+    }
+    std::string temporary = target.string() + ".tmp";
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The new name reaches the disk with the folder.
+    std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    if (int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+// Brings the firmware runs in from their side file; when it is missing or damaged, the image has none.
+void loadFirmwareRuns(SimWorld& w, const std::string& path)
+{
+    SimFirmwareImage& firmware = w.keyboard.firmware;
+    if (firmware.runsLoaded)
+        return;
+    std::string blob, reason;
+    if (readRegularFile(sidePathOf(path, firmware.sideDigest), firmware.sideSize, blob, reason) != FileRead::Read)
+        blob.clear();
+    w.keyboard.loadFirmwareBlob(blob);
+}
+
+enum class Load
+{
+    Done,
+    Busy,   // another process holds the keyboard; nothing was read
+    Failed, // the state file cannot be read; memory unchanged
+};
+
+// Reads path into the keyboard; the caller holds the lock or none can be had. A missing or empty file is a
+// keyboard with empty memory. The firmware runs stay in their side file unless withImage.
+Load readState(SimWorld& w, const std::string& path, bool withImage, std::string& reason)
+{
+    std::string text;
+    std::string why;
+    FileRead read = readRegularFile(path, kMaxStateSize, text, why);
+    if (read == FileRead::Failed) {
+        reason = "cannot read the simulated keyboard's state file " + path + ": " + why;
+        return Load::Failed;
+    }
+    if (read == FileRead::Missing || text.empty()) {
+        w.keyboard.forget();
+    } else if (!w.keyboard.deserialize(text)) {
+        reason = "cannot read the simulated keyboard's state file " + path + ": not a state of the keyboard";
+        return Load::Failed;
+    }
+    w.loadedPath = path;
+    w.savedSideDigest = w.keyboard.firmware.sideDigest;
+    // A download cut short goes on where it stopped, so its runs must be at hand.
+    if (withImage || !w.keyboard.firmware.complete)
+        loadFirmwareRuns(w, path);
+    return Load::Done;
+}
+
+// readState under a shared lock, taken first: while another process holds the keyboard, its state may be
+// changing, and the keyboard is busy.
+Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string& reason)
+{
+    if (w.heldPath == path) { // a connection of this process holds the keyboard: the memory is current
+        if (withImage)
+            loadFirmwareRuns(w, path);
+        return Load::Done;
+    }
+    int lock = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0 && ::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(lock);
+        return Load::Busy;
+    }
+    Load load = readState(w, path, withImage, reason);
+    if (lock >= 0)
+        ::close(lock);
+    return load;
+}
+
+// Saves the memory: the firmware runs' side file first when they changed, then the state naming it; the side
+// file named before goes once the state names another. False when a file could not be written; the files on
+// disk then still hold the memory as it was.
+bool saveState(SimWorld& w, const std::string& path)
+{
+    SimFirmwareImage& firmware = w.keyboard.firmware;
+    if (firmware.sideDigest.empty() && !firmware.runs.empty()) {
+        std::string blob = w.keyboard.firmwareBlob();
+        std::string digest = SimKeyboard::digestOf(blob);
+        if (!writeAtomically(sidePathOf(path, digest), blob))
+            return false;
+        firmware.sideDigest = digest;
+        firmware.sideSize = blob.size();
+    }
+    if (!writeAtomically(path, w.keyboard.serialize()))
+        return false;
+    if (!w.savedSideDigest.empty() && w.savedSideDigest != firmware.sideDigest)
+        ::unlink(sidePathOf(path, w.savedSideDigest).c_str());
+    w.savedSideDigest = firmware.sideDigest;
+    return true;
+}
+
+void ensureLoaded(SimWorld& w, bool withImage = false)
 {
     std::string path = statePath(w);
-    if (w.loadedPath != path && !loadState(w, path)) {
-        w.keyboard.forget(); // an unreadable state file is a keyboard with empty memory
-        w.loadedPath = path;
-    }
+    if (w.loadedPath == path && (!withImage || w.keyboard.firmware.runsLoaded))
+        return;
+    std::string reason;
+    Load load = loadState(w, path, withImage, reason);
+    if (load == Load::Done)
+        return;
+    if (w.loadedPath != path)
+        w.keyboard.forget();
+    if (load == Load::Failed)
+        w.loadedPath = path; // an unreadable state file is a keyboard with empty memory
 }
 
 // Answers from a protocol trace: each R line is the reply that follows the W lines before it.
 class Replay
 {
 public:
-    bool load(const std::string& path)
+    // False, with the reason, when the trace cannot be read; lines that are no report are passed over.
+    bool load(const std::string& path, std::string& reason)
     {
-        std::ifstream in(path);
-        if (!in)
+        std::string text;
+        if (readRegularFile(path, kMaxReplaySize, text, reason) != FileRead::Read)
             return false;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.size() < 2 + 2 * kPayloadSize || (line[0] != 'W' && line[0] != 'R') || line[1] != ' ')
-                continue;
-            Payload payload{};
-            bool good = true;
-            for (int i = 0; i < kPayloadSize && good; ++i) {
-                unsigned value = 0;
-                good = std::sscanf(line.c_str() + 2 + 2 * i, "%2x", &value) == 1;
-                payload[i] = static_cast<std::uint8_t>(value);
-            }
-            if (good)
-                entries.push_back({line[0] == 'W', payload});
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = std::min(text.find('\n', at), text.size());
+            addLine(std::string_view(text).substr(at, end - at));
+            at = end + 1;
         }
         queueReplies();
         return true;
@@ -154,6 +342,20 @@ public:
     }
 
 private:
+    void addLine(std::string_view line)
+    {
+        if (line.size() < 2 + 2 * kPayloadSize || (line[0] != 'W' && line[0] != 'R') || line[1] != ' ')
+            return;
+        Payload payload{};
+        for (int i = 0; i < kPayloadSize; ++i) {
+            int high = hexDigitValue(line[2 + 2 * i]);
+            int low = hexDigitValue(line[3 + 2 * i]);
+            if (high < 0 || low < 0)
+                return;
+            payload[i] = static_cast<std::uint8_t>(high * 16 + low);
+        }
+        entries.push_back({line[0] == 'W', payload});
+    }
     void queueReplies()
     {
         while (position < entries.size() && !entries[position].written)
@@ -173,40 +375,54 @@ class SimDevice : public hid::Device
 {
 public:
     // Interface 1 of the simulated keyboard, holding the lock on its state file (or answering from a trace).
+    // Null, with orvoSimProblem saying why, when the trace or the state file cannot be read: writing over a
+    // state that could not be read would destroy it.
     static std::unique_ptr<hid::Device> open()
     {
         auto device = std::unique_ptr<SimDevice>(new SimDevice);
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
+        w.problem.clear();
         if (const char* trace = std::getenv("ORVO_HID_REPLAY"); trace && *trace && !w.enabledByCall) {
             device->replay = std::make_unique<Replay>();
-            if (!device->replay->load(trace))
+            std::string reason;
+            if (!device->replay->load(trace, reason)) {
+                w.problem = "cannot read the replay trace " + std::string(trace) + ": " + reason;
                 return nullptr;
+            }
             device->usable = true;
             return device;
         }
         std::string path = statePath(w);
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        device->lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (device->lockFd < 0)
-            return device; // reports fail
-        if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(device->lockFd);
-            device->lockFd = -1;
-            return device; // another connection holds the keyboard: reports fail
+        device->lockFd = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (device->lockFd < 0) {
+            w.problem = "cannot lock the simulated keyboard's state file " + path + ": " + std::strerror(errno);
+            return nullptr;
         }
-        // What another process may have written since; an unreadable file keeps the memory as it is.
-        w.loadedPath.clear();
-        if (!loadState(w, path))
-            w.loadedPath = path;
+        if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0)
+            return device; // another connection holds the keyboard: reports fail
+        // The lock is held before reading: what another process wrote is whole.
+        std::string reason;
+        if (readState(w, path, false, reason) != Load::Done) {
+            w.problem = reason;
+            return nullptr;
+        }
+        w.heldPath = path;
         w.keyboard.clearReplies();
+        device->heldState = path;
         device->usable = true;
         return device;
     }
 
     ~SimDevice() override
     {
+        if (!heldState.empty()) {
+            SimWorld& w = world();
+            std::lock_guard guard(w.lock);
+            w.heldPath.clear();
+        }
         if (lockFd >= 0)
             ::close(lockFd);
     }
@@ -221,8 +437,9 @@ public:
             replay->written(report + 1);
             return true;
         }
+        // A save that fails leaves the files as they were; the keyboard took the report all the same.
         if (w.answering && w.keyboard.receive(report + 1))
-            save(w);
+            saveState(w, heldState);
         return true;
     }
 
@@ -263,22 +480,9 @@ private:
         return usable && w.plugged;
     }
 
-    void save(SimWorld& w)
-    {
-        std::string text = w.keyboard.serialize();
-        if (::ftruncate(lockFd, 0) != 0)
-            return;
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::pwrite(lockFd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-            if (n <= 0)
-                return;
-            done += static_cast<std::size_t>(n);
-        }
-    }
-
     int lockFd = -1;
     bool usable = false;
+    std::string heldState; // state file of the keyboard this connection holds; empty when it holds none
     std::unique_ptr<Replay> replay;
 };
 
@@ -342,10 +546,18 @@ bool orvoSimEnable(const std::string& stateFile)
     std::string path = stateFile;
     if (path.empty())
         path = defaultStatePath();
-    if (!loadState(w, path)) {
+    std::string reason;
+    Load load = loadState(w, path, false, reason);
+    if (load == Load::Failed) {
+        w.problem = reason;
         w.enabledByCall = false;
         return false;
     }
+    if (load == Load::Busy) { // read when the keyboard is opened or looked at
+        w.keyboard.forget();
+        w.loadedPath.clear();
+    }
+    w.problem.clear();
     w.enabledByCall = true;
     w.enabledPath = path;
     w.plugged = true;
@@ -363,6 +575,13 @@ void orvoSimDisable()
     SimWorld& w = world();
     std::lock_guard guard(w.lock);
     w.enabledByCall = false;
+}
+
+std::string orvoSimProblem()
+{
+    SimWorld& w = world();
+    std::lock_guard guard(w.lock);
+    return w.problem;
 }
 
 bool orvoSimActive()
@@ -441,19 +660,20 @@ std::vector<std::uint8_t> orvoSimLight()
 
 OrvoSimFirmware orvoSimFirmware()
 {
-    return withKeyboard([](SimWorld& w) {
-        OrvoSimFirmware result;
-        const SimFirmwareImage& firmware = w.keyboard.firmware;
-        result.goodLines = firmware.goodLines;
-        result.badLines = firmware.badLines;
-        result.complete = firmware.complete;
-        if (!firmware.bytes.empty()) {
-            result.baseAddress = firmware.bytes.begin()->first;
-            std::uint32_t last = firmware.bytes.rbegin()->first;
-            result.image.assign(last - result.baseAddress + 1, 0xFF);
-            for (const auto& [address, value] : firmware.bytes)
-                result.image[address - result.baseAddress] = value;
-        }
-        return result;
-    });
+    SimWorld& w = world();
+    std::lock_guard guard(w.lock);
+    ensureLoaded(w, true);
+    OrvoSimFirmware result;
+    const SimFirmwareImage& firmware = w.keyboard.firmware;
+    result.goodLines = firmware.goodLines;
+    result.badLines = firmware.badLines;
+    result.complete = firmware.complete;
+    if (!firmware.runs.empty()) {
+        result.baseAddress = firmware.runs.begin()->first;
+        const auto& [lastStart, lastBytes] = *firmware.runs.rbegin();
+        result.image.assign(lastStart + lastBytes.size() - result.baseAddress, 0xFF);
+        for (const auto& [start, bytes] : firmware.runs)
+            std::copy(bytes.begin(), bytes.end(), result.image.begin() + (start - result.baseAddress));
+    }
+    return result;
 }

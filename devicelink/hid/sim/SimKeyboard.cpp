@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace {
 
 constexpr char kStateHeader[] = "orvo-sim-state 1";
+constexpr char kImageHeader[] = "orvo-sim-image 1\n"; // then per run: start, length (4 bytes each, LSB first), bytes
 constexpr char kVersionText[] = "ORVO-SIM 1.00";
+constexpr std::size_t kDigestDigits = 16;
 
 const char kHexDigits[] = "0123456789abcdef";
 
@@ -36,7 +39,59 @@ bool parseHex(const std::string& text, std::vector<std::uint8_t>& out)
     return true;
 }
 
+void appendWord(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+std::uint32_t wordAt(const std::string& in, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(in[at + i]);
+    return value;
+}
+
+using Runs = std::map<std::uint32_t, std::vector<std::uint8_t>>;
+
+// Stores bytes that do not cross the end of the address space.
+void storeWithin(Runs& runs, std::uint32_t address, const std::uint8_t* data, std::size_t count)
+{
+    auto run = runs.upper_bound(address);
+    if (run != runs.begin() && std::prev(run)->first + std::uint64_t{std::prev(run)->second.size()} >= address)
+        --run;
+    else
+        run = runs.emplace_hint(run, address, std::vector<std::uint8_t>{});
+    std::vector<std::uint8_t>& bytes = run->second;
+    std::size_t at = address - run->first;
+    if (bytes.size() < at + count)
+        bytes.resize(at + count);
+    std::memcpy(bytes.data() + at, data, count);
+    // Runs that the new bytes reach or touch join this one; where they overlap, the new bytes win.
+    std::uint64_t end = run->first + std::uint64_t{bytes.size()};
+    for (auto next = std::next(run); next != runs.end() && next->first <= end; next = runs.erase(next)) {
+        std::uint64_t nextEnd = next->first + std::uint64_t{next->second.size()};
+        if (nextEnd > end) {
+            bytes.insert(bytes.end(), next->second.end() - static_cast<std::ptrdiff_t>(nextEnd - end),
+                         next->second.end());
+            end = nextEnd;
+        }
+    }
+}
+
 } // namespace
+
+void SimFirmwareImage::store(std::uint32_t address, const std::uint8_t* data, std::size_t count)
+{
+    if (count == 0)
+        return;
+    sideDigest.clear();
+    std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(count, (std::uint64_t{1} << 32) - address));
+    storeWithin(runs, address, data, first);
+    if (first < count)
+        storeWithin(runs, 0, data + first, count - first);
+}
 
 SimKeyboard::SimKeyboard() = default;
 
@@ -149,8 +204,7 @@ bool SimKeyboard::receiveFirmwareLine(const std::uint8_t* payload)
     std::uint32_t offset = record[1] * 256u + record[2];
     switch (type) {
     case 0:
-        for (int i = 0; i < count; ++i)
-            firmware.bytes[firmware.upperAddress + offset + i] = record[4 + i];
+        firmware.store(firmware.upperAddress + offset, record + 4, static_cast<std::size_t>(count));
         return false;
     case 1:
         firmware.complete = true;
@@ -223,22 +277,62 @@ std::string SimKeyboard::serialize() const
     out += '\n';
     out += "firmware " + std::to_string(firmware.goodLines) + ' ' + std::to_string(firmware.badLines) + ' ' +
            (firmware.complete ? "1" : "0") + ' ' + std::to_string(firmware.upperAddress) + '\n';
-    // Runs of consecutive addresses, one line each.
-    auto it = firmware.bytes.begin();
-    while (it != firmware.bytes.end()) {
-        std::uint32_t start = it->first;
-        std::vector<std::uint8_t> run;
-        std::uint32_t next = start;
-        while (it != firmware.bytes.end() && it->first == next) {
-            run.push_back(it->second);
-            ++it;
-            ++next;
-        }
-        out += "image " + std::to_string(start) + ' ';
-        appendHex(out, run.data(), run.size());
-        out += '\n';
+    if (!firmware.sideDigest.empty())
+        out += "image-file " + std::to_string(firmware.sideSize) + ' ' + firmware.sideDigest + '\n';
+    return out;
+}
+
+std::string SimKeyboard::firmwareBlob() const
+{
+    std::string out = kImageHeader;
+    for (const auto& [start, bytes] : firmware.runs) {
+        appendWord(out, start);
+        appendWord(out, static_cast<std::uint32_t>(bytes.size()));
+        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     return out;
+}
+
+// 64-bit FNV-1a: enough to tell the side file of one image from another's, or from a damaged one.
+std::string SimKeyboard::digestOf(const std::string& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : bytes)
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x100000001b3u;
+    std::string out(kDigestDigits, '0');
+    for (std::size_t i = kDigestDigits; i-- > 0; hash >>= 4)
+        out[i] = kHexDigits[hash & 0x0F];
+    return out;
+}
+
+bool SimKeyboard::loadFirmwareBlob(const std::string& blob)
+{
+    Runs runs;
+    bool good = blob.size() == firmware.sideSize && digestOf(blob) == firmware.sideDigest &&
+                blob.compare(0, sizeof kImageHeader - 1, kImageHeader) == 0;
+    for (std::size_t at = sizeof kImageHeader - 1; good && at < blob.size();) {
+        good = blob.size() - at >= 8;
+        if (!good)
+            break;
+        std::uint32_t start = wordAt(blob, at);
+        std::uint32_t length = wordAt(blob, at + 4);
+        at += 8;
+        good = length > 0 && blob.size() - at >= length && start + std::uint64_t{length} <= std::uint64_t{1} << 32;
+        if (good) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(blob.data() + at);
+            storeWithin(runs, start, bytes, length);
+            at += length;
+        }
+    }
+    firmware.runsLoaded = true;
+    if (!good) {
+        firmware.runs.clear();
+        firmware.sideDigest.clear();
+        firmware.sideSize = 0;
+        return false;
+    }
+    firmware.runs = std::move(runs);
+    return true;
 }
 
 bool SimKeyboard::deserialize(const std::string& text)
@@ -274,18 +368,26 @@ bool SimKeyboard::deserialize(const std::string& text)
             if (!fields)
                 return false;
             newFirmware.complete = complete != 0;
-        } else if (kind == "image") {
+        } else if (kind == "image") { // the image inside the text, as older versions saved it
             std::uint32_t start = 0;
             std::string hex;
             fields >> start >> hex;
             if (!fields || !parseHex(hex, bytes))
                 return false;
-            for (std::size_t i = 0; i < bytes.size(); ++i)
-                newFirmware.bytes[start + static_cast<std::uint32_t>(i)] = bytes[i];
+            newFirmware.store(start, bytes.data(), bytes.size());
+        } else if (kind == "image-file") {
+            std::string& digest = newFirmware.sideDigest;
+            fields >> newFirmware.sideSize >> digest;
+            if (!fields || digest.size() != kDigestDigits ||
+                !std::all_of(digest.begin(), digest.end(), [](char c) { return hexDigitValue(c) >= 0; }))
+                return false;
+            newFirmware.runsLoaded = false;
         } else if (!kind.empty()) {
             return false;
         }
     }
+    if (!newFirmware.runsLoaded && !newFirmware.runs.empty())
+        return false; // an image both inside the text and apart
     keys = std::move(newKeys);
     light = newLight;
     firmware = std::move(newFirmware);

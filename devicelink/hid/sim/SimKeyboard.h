@@ -16,11 +16,19 @@ using Payload = std::array<std::uint8_t, kPayloadSize>;
 
 struct SimFirmwareImage
 {
-    std::map<std::uint32_t, std::uint8_t> bytes; // address -> data byte
+    // Stores count data bytes from address on; addresses wrap at 4 GiB as the loader's do.
+    void store(std::uint32_t address, const std::uint8_t* data, std::size_t count);
+
+    std::map<std::uint32_t, std::vector<std::uint8_t>> runs; // start address -> consecutive bytes; runs never touch
     int goodLines = 0;
     int badLines = 0;
     bool complete = false;
     std::uint32_t upperAddress = 0; // from extended segment / linear address records
+    // The runs live apart from the state text, in a side file named by the digest of its bytes, so that a large
+    // image costs nothing to the commands that do not look at it. Empty digest: the runs changed since.
+    std::string sideDigest;
+    std::uint64_t sideSize = 0;
+    bool runsLoaded = true; // false while the runs are in the side file only
 };
 
 class SimKeyboard
@@ -37,9 +45,19 @@ public:
     // Empties the memory (keys, light, firmware) and what is in progress; the test knobs stay.
     void forget();
 
+    // The memory as text. The firmware image's runs are not in it: the text names their side file (see
+    // SimFirmwareImage), which must have been written from firmwareBlob() first when the runs changed.
     std::string serialize() const;
-    // Replaces the memory with a serialized one; false (memory unchanged) when the text is malformed.
+    // Replaces the memory with a serialized one; false (memory unchanged) when the text is malformed. The
+    // firmware runs stay in their side file (runsLoaded false) until loadFirmwareBlob.
     bool deserialize(const std::string& text);
+
+    // The firmware runs as the bytes of their side file, and the digest that names such bytes.
+    std::string firmwareBlob() const;
+    static std::string digestOf(const std::string& bytes);
+    // Takes the runs from their side file's bytes. False, and the image left without runs, when the bytes are
+    // not the ones the state names (size or digest differ) or are malformed.
+    bool loadFirmwareBlob(const std::string& blob);
 
     std::array<std::vector<std::uint8_t>, kSlotCount> keys; // stored payloads per slot
     std::array<std::uint8_t, kLightAreaSize> light{};

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -469,6 +472,70 @@ TEST_F(Orvoctl, ProfileProblemsGiveStatusTwo)
     Outcome unwritable = orvoctl({"default", "-o", (folder / "no/such/folder/x.prf").string()});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(Orvoctl, OutputOverANodeThatIsNotARegularFileIsRefused)
+{
+    // A profile is saved by renaming a new file over the name given, which must never replace a FIFO, a device,
+    // a folder or a link that leads nowhere.
+    fs::path fifo = folder / "fifo", folderTarget = folder / "folder", loop = folder / "loop",
+             toFifo = folder / "to-fifo", device = folder / "null";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(folderTarget);
+    fs::create_symlink("loop", loop);
+    fs::create_symlink(fifo, toFifo);
+    std::vector<fs::path> targets = {fifo, folderTarget, loop, toFifo};
+    // A node like /dev/null, made here so that a fault cannot replace the system's (root only).
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        targets.push_back(device);
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const fs::path& target : targets) {
+        const fs::file_type before = fs::symlink_status(target).type();
+        Outcome run = orvoctl({"default", "-o", target.string()});
+        EXPECT_EQ(run.status, 2) << target;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("orvoctl: cannot write " + target.string() + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(fs::symlink_status(target).type(), before) << target;
+    }
+    std::vector<std::string> expected = {"fifo", "folder", "loop", "stderr", "stdout", "to-fifo"};
+    if (targets.back() == device)
+        expected.insert(expected.begin() + 3, "null");
+    EXPECT_EQ(listing(), expected); // no temporary file left behind
+}
+
+TEST_F(Orvoctl, OutputThroughASymlinkWritesTheFileItNames)
+{
+    fs::path factory = folder / "factory.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", factory.string()}).status, 0);
+    fs::create_directory(folder / "links");
+    fs::path existing = folder / "existing.prf", dangling = folder / "new.prf";
+    writeText(existing, "an older profile\n");
+    struct Row
+    {
+        fs::path link;
+        fs::path pointsTo; // as stored in the link; a relative one counts from the link's folder
+        fs::path target;
+    };
+    const std::vector<Row> rows = {
+        {folder / "links/to-existing.prf", existing, existing},
+        {folder / "links/to-new.prf", "../new.prf", dangling},
+    };
+    for (const Row& row : rows) {
+        fs::create_symlink(row.pointsTo, row.link);
+        Outcome run = orvoctl({"default", "-o", row.link.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::is_symlink(row.link)) << row.link;
+        std::error_code error;
+        EXPECT_EQ(fs::read_symlink(row.link, error), row.pointsTo);
+        EXPECT_EQ(readText(row.target), readText(factory)) << row.target;
+    }
 }
 
 TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)

@@ -226,10 +226,21 @@ private:
         }
         buildKeyCatalogue();
         theAppData.language = LANGUAGE_ENGLISH;
+        // The library names the state file and what is wrong with it.
         if (invocation.simulate && !orvoSimEnable(std::string()))
-            return fail(EXIT_USAGE, "cannot read the simulated keyboard's state file %s",
-                        envOr("ORVO_SIM_STATE", "(default)").c_str());
+            return fail(EXIT_USAGE, "%s", orvoSimProblem().c_str());
         return EXIT_OK;
+    }
+
+    // A simulated keyboard whose state or replay file cannot be read is no busy keyboard: says which file, and
+    // returns whether it did.
+    bool explainSimulationProblem()
+    {
+        std::string problem = orvoSimProblem();
+        if (problem.empty())
+            return false;
+        fail(EXIT_USAGE, "%s", problem.c_str());
+        return true;
     }
 
     // When the keyboard's node exists but refuses this user, says so with the udev rule that fixes it.
@@ -254,6 +265,8 @@ private:
     int openKeyboard()
     {
         if (!device.__createDev()) {
+            if (explainSimulationProblem())
+                return EXIT_USAGE;
             if (explainPermissionProblem(true))
                 return EXIT_DEVICE;
             return fail(EXIT_DEVICE, "no keyboard found (USB 0483:4060, interface 1)");
@@ -262,6 +275,8 @@ private:
         // could not be opened or another program holds it.
         char16_t text[64] = {};
         if (!device.ReadKeyboardVersion(text)) {
+            if (explainSimulationProblem())
+                return EXIT_USAGE;
             if (explainPermissionProblem(true))
                 return EXIT_DEVICE;
             return fail(EXIT_DEVICE, "the keyboard does not answer; is Orvo or another orvoctl using it?");

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -78,7 +79,7 @@ protected:
     }
 
     // Runs orvoctl with arguments; the simulated keyboard keeps its memory in this test's state file. extraEnv
-    // entries ("NAME=value") are added to the environment.
+    // entries ("NAME=value") are added to the environment, over the defaults.
     Outcome orvoctl(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
                     bool asNobody = false)
     {
@@ -98,9 +99,10 @@ protected:
             if (entry.rfind("ORVO_", 0) != 0)
                 envStrings.push_back(entry);
         }
+        // Before the defaults, so that they win: getenv takes the first entry of a name.
+        envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         envStrings.push_back("ORVO_SIM_STATE=" + state.string());
         envStrings.push_back("ORVO_HID_TIMEOUT_MS=500");
-        envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : envStrings)
             envp.push_back(e.data());
@@ -564,6 +566,31 @@ TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
     // A command that prints nothing has nothing to lose.
     Outcome toFile = orvoctl({"default", "-o", profile.string()});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
+}
+
+TEST_F(Orvoctl, AnUnreadableSimulationFileIsNamedNotTakenForABusyKeyboard)
+{
+    std::string missing = (folder / "missing.trace").string();
+    fs::create_directory(folder / "state-folder");
+    std::string stateFolder = (folder / "state-folder").string();
+    const std::vector<std::tuple<std::vector<std::string>, std::vector<std::string>, std::string>> runs = {
+        {{"version"},
+         {"ORVO_HID_REPLAY=" + missing},
+         "orvoctl: cannot read the replay trace " + missing + ": No such file or directory\n"},
+        {{"read"},
+         {"ORVO_HID_REPLAY=" + missing},
+         "orvoctl: cannot read the replay trace " + missing + ": No such file or directory\n"},
+        {{"--simulate", "version"},
+         {"ORVO_SIM_STATE=" + stateFolder},
+         "orvoctl: cannot read the simulated keyboard's state file " + stateFolder},
+    };
+    for (const auto& [arguments, env, message] : runs) {
+        Outcome run = orvoctl(arguments, env);
+        EXPECT_EQ(run.status, 2) << message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("does not answer"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(Orvoctl, BadUsageAndMissingFilesGiveStatusTwo)

@@ -30,11 +30,12 @@ namespace {
 // Key exchanges report the slot index just handled, 0 to 161.
 constexpr int LAST_SLOT = KEY_COUNT * LAYER_COUNT - 1;
 
-// Reads a whole file, or its first limit + 1 bytes when it is longer (so that a device or a pipe that never
-// ends cannot exhaust memory). False with the system's reason in *error when it cannot be read.
+// Reads a whole regular file, or its first limit + 1 bytes when it is longer. False with the reason in *error
+// when it cannot be read or is no regular file: a FIFO without a writer would block for ever, a device might
+// never end. Opening does not block, so a FIFO is refused rather than waited on.
 bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0) {
         *error = std::strerror(errno);
@@ -42,9 +43,9 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::string* text
             ::close(fd);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        *error = std::strerror(EISDIR);
+        *error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file (a device, pipe or socket)";
         return false;
     }
     text->clear();

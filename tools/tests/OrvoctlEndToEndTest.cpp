@@ -476,6 +476,23 @@ TEST_F(Orvoctl, ProfileProblemsGiveStatusTwo)
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
 }
 
+TEST_F(Orvoctl, InputThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    // A FIFO without a writer would block the open for ever; /dev/zero never ends.
+    fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string trace = (folder / "trace.log").string();
+    for (const std::string& input : {fifo.string(), std::string("/dev/zero")}) {
+        for (const char* command : {"show", "write", "flash"}) {
+            Outcome run = orvoctl({"--simulate", "--trace", trace, command, input});
+            EXPECT_EQ(run.status, 2) << command << " " << input;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "orvoctl: cannot read " + input + ": Not a regular file (a device, pipe or socket)\n");
+        }
+    }
+    EXPECT_EQ(readText(trace), ""); // nothing reached the keyboard
+}
+
 TEST_F(Orvoctl, OutputOverANodeThatIsNotARegularFileIsRefused)
 {
     // A profile is saved by renaming a new file over the name given, which must never replace a FIFO, a device,

@@ -32,7 +32,8 @@ constexpr std::array<CommandInfo, 7> commands{{
     {Command::Write, "write", true, false, true, "write FILE [--verify]", "write a profile's keys and backlight",
      "Loads the profile FILE and writes its key assignments and backlight to the keyboard.\n"
      "\n"
-     "  --verify   read both back afterwards and list every key and light value that differs;\n"
+     "  --verify   read both back afterwards and list every key and light value the keyboard holds\n"
+     "             otherwise than the profile asks (a colour outside 0-255 arrives as its low byte);\n"
      "             exit status 1 when anything differs\n"},
     {Command::Default, "default", false, true, false, "default [-o FILE]", "write the factory default profile",
      "Writes the factory default profile. Nothing is sent to the keyboard; use 'write' for that.\n"

@@ -11,17 +11,30 @@
 
 namespace {
 
-// The elements in document order with their extents, through the sibling and child links.
-void describe(const CXmlDocument& document, int parent, std::string& out)
+// The elements in document order with their extents, through the sibling and child links; by a loop, since
+// the nesting may be 65,536 deep.
+void describe(const CXmlDocument& document, std::string& out)
 {
-    for (int n = document.Element(parent).firstChild; n != 0; n = document.Element(n).next) {
+    int parent = 0;
+    int n = document.Element(0).firstChild;
+    while (n != 0) {
         const XmlElementRecord& e = document.Element(n);
         if (e.parent != parent)
             __builtin_trap();
         out += std::to_string(e.start) + "+" + std::to_string(e.length) + "/" + std::to_string(e.tagLengths) + "/" +
                std::to_string(e.level()) + ((e.flagsLevel & XML_ELEMENT_UNENDED) ? "U(" : "(");
-        describe(document, n, out);
+        if (e.firstChild != 0) {
+            parent = n;
+            n = e.firstChild;
+            continue;
+        }
         out += ")";
+        while (document.Element(n).next == 0 && parent != 0) {
+            n = parent;
+            parent = document.Element(n).parent;
+            out += ")";
+        }
+        n = document.Element(n).next;
     }
 }
 
@@ -45,7 +58,7 @@ void walk(CXmlDocument& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 65536)
+    if (size > 1 << 20)
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::u16string text;
@@ -89,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::string edited;
     std::string parsed;
-    describe(document, 0, edited);
-    describe(CXmlDocument(document.GetText()), 0, parsed);
+    describe(document, edited);
+    describe(CXmlDocument(document.GetText()), parsed);
     if (edited != parsed || document.Element(0).length != document.GetText().size())
         __builtin_trap();
     bool lost = false;

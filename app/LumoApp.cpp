@@ -6,8 +6,8 @@
 #include <AppData.h>
 #include <KeyCatalogue.h>
 #include <OrvoSim.h>
-#include <SkinLayout.h>
 #include <SkinResources.h>
+#include <layout/MainLayout.h>
 
 #include <QApplication>
 #include <QStringList>
@@ -48,7 +48,7 @@ int CLumoApp::run(int argc, char** argv)
         resources.loadBitmaps();
         // The first window's pictures and the font database (with a face for its Chinese and Latin captions)
         // are loaded on threads of their own while the catalogue, the keyboard and the window are set up.
-        resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive});
+        resources.prefetch({skin::mainwindow::kLayout.bitmaps.background, skin::mainwindow::kLayout.bitmaps.active});
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue();
 

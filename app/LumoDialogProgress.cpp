@@ -1,35 +1,20 @@
 #include "LumoDialogProgress.h"
 
 #include <AppData.h>
-#include <SkinLayout.h>
+#include <layout/ProgressLayout.h>
 
 #include <QPainter>
 
 CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, ItemCount, parent), chosenOperation(operation),
-      outcome(std::make_shared<DeviceOutcome>())
+    : CSkinnedDialog(resources, theAppData.language, skin::progress::kLayout, parent), chosenOperation(operation),
+      outcome(std::make_shared<DeviceOutcome>()),
+      window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
 {
     setModal(true);
-    setSkin(skin::bitmap::ProgressBackground, skin::bitmap::ProgressHover, skin::bitmap::ProgressActive,
-            toQColor(skin::kProgressKeyColour), QSize(skin::kProgressWidth, skin::kProgressHeight));
-    std::size_t index = 0;
-    for (const skin::ButtonSpec& spec : skin::kProgressButtons)
-        items()[index++].setButton(spec);
-    for (const skin::LabelSpec& spec : skin::kProgressLabels)
-        items()[index++].setLabel(spec);
-
-    // Called on the worker's thread: hand the message over to ours.
-    window = registerWindow([this](unsigned message, WPARAM wParam, LPARAM) {
-        QMetaObject::invokeMethod(
-            this, [this, message, wParam] { received(message, wParam); }, Qt::QueuedConnection);
-    });
+    applySkin();
 }
 
-CLumoDialogProgress::~CLumoDialogProgress()
-{
-    // Whatever the worker posts from now on is swallowed.
-    unregisterWindow(window);
-}
+CLumoDialogProgress::~CLumoDialogProgress() = default;
 
 void CLumoDialogProgress::showEvent(QShowEvent* event)
 {
@@ -38,8 +23,8 @@ void CLumoDialogProgress::showEvent(QShowEvent* event)
         return;
     started = true;
     progressValue = 1;
-    theAppData.progressWindow = window;
-    startDeviceOperation(chosenOperation, window, outcome);
+    theAppData.progressWindow = window.id();
+    startDeviceOperation(chosenOperation, window.id(), outcome);
 }
 
 bool CLumoDialogProgress::succeeded() const
@@ -49,15 +34,14 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
-    return theAppData.language == LANGUAGE_CHINESE ? QStringLiteral("键盘通信失败！")
-                                                   : QStringLiteral("Keyboard communication failed!");
+    return text({u"键盘通信失败！", u"Keyboard communication failed!"});
 }
 
 int CLumoDialogProgress::barWidth() const
 {
     const int complete = completeProgress(chosenOperation);
     const int value = std::clamp(progressValue, 0, complete);
-    return value * skin::kProgressBar.width() / complete;
+    return value * skin::progress::kBar.width() / complete;
 }
 
 void CLumoDialogProgress::received(unsigned message, WPARAM wParam)
@@ -72,7 +56,7 @@ void CLumoDialogProgress::received(unsigned message, WPARAM wParam)
 
 void CLumoDialogProgress::onCommand(int id)
 {
-    if (id == 89 || id == 93) {
+    if (id == skin::progress::Close || id == skin::progress::Cancel) {
         // The exchange is not stopped: it ends on its own and its result is still applied.
         progressValue = 0;
         reject();
@@ -83,7 +67,8 @@ void CLumoDialogProgress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintSkin(painter);
-    const QRect bar(skin::kProgressBar.left, skin::kProgressBar.top, barWidth(), skin::kProgressBar.height());
+    const skin::SkinRect& strip = skin::progress::kBar;
+    const QRect bar(strip.left, strip.top, barWidth(), strip.height());
     if (bar.width() <= 0)
         return;
     if (!activeImage().isNull())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceOperations.h"
+#include "WindowId.h"
 
 #include <SkinnedDialog.h>
 
@@ -18,7 +19,6 @@ public:
     static constexpr Operation ReadKeys = DeviceOperation::ReadKeys;
     static constexpr Operation WriteLight = DeviceOperation::WriteLight;
     static constexpr Operation ReadLight = DeviceOperation::ReadLight;
-    static constexpr int ItemCount = 107;
 
     CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent = nullptr);
     ~CLumoDialogProgress() override;
@@ -35,7 +35,7 @@ public:
     // Width in pixels of the progress bar for the current value.
     int barWidth() const;
     // The id under which the dialog receives the exchange's messages.
-    HWND windowId() const { return window; }
+    HWND windowId() const { return window.id(); }
 
 protected:
     void onCommand(int id) override;
@@ -48,6 +48,6 @@ private:
     Operation chosenOperation;
     int progressValue = 1;
     bool started = false;
-    HWND window = 0;
     std::shared_ptr<DeviceOutcome> outcome;
+    CWindowId window;
 };

@@ -7,8 +7,10 @@
 #include <KeyboardLayout.h>
 #include <OrvoSim.h>
 #include <Profile.h>
-#include <SkinLayout.h>
 #include <SkinResources.h>
+#include <SkinText.h>
+#include <UserPrompts.h>
+#include <layout/MainLayout.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,17 +18,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace {
 
-constexpr int kTrayIconId = 128;
 const QString kProgramName = QStringLiteral("Orvo");
 
 QString fromU16(const std::u16string& text)
@@ -59,46 +58,39 @@ std::filesystem::path localPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// Why a profile could not be saved or loaded, in the current language; empty when there is nothing to say.
-QString profileProblem(const ProfileResult& result, bool chinese)
+// Why a profile could not be saved or loaded, in the language; empty when there is nothing to say.
+QString profileProblem(const ProfileResult& result, const std::string& language)
 {
     const QString reason = QString::fromStdU16String(result.reason);
     switch (result.status) {
     case ProfileStatus::CannotRead:
-        return chinese ? QStringLiteral("无法读取配置文件：%1").arg(reason)
-                       : QStringLiteral("Cannot read the profile: %1").arg(reason);
+        return skin::textIn({u"无法读取配置文件：%1", u"Cannot read the profile: %1"}, language).arg(reason);
     case ProfileStatus::NotAProfile:
-        return chinese ? QStringLiteral("该文件不是配置文件，未导入任何内容。")
-                       : QStringLiteral("This file is not a profile; nothing was imported.");
+        return skin::textIn(
+            {u"该文件不是配置文件，未导入任何内容。", u"This file is not a profile; nothing was imported."}, language);
     case ProfileStatus::Damaged:
-        return chinese ? QStringLiteral("配置文件不完整，未导入任何内容。")
-                       : QStringLiteral("The profile is cut off; nothing was imported.");
+        return skin::textIn({u"配置文件不完整，未导入任何内容。", u"The profile is cut off; nothing was imported."},
+                            language);
     case ProfileStatus::CannotWrite:
-        return chinese ? QStringLiteral("无法保存配置文件：%1").arg(reason)
-                       : QStringLiteral("Cannot save the profile: %1").arg(reason);
+        return skin::textIn({u"无法保存配置文件：%1", u"Cannot save the profile: %1"}, language).arg(reason);
     case ProfileStatus::Ok:
         break;
     }
     if (result.repaired)
-        return chinese ? QStringLiteral("配置文件已损坏，已尽可能读取其内容。")
-                       : QStringLiteral("The profile was damaged and was read as far as it goes.");
+        return skin::textIn(
+            {u"配置文件已损坏，已尽可能读取其内容。", u"The profile was damaged and was read as far as it goes."},
+            language);
     return QString();
 }
 
-// The button a label lies on: labels 69..76 sit on the buttons 20 higher, the firmware label on its button.
-int buttonUnderLabel(int labelId)
-{
-    if (labelId >= 69 && labelId <= 76)
-        return labelId + 20;
-    if (labelId == skin::mainid::FirmwareLabel)
-        return skin::mainid::Firmware;
-    return -1;
-}
+const IUserPrompts::FileChoice kProfileChoice{QStringLiteral("profile1.prf"),
+                                              QStringLiteral("prf"),
+                                              {QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")}};
 
 } // namespace
 
 CLumoDlg::CLumoDlg(const CSkinResources& resources, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, ItemCount, parent)
+    : CSkinnedDialog(resources, theAppData.language, skin::mainwindow::kLayout, parent)
 {
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
@@ -124,15 +116,13 @@ bool CLumoDlg::openWindow()
         return false;
     }
 
-    setSkin(skin::bitmap::MainBackground, skin::bitmap::MainHover, skin::bitmap::MainActive,
-            toQColor(skin::kMainKeyColour), QSize(skin::kMainWidth, skin::kMainHeight));
-    fillItems();
+    applySkin();
 
     // The window always starts with the factory assignment, not with the keyboard's.
     theAppData.currentLayer = 0;
     resetToDefaults(theAppData);
-    findItem(skin::mainid::FnLayerLabel)->active = true;
-    findItem(skin::mainid::FirstLayerLabel)->active = false;
+    findItem(skin::mainwindow::FnLayerLabel)->active = true;
+    findItem(skin::mainwindow::FirstLayerLabel)->active = false;
     theAppData.askSaveOnExit = false;
 
     // Read-only text without border, caret or selection.
@@ -142,8 +132,8 @@ bool CLumoDlg::openWindow()
     informationBox->setTextFormat(Qt::PlainText);
     informationBox->setAutoFillBackground(true);
     informationBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    informationBox->setGeometry(skin::kMainInfoBox.left, skin::kMainInfoBox.top, skin::kMainInfoBox.width(),
-                                skin::kMainInfoBox.height());
+    const skin::SkinRect& box = skin::mainwindow::kInfoBox;
+    informationBox->setGeometry(box.left, box.top, box.width(), box.height());
     informationBox->setFont(resources().font(17));
     QPalette palette = informationBox->palette();
     palette.setColor(QPalette::Window, QColor(52, 52, 52));
@@ -156,31 +146,6 @@ bool CLumoDlg::openWindow()
     return true;
 }
 
-void CLumoDlg::fillItems()
-{
-    std::vector<CSkinItem>& all = items();
-    std::size_t index = 0;
-    for (const skin::ButtonSpec& spec : skin::kMainButtons)
-        all[index++].setButton(spec);
-    for (const KeyLayout& key : KEYBOARD_LAYOUT) {
-        CSkinItem& item = all[index++];
-        if (!key.inPicture())
-            continue; // key 78: an empty record keeps the key places in key number order
-        item.id = key.itemId;
-        item.keyNumber = key.keyNumber;
-        const QString caption = QString::fromUtf16(key.caption.data(), static_cast<qsizetype>(key.caption.size()));
-        item.setCaptions(caption, caption);
-        item.rect = {key.rect.left, key.rect.top, key.rect.right, key.rect.bottom};
-    }
-    for (const skin::LabelSpec& spec : skin::kMainLabels)
-        all[index++].setLabel(spec);
-}
-
-bool CLumoDlg::isChinese() const
-{
-    return theAppData.language == LANGUAGE_CHINESE;
-}
-
 QString CLumoDlg::informationText() const
 {
     return informationBox != nullptr ? informationBox->text() : QString();
@@ -189,8 +154,8 @@ QString CLumoDlg::informationText() const
 void CLumoDlg::updateActiveKeys()
 {
     for (CSkinItem& item : items()) {
-        if (item.id >= KEY_ITEM_FIRST_ID && item.keyNumber >= 1 && item.keyNumber <= KEY_COUNT)
-            item.active = theAppData.Mode[keySlot(item.keyNumber, theAppData.currentLayer)] > 0;
+        if (const int key = skin::mainwindow::keyOfItem(item.id))
+            item.active = theAppData.Mode[keySlot(key, theAppData.currentLayer)] > 0;
     }
 }
 
@@ -201,25 +166,14 @@ void CLumoDlg::updateInformation()
     QString text;
     const QPoint pointer = lastPointerPos();
     for (const CSkinItem& item : items()) {
-        if (item.id >= KEY_ITEM_FIRST_ID && !item.isLabel && item.contains(pointer))
-            text += fromU16(keyInfoText(theAppData, item.keyNumber));
+        const int key = skin::mainwindow::keyOfItem(item.id);
+        if (key != 0 && !item.isLabel && item.contains(pointer))
+            text += fromU16(keyInfoText(theAppData, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text != informationBox->text())
         informationBox->setText(text);
-}
-
-QColor CLumoDlg::captionColour(const CSkinItem& item) const
-{
-    const int button = buttonUnderLabel(item.id);
-    if (button > 0) {
-        for (const CSkinItem& other : items()) {
-            if (other.id == button && other.contains(lastPointerPos()))
-                return QColor(50, 50, 50); // dark text on the lit button face
-        }
-    }
-    return CSkinnedDialog::captionColour(item);
 }
 
 void CLumoDlg::paintEvent(QPaintEvent*)
@@ -256,7 +210,7 @@ void CLumoDlg::closeEvent(QCloseEvent* event)
 
 void CLumoDlg::onCommand(int id)
 {
-    using namespace skin::mainid;
+    using namespace skin::mainwindow;
     switch (id) {
     case Language:
         switchLanguage();
@@ -293,9 +247,8 @@ void CLumoDlg::onCommand(int id)
         openWebSite();
         break;
     default:
-        if (id >= KEY_ITEM_FIRST_ID && id <= KEY_ITEM_LAST_ID) {
-            if (const CSkinItem* item = findItem(id))
-                theAppData.currentKey = item->keyNumber;
+        if (const int key = keyOfItem(id)) {
+            theAppData.currentKey = key;
             update();
         }
         // The backlight (94) and firmware (97) dialogs come with their own windows.
@@ -305,14 +258,14 @@ void CLumoDlg::onCommand(int id)
 
 void CLumoDlg::switchLanguage()
 {
-    theAppData.language = isChinese() ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    theAppData.language = theAppData.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
     updateInformation();
     update();
 }
 
 void CLumoDlg::openHelp()
 {
-    const QString file = isChinese() ? QStringLiteral("OrvoCN.chm") : QStringLiteral("OrvoEN.chm");
+    const QString file = text({u"OrvoCN.chm", u"OrvoEN.chm"});
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
 }
 
@@ -323,8 +276,7 @@ QAction* CLumoDlg::trayExitAction()
         trayMenu = new QMenu(this);
         trayExit = trayMenu->addAction(QString());
         trayExit->setObjectName(QStringLiteral("trayExit"));
-        connect(trayMenu, &QMenu::aboutToShow, this,
-                [this] { trayExit->setText(isChinese() ? QStringLiteral("关闭") : QStringLiteral("Exit")); });
+        connect(trayMenu, &QMenu::aboutToShow, this, [this] { trayExit->setText(text({u"关闭", u"Exit"})); });
         // Like the platform's Cancel: the window ends without the save question.
         connect(trayExit, &QAction::triggered, this, [this] {
             removeTrayIcon();
@@ -371,34 +323,17 @@ void CLumoDlg::askSaveBeforeLeaving()
 {
     if (!theAppData.askSaveOnExit)
         return;
-    const QString question =
-        isChinese() ? QStringLiteral("是否保存配置文件?") : QStringLiteral("Save configuration file?");
-    QMessageBox box(QMessageBox::Question, kProgramName, question, QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes)
+    if (!userPrompts().askYesNo(this, text({u"是否保存配置文件?", u"Save configuration file?"})))
         return;
-    const QString path = chooseProfilePath(true);
+    const QString path = userPrompts().chooseFileToSave(this, kProfileChoice);
     if (!path.isEmpty())
         saveProfileTo(path);
     update();
 }
 
-QString CLumoDlg::chooseProfilePath(bool save)
-{
-    QFileDialog dialog(this);
-    dialog.setObjectName(save ? QStringLiteral("saveProfileDialog") : QStringLiteral("openProfileDialog"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("prf"));
-    dialog.setNameFilters({QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")});
-    dialog.selectFile(QStringLiteral("profile1.prf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
 void CLumoDlg::exportProfile()
 {
-    const QString path = chooseProfilePath(true);
+    const QString path = userPrompts().chooseFileToSave(this, kProfileChoice);
     if (!path.isEmpty())
         saveProfileTo(path);
     update();
@@ -406,16 +341,16 @@ void CLumoDlg::exportProfile()
 
 void CLumoDlg::saveProfileTo(const QString& path)
 {
-    const QString problem = profileProblem(saveProfile(theAppData, localPath(path)), isChinese());
+    const QString problem = profileProblem(saveProfile(theAppData, localPath(path)), theAppData.language);
     if (!problem.isEmpty())
         showMessage(problem);
 }
 
 void CLumoDlg::importProfile()
 {
-    const QString path = chooseProfilePath(false);
+    const QString path = userPrompts().chooseFileToOpen(this, kProfileChoice);
     if (!path.isEmpty()) {
-        const QString problem = profileProblem(loadProfile(theAppData, localPath(path)), isChinese());
+        const QString problem = profileProblem(loadProfile(theAppData, localPath(path)), theAppData.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }
@@ -437,19 +372,17 @@ void CLumoDlg::writeKeys()
         return;
     }
     // The keyboard got the rest; these went as empty slots, which the user must know.
-    QString text = isChinese()
-                       ? QStringLiteral("以下按键的设置超出键盘的限制，未能写入：")
-                       : QStringLiteral("These keys' settings exceed what the keyboard takes and were not written:");
+    QString message = text({u"以下按键的设置超出键盘的限制，未能写入：",
+                            u"These keys' settings exceed what the keyboard takes and were not written:"});
     for (const UnsentKey& unsent : progress.unsentKeys()) {
         const KeyLayout* place = keyLayoutOf(unsent.key);
         const QString caption = place != nullptr && place->inPicture()
                                     ? QString::fromUtf16(place->caption.data(), place->caption.size())
                                     : QString::number(unsent.key);
-        const QString layer = unsent.layer == 0 ? (isChinese() ? QStringLiteral("首层") : QStringLiteral("First Layer"))
-                                                : (isChinese() ? QStringLiteral("Fn层") : QStringLiteral("Fn Layer"));
-        text += QStringLiteral("\n%1 (%2)").arg(caption, layer);
+        const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
+        message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
     }
-    showMessage(text);
+    showMessage(message);
 }
 
 void CLumoDlg::readKeys()
@@ -458,7 +391,7 @@ void CLumoDlg::readKeys()
     if (progress.exec() == QDialog::Accepted) {
         if (progress.succeeded()) {
             theAppData.askSaveOnExit = true;
-            showMessage(isChinese() ? QStringLiteral("读取键值完成!") : QStringLiteral("Read keys completed!"));
+            showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
         } else {
             showMessage(progress.failureText());
         }
@@ -471,8 +404,8 @@ void CLumoDlg::switchLayer()
     const bool toFn = theAppData.currentLayer == 0;
     theAppData.currentLayer = toFn ? 1 : 0;
     // The gold (not active) label names the layer now shown.
-    findItem(skin::mainid::FnLayerLabel)->active = !toFn;
-    findItem(skin::mainid::FirstLayerLabel)->active = toFn;
+    findItem(skin::mainwindow::FnLayerLabel)->active = !toFn;
+    findItem(skin::mainwindow::FirstLayerLabel)->active = toFn;
     updateInformation();
     update();
 }
@@ -484,8 +417,7 @@ void CLumoDlg::openWebSite()
 
 void CLumoDlg::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kProgramName, text, QMessageBox::Ok, this);
-    box.exec();
+    userPrompts().showMessage(this, text);
 }
 
 void CLumoDlg::removeTrayIcon()

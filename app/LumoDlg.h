@@ -18,10 +18,6 @@ class CLumoDlg : public CSkinnedDialog
 {
     Q_OBJECT
 public:
-    // Items: the 12 buttons and the firmware button, the 81 key places (an empty record for key 78), the 11
-    // labels and the firmware label, one empty record.
-    static constexpr int ItemCount = 13 + 81 + 12 + 1;
-
     explicit CLumoDlg(const CSkinResources& resources, QWidget* parent = nullptr);
     ~CLumoDlg() override;
 
@@ -43,17 +39,14 @@ public:
 
 protected:
     void onCommand(int id) override;
-    QColor captionColour(const CSkinItem& item) const override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fillItems();
     void updateActiveKeys();
     void updateInformation();
-    bool isChinese() const;
 
     void switchLanguage();
     void openHelp();
@@ -68,8 +61,6 @@ private:
 
     // Asks "Save configuration file?" when a transfer happened since the start, and saves on Yes.
     void askSaveBeforeLeaving();
-    // The path the user chose in the profile file dialog; empty when cancelled.
-    QString chooseProfilePath(bool save);
     void saveProfileTo(const QString& path);
     void showMessage(const QString& text);
     void removeTrayIcon();

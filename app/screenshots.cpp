@@ -7,9 +7,9 @@
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
-#include <KeyboardLayout.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
+#include <layout/MainLayout.h>
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     if (!mainWindow.openWindow())
         return 1;
     mainWindow.show();
-    const KeyRect esc = keyLayoutOf(1)->rect;
+    constexpr skin::SkinRect esc = skin::mainwindow::kKeyPlaces[0].rect;
     pointAt(mainWindow, QPoint((esc.left + esc.right) / 2, (esc.top + esc.bottom) / 2));
 
     bool ok = true;
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         const QString tag = QString::fromLatin1(language);
         for (int layer = 0; layer < 2; ++layer) {
             if (theAppData.currentLayer != layer)
-                mainWindow.runCommand(skin::mainid::LayerSwitch);
+                mainWindow.runCommand(skin::mainwindow::LayerSwitch);
             pointAt(mainWindow, QPoint((esc.left + esc.right) / 2, (esc.top + esc.bottom) / 2));
             const QString name = QStringLiteral("main-%1-%2.png").arg(tag, layer == 0 ? "first" : "fn");
             ok = save(mainWindow, folder, name) && ok;

@@ -8,7 +8,7 @@ constexpr bool layoutIsInKeyOrder()
 {
     for (int i = 0; i < 81; ++i) {
         const KeyLayout& place = KEYBOARD_LAYOUT[i];
-        if (place.keyNumber != i + 1 || (place.inPicture() && place.itemId != KEY_ITEM_FIRST_ID + i))
+        if (place.keyNumber != i + 1)
             return false;
     }
     return true;

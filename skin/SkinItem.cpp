@@ -1,25 +1,24 @@
 #include "SkinItem.h"
 
-void CSkinItem::setCaptions(const QString& chinese, const QString& english)
+CSkinItem CSkinItem::button(const skin::ButtonSpec& spec)
 {
-    captions[skin::kLanguageChinese] = chinese;
-    captions[skin::kLanguageEnglish] = english;
+    CSkinItem item;
+    item.id = spec.id;
+    item.rect = spec.rect;
+    item.caption = spec.caption;
+    return item;
 }
 
-void CSkinItem::setButton(const skin::ButtonSpec& spec)
+CSkinItem CSkinItem::label(const skin::LabelSpec& spec)
 {
-    id = spec.id;
-    rect = spec.rect;
-    setCaptions(QString::fromUtf16(spec.captionZh), QString::fromUtf16(spec.captionEn));
-}
-
-void CSkinItem::setLabel(const skin::LabelSpec& spec)
-{
-    id = spec.id;
-    rect = spec.rect;
-    setCaptions(QString::fromUtf16(spec.captionZh), QString::fromUtf16(spec.captionEn));
-    isLabel = true;
-    fontIndex = spec.fontIndex;
-    textFormat = spec.textFormat;
-    textColour = toQColor(spec.textColour);
+    CSkinItem item;
+    item.id = spec.id;
+    item.rect = spec.rect;
+    item.caption = spec.caption;
+    item.isLabel = true;
+    item.fontIndex = spec.fontIndex;
+    item.textFormat = spec.textFormat;
+    item.textColour = toQColor(spec.textColour);
+    item.litBy = spec.litBy;
+    return item;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// Qt-free geometry of the skinned windows: the rectangles, captions and colours that both the windows and the
-// artwork generator read, so that every bitmap is drawn exactly where the window later copies from it.
-// The key caps' rectangles live in the key layout table of keymodel/, not here.
+// Qt-free vocabulary of the window descriptors (layout/): rectangles, colours, texts in both languages, and
+// the descriptor itself, which the window, the artwork generator and the artwork test all read.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace skin {
 
@@ -31,9 +33,16 @@ struct SkinRgb
     constexpr bool operator==(const SkinRgb&) const = default;
 };
 
-// The language tags that captions are stored under.
+// The language tags of the program.
 inline constexpr char kLanguageChinese[] = "zh-CN";
 inline constexpr char kLanguageEnglish[] = "en-US";
+
+// A text in both languages of the program; SkinText.h picks one by the current language.
+struct Text
+{
+    std::u16string_view zh;
+    std::u16string_view en;
+};
 
 // Text placement of an item's caption, the values the items store.
 enum SkinTextFormat : int
@@ -43,37 +52,12 @@ enum SkinTextFormat : int
     TextRight = 2,
 };
 
-// The ids under which the skin bitmaps are stored in OrvoRES.rcc (as ":/skin/<id>.rgb").
-namespace bitmap {
-constexpr int MainBackground = 101;
-constexpr int MainHover = 102;
-constexpr int MainActive = 103;
-constexpr int KeyDialogFirst = 107; // 107 to 127
-constexpr int KeyDialogLast = 127;
-constexpr int FirmwareBackground = 128;
-constexpr int FirmwareHover = 129;
-constexpr int FirmwareActive = 130;
-constexpr int BacklightBackground = 131;
-constexpr int BacklightActive = 132;
-constexpr int KeyDialogExtra = 138;
-constexpr int ProgressBackground = 139;
-constexpr int ProgressHover = 140;
-constexpr int ProgressActive = 141;
-} // namespace bitmap
-
-// Every bitmap id that a window of the program uses; CSkinResources loads these at start.
-inline constexpr std::array<int, 33> kSkinBitmapIds = {
-    101, 102, 103, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 138, 139, 140, 141,
-};
-
 // A clickable item whose face is part of the bitmaps.
 struct ButtonSpec
 {
     int id;
     SkinRect rect;
-    const char16_t* captionZh;
-    const char16_t* captionEn;
+    Text caption;
 };
 
 // A text label drawn by the window over its bitmap.
@@ -81,105 +65,89 @@ struct LabelSpec
 {
     int id;
     SkinRect rect;
-    const char16_t* captionZh;
-    const char16_t* captionEn;
+    Text caption;
     int fontIndex;
     int textFormat;
     SkinRgb textColour;
+    int litBy = 0; // the button whose bright hover face the label lies on: dark text while it is hovered
+};
+
+// The three pictures of a window, by id in OrvoRES.rcc (":/skin/<id>.rgb"): its face, every item as under the
+// pointer, every item in its active state.
+struct WindowBitmaps
+{
+    int background;
+    int hover;
+    int active;
+};
+
+// One window: its size, key colour (the background's pixels of it are cut out), pictures and items. The
+// window's items are its buttons, then its places (clickable areas drawn by the window's own pictures, such as
+// key caps), then its labels; a click selects the earliest clickable item under the pointer.
+struct WindowLayout
+{
+    int width;
+    int height;
+    SkinRgb keyColour;
+    WindowBitmaps bitmaps;
+    std::span<const ButtonSpec> buttons;
+    std::span<const ButtonSpec> places;
+    std::span<const LabelSpec> labels;
+
+    constexpr std::size_t itemCount() const { return buttons.size() + places.size() + labels.size(); }
 };
 
 constexpr SkinRgb kDefaultTextColour{200, 200, 200};
-constexpr SkinRgb kLayerTextColour{255, 230, 0};
-constexpr SkinRgb kVersionTextColour{100, 100, 0};
 
-// ---- Main window ----
+// Called only when a descriptor is looked up under an id it does not hold; not constexpr, so that such a
+// lookup does not compile.
+void unknownSkinId();
 
-constexpr int kMainWidth = 1080;
-constexpr int kMainHeight = 690;
-constexpr SkinRgb kMainKeyColour{255, 2, 2};
+// The button or label of a window under an id, at compile time: an unknown id does not compile.
+consteval const ButtonSpec& buttonOf(const WindowLayout& layout, int id)
+{
+    for (const ButtonSpec& button : layout.buttons) {
+        if (button.id == id) {
+            return button;
+        }
+    }
+    unknownSkinId();
+    return layout.buttons.front();
+}
 
-namespace mainid {
-constexpr int Help = 86;
-constexpr int HideToTray = 87;
-constexpr int Exit = 88;
-constexpr int Language = 89;
-constexpr int Export = 90;
-constexpr int Import = 91;
-constexpr int Default = 92;
-constexpr int WriteKeys = 93;
-constexpr int Backlight = 94;
-constexpr int LayerSwitch = 95;
-constexpr int ReadKeys = 96;
-constexpr int Firmware = 97;
-constexpr int WebLink = 99;
-constexpr int FirstKey = 100; // key items are 99 + key number
-constexpr int FnLayerLabel = 77;
-constexpr int FirstLayerLabel = 78;
-constexpr int FirmwareLabel = 79;
-constexpr int VersionLabel = 80;
-} // namespace mainid
+consteval const LabelSpec& labelOf(const WindowLayout& layout, int id)
+{
+    for (const LabelSpec& label : layout.labels) {
+        if (label.id == id) {
+            return label;
+        }
+    }
+    unknownSkinId();
+    return layout.labels.front();
+}
 
-// The twelve buttons in item order, then the firmware button that this program adds.
-inline constexpr std::array<ButtonSpec, 13> kMainButtons = {{
-    {89, {930, 595, 1050, 650}, u"English", u"简体中文"},
-    {86, {945, 44, 980, 79}, u"", u""},
-    {87, {903, 44, 933, 79}, u"", u""},
-    {88, {991, 44, 1026, 79}, u"", u""},
-    {90, {30, 595, 155, 650}, u"导出配置", u"Export"},
-    {91, {217, 595, 337, 650}, u"导入配置", u"Import"},
-    {92, {390, 595, 510, 650}, u"默认配置", u"Default"},
-    {93, {570, 595, 690, 650}, u"写入按键", u"Write key settings"},
-    {94, {752, 595, 872, 650}, u"设置背光", u"Write back light"},
-    {95, {402, 75, 525, 125}, u"FN层键", u"FN Layer"},
-    {96, {543, 75, 656, 125}, u"读取按键", u"Read key settings"},
-    {99, {30, 80, 200, 105}, u"网址连接", u"web link"},
-    // Firmware update, offered in the title row beside the window buttons.
-    {97, {772, 46, 890, 73}, u"固件升级", u"Firmware"},
-}};
-
-// The eleven labels in item order, then the firmware button's label.
-inline constexpr std::array<LabelSpec, 12> kMainLabels = {{
-    {69, {930, 615, 1050, 645}, u"English", u"简体中文", 20, TextCentred, kDefaultTextColour},
-    {70, {30, 615, 155, 645}, u"导出配置", u"Export", 20, TextCentred, kDefaultTextColour},
-    {71, {217, 615, 337, 645}, u"导入配置", u"Import", 20, TextCentred, kDefaultTextColour},
-    {72, {390, 615, 510, 645}, u"默认配置", u"Default", 20, TextCentred, kDefaultTextColour},
-    {73, {570, 615, 690, 645}, u"更新键盘", u"Update", 20, TextCentred, kDefaultTextColour},
-    {74, {752, 615, 872, 645}, u"背光设置", u"Backlight", 20, TextCentred, kDefaultTextColour},
-    {75, {405, 88, 530, 112}, u"层切换", u"LayerSwitch", 20, TextCentred, kDefaultTextColour},
-    {76, {546, 88, 656, 112}, u"读取键值", u"ReadKeys", 20, TextCentred, kDefaultTextColour},
-    {77, {322, 100, 412, 122}, u"Fn层", u"FnLayer", 20, TextRight, kLayerTextColour},
-    {78, {322, 75, 412, 97}, u"首层", u"FirstLayer", 20, TextRight, kLayerTextColour},
-    {80, {15, 658, 170, 678}, u"软件版本：1.1", u"Software Version:1.1", 13, TextLeftTop, kVersionTextColour},
-    {79, {794, 50, 884, 70}, u"固件升级", u"Firmware", 15, TextCentred, kDefaultTextColour},
-}};
-
-// The information box (a read-only text control) that describes the key under the pointer.
-constexpr SkinRect kMainInfoBox{670, 80, 900, 118};
-
-// ---- Progress dialog ----
-
-constexpr int kProgressWidth = 460;
-constexpr int kProgressHeight = 240;
-constexpr SkinRgb kProgressKeyColour{166, 250, 57};
-
-inline constexpr std::array<ButtonSpec, 2> kProgressButtons = {{
-    {89, {332, 9, 355, 45}, u"", u""},
-    {93, {282, 199, 352, 217}, u"取消", u"Cancel"},
-}};
-
-inline constexpr std::array<LabelSpec, 3> kProgressLabels = {{
-    {187,
-     {42, 96, 333, 116},
-     u"数据更新中，请保持键盘连接！",
-     u"Data updating,keep the keyboard connected!",
-     15,
-     TextCentred,
-     kDefaultTextColour},
-    {188, {100, 13, 266, 45}, u"更新进度", u"Update Progress", 15, TextCentred, kDefaultTextColour},
-    {193, {282, 199, 352, 217}, u"取消", u"Cancel", 15, TextCentred, kDefaultTextColour},
-}};
-
-// The strip of the active image that the dialog copies as its progress bar; full width is a full bar.
-constexpr SkinRect kProgressBar{30, 153, 430, 173};
+// True when no two items of the window share an id (places may share none with buttons or labels either).
+constexpr bool idsAreUnique(const WindowLayout& layout)
+{
+    std::size_t seen = 0;
+    auto idAt = [&layout](std::size_t i) {
+        if (i < layout.buttons.size()) {
+            return layout.buttons[i].id;
+        }
+        i -= layout.buttons.size();
+        if (i < layout.places.size()) {
+            return layout.places[i].id;
+        }
+        return layout.labels[i - layout.places.size()].id;
+    };
+    for (; seen < layout.itemCount(); ++seen) {
+        for (std::size_t other = seen + 1; other < layout.itemCount(); ++other) {
+            if (idAt(seen) == idAt(other)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace skin

@@ -1,7 +1,7 @@
 #include "SkinResources.h"
 
 #include "SkinBitmapFormat.h"
-#include "SkinLayout.h"
+#include "layout/Windows.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "SkinnedDialog.h"
 
 #include "SkinResources.h"
+#include "SkinText.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -82,11 +83,20 @@ QRegion shapeOf(const QImage& picture, QRgb key)
 
 } // namespace
 
-CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, int itemCount,
-                               QWidget* parent)
-    : QDialog(parent), m_resources(resources), m_languageTag(languageTag),
-      m_items(static_cast<std::size_t>(std::max(itemCount, 0)))
+CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag,
+                               const skin::WindowLayout& layout, QWidget* parent)
+    : QDialog(parent), m_resources(resources), m_languageTag(languageTag), m_layout(layout)
 {
+    m_items.reserve(layout.itemCount());
+    for (const skin::ButtonSpec& spec : layout.buttons) {
+        m_items.push_back(CSkinItem::button(spec));
+    }
+    for (const skin::ButtonSpec& spec : layout.places) {
+        m_items.push_back(CSkinItem::button(spec));
+    }
+    for (const skin::LabelSpec& spec : layout.labels) {
+        m_items.push_back(CSkinItem::label(spec));
+    }
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -104,19 +114,24 @@ CSkinItem* CSkinnedDialog::findItem(int id)
     return nullptr;
 }
 
-void CSkinnedDialog::setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize)
+QString CSkinnedDialog::text(const skin::Text& text) const
 {
-    m_background = m_resources.bitmap(backgroundId);
-    m_hover = LazyBitmap{hoverId, false, QImage()};
-    m_active = LazyBitmap{activeId, false, QImage()};
+    return skin::textIn(text, m_languageTag);
+}
+
+void CSkinnedDialog::applySkin()
+{
+    m_background = m_resources.bitmap(m_layout.bitmaps.background);
+    m_hover = LazyBitmap{m_layout.bitmaps.hover, false, QImage()};
+    m_active = LazyBitmap{m_layout.bitmaps.active, false, QImage()};
     if (m_background.isNull()) {
         m_shape = QRegion();
         clearMask();
-        resize(fallbackSize);
+        resize(m_layout.width, m_layout.height);
     } else {
         // The shape is every pixel not of the key colour; painting only its rectangles leaves the rest of the
         // translucent window clear, without a converted copy of the picture.
-        m_shape = shapeOf(m_background, keyColour.rgb());
+        m_shape = shapeOf(m_background, toQColor(m_layout.keyColour).rgb());
         // Also a window mask, for desktops that do not blend windows; it makes the cut-out corners
         // click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -203,6 +218,13 @@ int CSkinnedDialog::itemIndexAt(QPoint clientPos) const
 
 QColor CSkinnedDialog::captionColour(const CSkinItem& item) const
 {
+    if (item.litBy > 0) {
+        for (const CSkinItem& button : m_items) {
+            if (button.id == item.litBy && button.contains(m_lastPointerPos)) {
+                return QColor(50, 50, 50); // dark text on the lit button face
+            }
+        }
+    }
     return item.active ? item.activeTextColour : item.textColour;
 }
 
@@ -274,7 +296,7 @@ void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
             flags |= Qt::AlignLeft;
             break;
         }
-        painter.drawText(area, flags, item.caption(m_languageTag));
+        painter.drawText(area, flags, text(item.caption));
         painter.restore();
     }
 }

@@ -14,9 +14,9 @@ class CSkinResources;
 // Base of every window of the program: a frameless dialog whose face is its background bitmap and whose
 // clickable areas and texts are skin items.
 //
-// A window derives from it, fills items() when it opens and calls setSkin() with its three bitmap ids and its
-// key colour; the window then takes the background's size, centres itself on the screen and is shaped by the
-// background's pixels of the key colour, which become transparent. Painting draws the background, copies each
+// A window derives from it with its layout descriptor (layout/), which gives the items, and calls applySkin()
+// when it opens; the window then takes the background's size, centres itself on the screen and is shaped by
+// the background's pixels of the key colour, which become transparent. Painting draws the background, copies each
 // active item's rect from the active image and the rect under the pointer from the hover image, then, over all
 // images, draws the captions of labels and list rows. A left-button release over a clickable item calls onCommand(id);
 // the earliest such item in array order wins. Dragging anywhere else moves the window; the right and bottom 6 pixels
@@ -37,9 +37,9 @@ public:
         BottomRightCorner,
     };
 
-    // resources and languageTag must outlive the window; the tag is read at every repaint, so changing it
-    // shows the other captions at the next repaint.
-    CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, int itemCount,
+    // resources, languageTag and layout must outlive the window; the tag is read at every repaint, so changing
+    // it shows the other captions at the next repaint.
+    CSkinnedDialog(const CSkinResources& resources, const std::string& languageTag, const skin::WindowLayout& layout,
                    QWidget* parent = nullptr);
     ~CSkinnedDialog() override;
 
@@ -48,9 +48,9 @@ public:
     // The first item with the id, or nullptr.
     CSkinItem* findItem(int id);
 
-    // Takes the bitmaps by id. Without a background bitmap the window gets fallbackSize and paints its items on
-    // the shared brush. Resizes and centres the window.
-    void setSkin(int backgroundId, int hoverId, int activeId, QColor keyColour, QSize fallbackSize);
+    // Takes the layout's bitmaps. Without a background bitmap the window gets the layout's size and paints its
+    // items on the shared brush. Resizes and centres the window.
+    void applySkin();
 
     // The hit test of the window system: stores the position as the last pointer position, updates every
     // clickable item's hovered flag (repainting the rects that change) and answers what the point means.
@@ -60,12 +60,15 @@ public:
     QPoint lastPointerPos() const { return m_lastPointerPos; }
 
     const std::string& languageTag() const { return m_languageTag; }
+    // The text in the current language.
+    QString text(const skin::Text& text) const;
     const CSkinResources& resources() const { return m_resources; }
 
 protected:
     // Runs the command of a clicked item (id greater than 0).
     virtual void onCommand(int id) = 0;
-    // Text colour of a label's or list row's caption. Default: activeTextColour when active, else textColour.
+    // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
+    // label lies on (litBy), else activeTextColour when active, else textColour.
     virtual QColor captionColour(const CSkinItem& item) const;
 
     // Painting steps, for windows that add their own.
@@ -94,6 +97,7 @@ private:
 
     const CSkinResources& m_resources;
     const std::string& m_languageTag;
+    const skin::WindowLayout& m_layout;
     std::vector<CSkinItem> m_items;
     QPoint m_lastPointerPos{0, 0};
     QImage m_background;

@@ -1,5 +1,5 @@
 // The main window and the progress dialog against the simulated keyboard, driven by clicks at the items'
-// rectangles. Message boxes and file dialogs are answered by a script while they are open.
+// rectangles. Messages, questions and file choosers are answered by a script in place of the dialogs.
 
 #include "DeviceWorker.h"
 #include "LumoDialogProgress.h"
@@ -9,17 +9,13 @@
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <OrvoSim.h>
-#include <SkinLayout.h>
 #include <SkinResources.h>
+#include <UserPrompts.h>
+#include <layout/MainLayout.h>
+#include <layout/ProgressLayout.h>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -31,62 +27,44 @@
 
 namespace {
 
-// Answers the modal message boxes and file dialogs that open while it lives, in order, and records them.
-class ModalScript : public QObject
+// Answers the prompts made while it lives, in order, and records them.
+class ModalScript : public IUserPrompts
 {
 public:
     struct Answer
     {
-        QMessageBox::StandardButton button = QMessageBox::Ok; // for a message box
-        QString path;                                         // for a file dialog; empty cancels it
+        bool yes = false; // for a question
+        QString path;     // for a file chooser; empty cancels it
     };
 
-    ModalScript(std::initializer_list<Answer> script = {}) : answers(script)
-    {
-        connect(&poll, &QTimer::timeout, this, &ModalScript::look);
-        poll.start(10);
-    }
+    ModalScript(std::initializer_list<Answer> script = {}) : answers(script) { installUserPrompts(this); }
+    ~ModalScript() override { installUserPrompts(nullptr); }
 
-    QStringList seen; // the texts of the message boxes, "file dialog" for a file dialog
+    QStringList seen; // the texts of messages and questions, "file dialog" for a file chooser
+
+    void showMessage(QWidget*, const QString& text) override { seen << text; }
+    bool askYesNo(QWidget*, const QString& question) override
+    {
+        seen << question;
+        return next().yes;
+    }
+    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chooseFile(); }
+    QString chooseFileToSave(QWidget*, const FileChoice&) override { return chooseFile(); }
+    QColor chooseColour(QWidget*, QColor) override
+    {
+        seen << QStringLiteral("colour dialog");
+        return QColor();
+    }
 
 private:
     Answer next() { return answers.isEmpty() ? Answer{} : answers.takeFirst(); }
-
-    void look()
+    QString chooseFile()
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << box->text();
-            Answer answer = next();
-            QAbstractButton* button = box->button(answer.button);
-            if (button == nullptr)
-                button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
-            button->click();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && dialog != answered) {
-            answered = dialog;
-            seen << QStringLiteral("file dialog");
-            const QString path = next().path;
-            // Later, so that a box the dialog itself might open meets this script again instead of a timer
-            // that is still busy.
-            QTimer::singleShot(0, dialog, [dialog, path] {
-                if (path.isEmpty()) {
-                    dialog->reject();
-                    return;
-                }
-                // Typed as a whole path: the dialog's list fills in the background and could otherwise still
-                // hold a selection of its own.
-                if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
-                    list->clearSelection();
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(path);
-                static_cast<QDialog*>(dialog)->accept();
-            });
-        }
+        seen << QStringLiteral("file dialog");
+        return next().path;
     }
 
     QList<Answer> answers;
-    QPointer<QFileDialog> answered; // its answer is on the way
-    QTimer poll;
 };
 
 QPoint centreOf(const skin::SkinRect& rect)
@@ -96,8 +74,11 @@ QPoint centreOf(const skin::SkinRect& rect)
 
 QPoint keyCentre(int key)
 {
-    const KeyRect rect = keyLayoutOf(key)->rect;
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    for (const skin::ButtonSpec& place : skin::mainwindow::kKeyPlaces) {
+        if (place.id == skin::mainwindow::keyItem(key))
+            return centreOf(place.rect);
+    }
+    qFatal("key %d has no place in the main window", key);
 }
 
 // The model's key assignments, for comparing before and after.
@@ -213,7 +194,7 @@ private slots:
         open();
         pointAt(keyCentre(1));
         QCOMPARE(window->informationText(), QStringLiteral("首层：ESC\nFn层：Backlight 100%"));
-        click(skin::mainid::Language);
+        click(skin::mainwindow::Language);
         pointAt(keyCentre(1));
         QCOMPARE(window->informationText(), QStringLiteral("First Layer: ESC\nFn Layer: Backlight 100%"));
         // Off every key the box is empty.
@@ -224,12 +205,12 @@ private slots:
     void languageButtonTwiceRestoresChinese()
     {
         open();
-        click(skin::mainid::Language);
+        click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_ENGLISH));
-        QCOMPARE(window->findItem(73)->caption(theAppData.language), QStringLiteral("Update"));
-        click(skin::mainid::Language);
+        QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("Update"));
+        click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_CHINESE));
-        QCOMPARE(window->findItem(73)->caption(theAppData.language), QStringLiteral("更新键盘"));
+        QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("更新键盘"));
         pointAt(keyCentre(2));
         QCOMPARE(window->informationText(), QStringLiteral("首层：F1\nFn层：未设置"));
     }
@@ -252,30 +233,27 @@ private slots:
             window->grab(); // active flags follow the model at every paint
             int count = 0;
             for (const CSkinItem& item : window->items())
-                count += item.id >= KEY_ITEM_FIRST_ID && item.active;
+                count += skin::mainwindow::keyOfItem(item.id) != 0 && item.active;
             return count;
         };
         QCOMPARE(activeKeys(), 80);
-        QVERIFY(goldPixels(skin::mainid::FirstLayerLabel) > 20);
-        QCOMPARE(goldPixels(skin::mainid::FnLayerLabel), 0);
+        QVERIFY(goldPixels(skin::mainwindow::FirstLayerLabel) > 20);
+        QCOMPARE(goldPixels(skin::mainwindow::FnLayerLabel), 0);
 
-        click(skin::mainid::LayerSwitch);
+        click(skin::mainwindow::LayerSwitch);
         QCOMPARE(theAppData.currentLayer, 1);
-        int fnDefaults = 0;
-        for (const KeyLayout& key : KEYBOARD_LAYOUT)
-            fnDefaults += key.inPicture() && key.fnLayerDefault != 0;
-        QCOMPARE(activeKeys(), fnDefaults);
-        QVERIFY(window->findItem(100)->active);  // ESC: Backlight 100%
-        QVERIFY(!window->findItem(101)->active); // F1: nothing
-        QVERIFY(goldPixels(skin::mainid::FnLayerLabel) > 20);
-        QCOMPARE(goldPixels(skin::mainid::FirstLayerLabel), 0);
+        QCOMPARE(activeKeys(), 35); // the keys with a factory assignment on the Fn layer
+        QVERIFY(window->findItem(skin::mainwindow::keyItem(1))->active);  // ESC: Backlight 100%
+        QVERIFY(!window->findItem(skin::mainwindow::keyItem(2))->active); // F1: nothing
+        QVERIFY(goldPixels(skin::mainwindow::FnLayerLabel) > 20);
+        QCOMPARE(goldPixels(skin::mainwindow::FirstLayerLabel), 0);
     }
 
     void hideWithoutNotificationAreaMinimises()
     {
         open();
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
-        click(skin::mainid::HideToTray);
+        click(skin::mainwindow::HideToTray);
         QTRY_VERIFY(window->isMinimized());
         QVERIFY(window->isVisible());
     }
@@ -291,15 +269,15 @@ private slots:
         theAppData.HWCode[keySlot(3, 1)] = 199;
         {
             ModalScript script;
-            click(skin::mainid::WriteKeys);
+            click(skin::mainwindow::WriteKeys);
             QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         }
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
 
-        click(skin::mainid::Default);
+        click(skin::mainwindow::Default);
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Single));
         ModalScript script;
-        click(skin::mainid::ReadKeys);
+        click(skin::mainwindow::ReadKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("读取键值完成!")});
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Combo));
         QCOMPARE(theAppData.ComboKey[keySlot(2, 0)].itemTexts(), (std::vector<std::u16string>{u"Left CONTROL", u"C"}));
@@ -319,7 +297,7 @@ private slots:
             theAppData.ComboKey[keySlot(4, 1)].append(u"A");
         theAppData.HWCode[keySlot(5, 0)] = 30;
         ModalScript script;
-        click(skin::mainid::WriteKeys);
+        click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral(
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
                                   "F3 (Fn Layer)")});
@@ -333,9 +311,9 @@ private slots:
         QTest::addColumn<int>("failingReport"); // 0: the keyboard stops answering instead
         const QString chinese = QString::fromLatin1(LANGUAGE_CHINESE);
         const QString english = QString::fromLatin1(LANGUAGE_ENGLISH);
-        QTest::newRow("read, silent keyboard") << skin::mainid::ReadKeys << chinese << 0;
-        QTest::newRow("read, failed reply") << skin::mainid::ReadKeys << english << 2;
-        QTest::newRow("write, failed report") << skin::mainid::WriteKeys << english << 5;
+        QTest::newRow("read, silent keyboard") << skin::mainwindow::ReadKeys << chinese << 0;
+        QTest::newRow("read, failed reply") << skin::mainwindow::ReadKeys << english << 2;
+        QTest::newRow("write, failed report") << skin::mainwindow::WriteKeys << english << 5;
     }
 
     void failedExchangeShowsFailure()
@@ -404,14 +382,14 @@ private slots:
         open();
         if (read) {
             ModalScript script;
-            click(skin::mainid::ReadKeys);
+            click(skin::mainwindow::ReadKeys);
         }
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{QMessageBox::No, {}}});
+        ModalScript script({{false, {}}});
         if (viaTray)
             window->trayExitAction()->trigger();
         else
-            click(skin::mainid::Exit);
+            click(skin::mainwindow::Exit);
         QCOMPARE(script.seen, expected);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!window->isVisible());
@@ -424,13 +402,13 @@ private slots:
         QTest::addColumn<QString>("file"); // in the test folder
         QTest::addColumn<QString>("message");
         QTest::newRow("import of a non-profile")
-            << skin::mainid::Import << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("notes.prf")
+            << skin::mainwindow::Import << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("notes.prf")
             << QStringLiteral("该文件不是配置文件，未导入任何内容。");
         QTest::newRow("import of a cut-off profile")
-            << skin::mainid::Import << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("cut.prf")
+            << skin::mainwindow::Import << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("cut.prf")
             << QStringLiteral("The profile is cut off; nothing was imported.");
         QTest::newRow("export into a missing folder")
-            << skin::mainid::Export << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("missing/p.prf")
+            << skin::mainwindow::Export << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("missing/p.prf")
             << QStringLiteral("Cannot save the profile: ");
     }
 
@@ -449,7 +427,7 @@ private slots:
         theAppData.ComboKey[keySlot(9, 1)].append(u"A");
         const ModelCopy before = ModelCopy::take();
 
-        ModalScript script({{QMessageBox::Ok, folder.filePath(file)}});
+        ModalScript script({{false, folder.filePath(file)}});
         click(command);
         QCOMPARE(script.seen.size(), 2);
         QCOMPARE(script.seen.value(0), QStringLiteral("file dialog"));
@@ -463,11 +441,11 @@ private slots:
         open();
         {
             ModalScript script;
-            click(skin::mainid::ReadKeys);
+            click(skin::mainwindow::ReadKeys);
         }
         const QString saved = folder.filePath(QStringLiteral("rescued.prf"));
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{QMessageBox::Yes, {}}, {QMessageBox::Ok, saved}});
+        ModalScript script({{true, {}}, {false, saved}});
         orvoSimSetPlugged(false);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
@@ -481,9 +459,9 @@ private slots:
         theAppData.HWCode[keySlot(4, 0)] = 30; // F3 sends W
         {
             ModalScript script;
-            click(skin::mainid::WriteKeys);
+            click(skin::mainwindow::WriteKeys);
         }
-        click(skin::mainid::Default);
+        click(skin::mainwindow::Default);
         QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4);
 
         // A job ahead of the read holds the connection until the dialog is cancelled, so the read cannot win
@@ -491,7 +469,7 @@ private slots:
         std::promise<void> gate;
         deviceWorker().run([held = gate.get_future().share()] { held.wait(); });
         CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
-        const QPoint cancel = centreOf(skin::kProgressButtons[1].rect);
+        const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
         QCOMPARE(progress.exec(), int(QDialog::Rejected));
         QCOMPARE(theAppData.HWCode[keySlot(4, 0)], 4); // the read has not ended
@@ -505,14 +483,14 @@ private slots:
         open();
         orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
         CLumoDialogProgress read(*resources, CLumoDialogProgress::ReadKeys, window.get());
-        const QPoint cancel = centreOf(skin::kProgressButtons[1].rect);
+        const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
         QCOMPARE(read.exec(), int(QDialog::Rejected));
 
         theAppData.HWCode[keySlot(4, 0)] = 30;
         const ModelCopy written = ModelCopy::take();
         ModalScript script;
-        click(skin::mainid::WriteKeys);
+        click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 30}));
         QVERIFY2(ModelCopy::take() == written, ModelCopy::take().firstDifference(written));
@@ -523,8 +501,8 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("width");
-        QTest::newRow("keys, half") << int(DeviceOperation::WriteKeys) << 80 << 80 * 400 / 161;
-        QTest::newRow("keys, 88 is not full") << int(DeviceOperation::ReadKeys) << 88 << 88 * 400 / 161;
+        QTest::newRow("keys, half") << int(DeviceOperation::WriteKeys) << 80 << 198;
+        QTest::newRow("keys, 88 is not full") << int(DeviceOperation::ReadKeys) << 88 << 218;
         QTest::newRow("keys, last slot") << int(DeviceOperation::ReadKeys) << 161 << 400;
         QTest::newRow("light") << int(DeviceOperation::ReadLight) << 150 << 400;
     }

@@ -155,7 +155,6 @@ TEST_F(FactoryDefaults, FactoryCodesNameTheKeysTheyShouldAndGetTheirModes)
     EXPECT_EQ(theAppData.Mode[keySlot(76, 0)], KeyMode::Function);
     EXPECT_EQ(theAppData.Mode[keySlot(76, 1)], KeyMode::Function);
     EXPECT_EQ(keyLayoutOf(77)->caption, u"Ralt");
-    EXPECT_EQ(keyLayoutOf(77)->itemId, 176);
     EXPECT_EQ(theAppData.HWCode[keySlot(77, 0)], 74);
     EXPECT_EQ(keyInfoLine(theAppData, 77, 0), u"First Layer: Right CONTROL\r\n");
     EXPECT_EQ(keyLayoutOf(0), nullptr);

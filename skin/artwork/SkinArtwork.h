@@ -1,20 +1,37 @@
 #pragma once
 
-#include <QImage>
+#include "ArtworkPrimitives.h"
+
+#include <layout/Windows.h>
 
 #include <array>
 
-// The three pictures every skinned window has: its normal face, every item as under the pointer, every item
-// in its active state.
-enum class ItemState
+// Each window's pictures, drawn by its own artwork file. Need a QGuiApplication (fonts).
+QImage drawMainWindow(artwork::ItemState state);
+QImage drawProgressDialog(artwork::ItemState state);
+
+// The windows this generator draws, with their descriptors.
+struct WindowArtwork
 {
-    Normal,
-    Hover,
-    Active,
+    const skin::WindowLayout* layout;
+    QImage (*draw)(artwork::ItemState state);
+};
+inline constexpr WindowArtwork kArtwork[] = {
+    {&skin::mainwindow::kLayout, drawMainWindow},
+    {&skin::progress::kLayout, drawProgressDialog},
 };
 
-// The bitmap ids this generator draws.
-inline constexpr std::array<int, 6> kDrawnBitmapIds = {101, 102, 103, 139, 140, 141};
+// The bitmap ids this generator draws: three per window.
+inline constexpr auto kDrawnBitmapIds = [] {
+    std::array<int, std::size(kArtwork) * 3> ids{};
+    std::size_t n = 0;
+    for (const WindowArtwork& window : kArtwork) {
+        ids[n++] = window.layout->bitmaps.background;
+        ids[n++] = window.layout->bitmaps.hover;
+        ids[n++] = window.layout->bitmaps.active;
+    }
+    return ids;
+}();
 
-// Draws a skin bitmap. A null image for an id this generator does not draw. Needs a QGuiApplication (fonts).
+// Draws a skin bitmap. A null image for an id this generator does not draw.
 QImage drawSkinBitmap(int id);

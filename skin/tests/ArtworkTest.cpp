@@ -1,9 +1,7 @@
-// Checks the generated OrvoRES.rcc beside the test program against the layout tables the windows copy from.
+// Checks the generated OrvoRES.rcc beside the test program against the descriptors the windows copy from.
 
-#include "SkinLayout.h"
 #include "SkinResources.h"
-
-#include <KeyboardLayout.h>
+#include "layout/Windows.h"
 
 #include <QtTest>
 
@@ -42,47 +40,6 @@ double meanLightness(const QImage& image, QRect area)
     return sum / (area.width() * area.height());
 }
 
-struct Window
-{
-    int background;
-    int hover;
-    int active;
-    QSize size;
-    QColor key;
-    std::vector<QRect> clickable;
-    std::vector<QRect> labels;
-};
-
-Window mainWindow()
-{
-    Window w{101, 102, 103, {skin::kMainWidth, skin::kMainHeight}, keyColour(skin::kMainKeyColour), {}, {}};
-    for (const auto& button : skin::kMainButtons) {
-        w.clickable.push_back(toQRect(button.rect));
-    }
-    for (const KeyLayout& key : KEYBOARD_LAYOUT) {
-        if (key.inPicture()) {
-            w.clickable.push_back(
-                QRect(key.rect.left, key.rect.top, key.rect.right - key.rect.left, key.rect.bottom - key.rect.top));
-        }
-    }
-    for (const auto& label : skin::kMainLabels) {
-        w.labels.push_back(toQRect(label.rect));
-    }
-    return w;
-}
-
-Window progressDialog()
-{
-    Window w{139, 140, 141, {skin::kProgressWidth, skin::kProgressHeight}, keyColour(skin::kProgressKeyColour), {}, {}};
-    for (const auto& button : skin::kProgressButtons) {
-        w.clickable.push_back(toQRect(button.rect));
-    }
-    for (const auto& label : skin::kProgressLabels) {
-        w.labels.push_back(toQRect(label.rect));
-    }
-    return w;
-}
-
 } // namespace
 
 class ArtworkTest : public QObject
@@ -102,33 +59,41 @@ private slots:
 
     void picturesMatchTheLayout_data()
     {
-        QTest::addColumn<int>("which");
-        QTest::newRow("main window") << 0;
-        QTest::newRow("progress dialog") << 1;
+        QTest::addColumn<int>("window");
+        for (std::size_t i = 0; i < std::size(skin::kWindows); ++i) {
+            QTest::addRow("background %d", skin::kWindows[i]->bitmaps.background) << int(i);
+        }
     }
 
     void picturesMatchTheLayout()
     {
-        QFETCH(int, which);
-        const Window w = which == 0 ? mainWindow() : progressDialog();
-        const QImage background = m_resources->bitmap(w.background);
-        const QImage hover = m_resources->bitmap(w.hover);
-        const QImage active = m_resources->bitmap(w.active);
+        QFETCH(int, window);
+        const skin::WindowLayout& layout = *skin::kWindows[window];
+        const QImage background = m_resources->bitmap(layout.bitmaps.background);
+        const QImage hover = m_resources->bitmap(layout.bitmaps.hover);
+        const QImage active = m_resources->bitmap(layout.bitmaps.active);
+        const QColor key = keyColour(layout.keyColour);
+        std::vector<QRect> clickable;
+        for (const auto& items : {layout.buttons, layout.places}) {
+            for (const skin::ButtonSpec& item : items) {
+                clickable.push_back(toQRect(item.rect));
+            }
+        }
         for (const QImage* image : {&background, &hover, &active}) {
-            QCOMPARE(image->size(), w.size);
+            QCOMPARE(image->size(), QSize(layout.width, layout.height));
             // Shaped by the key colour: the corners are cut out, the items' places are not.
-            QCOMPARE(QColor(image->pixel(0, 0)), w.key);
-            QCOMPARE(QColor(image->pixel(w.size.width() - 1, w.size.height() - 1)), w.key);
-            for (const QRect& r : w.clickable) {
-                QVERIFY2(!containsColour(*image, r, w.key),
+            QCOMPARE(QColor(image->pixel(0, 0)), key);
+            QCOMPARE(QColor(image->pixel(layout.width - 1, layout.height - 1)), key);
+            for (const QRect& r : clickable) {
+                QVERIFY2(!containsColour(*image, r, key),
                          qPrintable(QStringLiteral("key colour in %1,%2").arg(r.left()).arg(r.top())));
             }
-            for (const QRect& r : w.labels) {
-                QVERIFY(!containsColour(*image, r, w.key));
+            for (const skin::LabelSpec& label : layout.labels) {
+                QVERIFY(!containsColour(*image, toQRect(label.rect), key));
             }
         }
         // Every clickable item lights up under the pointer.
-        for (const QRect& r : w.clickable) {
+        for (const QRect& r : clickable) {
             QVERIFY2(background.copy(r) != hover.copy(r),
                      qPrintable(QStringLiteral("no hover face at %1,%2").arg(r.left()).arg(r.top())));
         }
@@ -136,23 +101,20 @@ private slots:
 
     void activeKeysStandOut()
     {
-        const QImage background = m_resources->bitmap(skin::bitmap::MainBackground);
-        const QImage active = m_resources->bitmap(skin::bitmap::MainActive);
-        for (const KeyLayout& key : KEYBOARD_LAYOUT) {
-            if (!key.inPicture()) {
-                continue;
-            }
-            const QRect r(key.rect.left, key.rect.top, key.rect.right - key.rect.left, key.rect.bottom - key.rect.top);
-            QVERIFY2(meanLightness(active, r) > meanLightness(background, r) + 5,
-                     qPrintable(QString::number(key.keyNumber)));
+        const skin::WindowLayout& layout = skin::mainwindow::kLayout;
+        const QImage background = m_resources->bitmap(layout.bitmaps.background);
+        const QImage active = m_resources->bitmap(layout.bitmaps.active);
+        for (const skin::ButtonSpec& key : layout.places) {
+            const QRect r = toQRect(key.rect);
+            QVERIFY2(meanLightness(active, r) > meanLightness(background, r) + 5, qPrintable(QString::number(key.id)));
         }
     }
 
     void activeProgressPictureHoldsAFullBar()
     {
-        const QImage background = m_resources->bitmap(skin::bitmap::ProgressBackground);
-        const QImage active = m_resources->bitmap(skin::bitmap::ProgressActive);
-        const QRect bar = toQRect(skin::kProgressBar);
+        const QImage background = m_resources->bitmap(skin::progress::kLayout.bitmaps.background);
+        const QImage active = m_resources->bitmap(skin::progress::kLayout.bitmaps.active);
+        const QRect bar = toQRect(skin::progress::kBar);
         // Lit along its whole length, so that any copied width reads as a bar.
         for (int x = bar.left() + 4; x < bar.right() - 4; x += 20) {
             const QRect slice(x, bar.top() + 4, 8, bar.height() - 8);

@@ -2,6 +2,9 @@
 #include "SkinBitmapFormat.h"
 #include "SkinLayout.h"
 #include "SkinResources.h"
+#include "SkinText.h"
+#include "layout/MainLayout.h"
+#include "layout/ProgressLayout.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -29,29 +32,32 @@ QImage solid(QColor colour, bool withKeyCorner)
     return image;
 }
 
+constexpr skin::ButtonSpec kTestButtons[] = {
+    {10, {10, 10, 60, 60}, {}},
+    {20, {40, 40, 90, 90}, {}},   // overlaps item 10
+    {40, {150, 40, 200, 80}, {}}, // on the right edge, in the sizing band
+    {50, {100, 10, 140, 40}, {}},
+};
+constexpr skin::LabelSpec kTestLabels[] = {
+    // Over item 10, whose hover face is bright.
+    {30, {10, 10, 60, 30}, {u"中", u"WWW"}, 13, skin::TextCentred, {255, 255, 255}, 10},
+};
+constexpr skin::WindowLayout kTestLayout{
+    200, 100, {255, 2, 2}, {kBackground, kHover, kActive}, kTestButtons, {}, kTestLabels,
+};
+
 class TestWindow : public CSkinnedDialog
 {
 public:
-    TestWindow(const CSkinResources& resources, const std::string& tag) : CSkinnedDialog(resources, tag, 6)
+    TestWindow(const CSkinResources& resources, const std::string& tag) : CSkinnedDialog(resources, tag, kTestLayout)
     {
-        auto& it = items();
-        it[0].rect = {0, 0, 200, 100}; // never filled: id -1, even though active and everywhere
-        it[0].active = true;
-        it[1].id = 10;
-        it[1].rect = {10, 10, 60, 60};
-        it[2].id = 20; // overlaps item 10
-        it[2].rect = {40, 40, 90, 90};
-        it[3].id = 30; // label over item 10
-        it[3].rect = {10, 10, 60, 30};
-        it[3].isLabel = true;
-        it[3].setCaptions(QStringLiteral("中"), QStringLiteral("WWW"));
-        it[3].textColour = Qt::white;
-        it[4].id = 40; // on the right edge, in the sizing band
-        it[4].rect = {150, 40, 200, 80};
-        it[5].id = 50;
-        it[5].rect = {100, 10, 140, 40};
-        it[5].active = true;
-        setSkin(kBackground, kHover, kActive, kKey, QSize(200, 100));
+        // An item never filled: id -1, even though active and everywhere.
+        CSkinItem unfilled;
+        unfilled.rect = {0, 0, 200, 100};
+        unfilled.active = true;
+        items().insert(items().begin(), unfilled);
+        findItem(50)->active = true;
+        applySkin();
     }
     std::vector<int> commands;
 
@@ -158,15 +164,24 @@ private slots:
         QCOMPARE(QColor(image.pixel(85, 85)), kGreen); // hovered item from the hover image
         QCOMPARE(QColor(image.pixel(15, 50)), kBlue);  // item 10 is not under the pointer
         const QRect label(10, 10, 50, 20);
-        QVERIFY(countPixelsNot(image, label, kBlue) > 0); // caption drawn
+        QVERIFY(countPixelsNot(image, label, kBlue) > 0);                                  // caption drawn
+        QVERIFY(countPixelsNot(image, label, Qt::white) < label.width() * label.height()); // in its own colour
+
+        // Over its lit button the caption turns dark.
+        window.hitTest(QPoint(20, 20));
+        image = window.grab().toImage();
+        QCOMPARE(countPixelsNot(image, label, Qt::white), label.width() * label.height());
+        QVERIFY(countPixelsNot(image, label, kGreen) > 0);
+        window.hitTest(QPoint(80, 80));
 
         // A caption wider than its label stays on top of a later item's image.
-        window.items()[3].captions["en-US"] = QString(16, QLatin1Char('W'));
+        CSkinItem& caption = *window.findItem(30);
+        caption.caption.en = u"WWWWWWWWWWWWWWWW";
         image = window.grab().toImage();
         QVERIFY(countPixelsNot(image, QRect(100, 12, 20, 14), kRed) > 0);
-        window.items()[3].captions["en-US"] = QStringLiteral("WWW");
+        caption.caption.en = u"WWW";
 
-        window.items()[3].visible = false;
+        caption.visible = false;
         image = window.grab().toImage();
         QCOMPARE(countPixelsNot(image, label, kBlue), 0);
 
@@ -177,16 +192,24 @@ private slots:
         QCOMPARE(QColor(window.grab().toImage().pixel(85, 85)), kBlue);
     }
 
-    void captionUnderMissingTagIsEmpty()
+    void textFollowsTheLanguage_data()
     {
-        CSkinItem item;
-        QCOMPARE(item.caption("en"), QStringLiteral("Unused"));
-        QCOMPARE(item.tip("en"), QStringLiteral("Unused"));
-        item.setCaptions(QStringLiteral("导出配置"), QStringLiteral("Export"));
-        QCOMPARE(item.caption("zh-CN"), QStringLiteral("导出配置"));
-        QCOMPARE(item.caption("en-US"), QStringLiteral("Export"));
-        QVERIFY(item.caption("fr-FR").isEmpty());
-        QCOMPARE(item.captions.count("fr-FR"), 1u);
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Chinese") << QStringLiteral("zh-CN") << QStringLiteral("导出配置");
+        QTest::newRow("English") << QStringLiteral("en-US") << QStringLiteral("Export");
+    }
+
+    void textFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(skin::textIn({u"导出配置", u"Export"}, language.toStdString()), expected);
+        // A window reads the tag it was given at every lookup.
+        std::string tag = "en-US";
+        TestWindow window(*m_resources, tag);
+        tag = language.toStdString();
+        QCOMPARE(window.text({u"导出配置", u"Export"}), expected);
     }
 
     void bitmapFormatRoundTripsAndRefusesDamage_data()
@@ -235,8 +258,8 @@ private slots:
         CSkinResources resources;
         QVERIFY2(resources.loadResourceFileBesideProgram(), "OrvoRES.rcc is not beside the test program");
         QVERIFY(resources.loadBitmaps() > 0);
-        const QString path = CSkinResources::bitmapPath(skin::bitmap::MainBackground);
-        QImage background = resources.bitmap(skin::bitmap::MainBackground);
+        const QString path = CSkinResources::bitmapPath(skin::mainwindow::kLayout.bitmaps.background);
+        QImage background = resources.bitmap(skin::mainwindow::kLayout.bitmaps.background);
         QVERIFY(!background.isNull());
         const QImage copy = background.copy();
         resources.release();
@@ -252,20 +275,21 @@ private slots:
         CSkinResources plain;
         QVERIFY(plain.loadResourceFileBesideProgram());
         QVERIFY(plain.loadBitmaps() > 0);
-        const QImage expected = plain.bitmap(skin::bitmap::MainActive);
+        const QImage expected = plain.bitmap(skin::mainwindow::kLayout.bitmaps.active);
         QVERIFY(!expected.isNull());
 
         CSkinResources resources;
         QVERIFY(resources.loadResourceFileBesideProgram());
         QVERIFY(resources.loadBitmaps() > 0);
-        resources.prefetch({skin::bitmap::MainBackground, skin::bitmap::MainActive, 999});
+        resources.prefetch(
+            {skin::mainwindow::kLayout.bitmaps.background, skin::mainwindow::kLayout.bitmaps.active, 999});
         resources.prefetchFonts(QStringLiteral("Export 导出配置"), {13, 20});
-        QCOMPARE(resources.bitmap(skin::bitmap::MainActive), expected);
+        QCOMPARE(resources.bitmap(skin::mainwindow::kLayout.bitmaps.active), expected);
         QVERIFY(resources.bitmap(999).isNull());
         // Released while the rest may still be on its way: the threads end first, nothing is left behind.
-        resources.prefetch({skin::bitmap::ProgressBackground, skin::bitmap::ProgressActive});
+        resources.prefetch({skin::progress::kLayout.bitmaps.background, skin::progress::kLayout.bitmaps.active});
         resources.release();
-        QVERIFY(resources.bitmap(skin::bitmap::ProgressBackground).isNull());
+        QVERIFY(resources.bitmap(skin::progress::kLayout.bitmaps.background).isNull());
     }
 
     void windowWithoutResourceFilePaintsOnTheBrush()

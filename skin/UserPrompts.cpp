@@ -1,0 +1,71 @@
+#include "UserPrompts.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class CQtUserPrompts : public IUserPrompts
+{
+public:
+    void showMessage(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool askYesNo(QWidget* parent, const QString& question) override
+    {
+        QMessageBox box(QMessageBox::Question, title(), question, QMessageBox::Yes | QMessageBox::No, parent);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    QString chooseFileToOpen(QWidget* parent, const FileChoice& choice) override
+    {
+        return chooseFile(parent, choice, false);
+    }
+
+    QString chooseFileToSave(QWidget* parent, const FileChoice& choice) override
+    {
+        return chooseFile(parent, choice, true);
+    }
+
+    QColor chooseColour(QWidget* parent, QColor initial) override
+    {
+        return QColorDialog::getColor(initial, parent, title());
+    }
+
+private:
+    static QString title() { return QCoreApplication::applicationName(); }
+
+    static QString chooseFile(QWidget* parent, const FileChoice& choice, bool save)
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(choice.defaultSuffix);
+        dialog.setNameFilters(choice.nameFilters);
+        dialog.selectFile(choice.suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return QString();
+        }
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+IUserPrompts* installed = nullptr;
+
+} // namespace
+
+IUserPrompts& userPrompts()
+{
+    static CQtUserPrompts qtPrompts;
+    return installed != nullptr ? *installed : qtPrompts;
+}
+
+void installUserPrompts(IUserPrompts* prompts)
+{
+    installed = prompts;
+}

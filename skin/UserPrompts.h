@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every way a window speaks to the user outside its own face: messages, questions, file and colour choosers.
+// The program uses the Qt dialogs (the default); a test installs an implementation that answers directly.
+class IUserPrompts
+{
+public:
+    // What a file chooser offers.
+    struct FileChoice
+    {
+        QString suggestedName;   // preselected file name
+        QString defaultSuffix;   // added to a name typed without one
+        QStringList nameFilters; // "prf(*.prf)"
+    };
+
+    virtual ~IUserPrompts() = default;
+
+    // A message with an OK button, titled with the program's name.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& question) = 0;
+    // The path of an existing file to open, or of a file to save; empty when the user cancels.
+    virtual QString chooseFileToOpen(QWidget* parent, const FileChoice& choice) = 0;
+    virtual QString chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;
+    // A colour, starting from initial; an invalid colour when the user cancels.
+    virtual QColor chooseColour(QWidget* parent, QColor initial) = 0;
+};
+
+// The prompts the windows use: the installed ones, else the Qt dialogs.
+IUserPrompts& userPrompts();
+// Puts prompts in place of the Qt dialogs until it is uninstalled with nullptr; prompts must outlive that.
+void installUserPrompts(IUserPrompts* prompts);

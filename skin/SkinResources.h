@@ -18,7 +18,7 @@
 //
 //     CSkinResources resources;                 // after QApplication exists (fonts need it)
 //     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
-//     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds found in it
+//     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds (layout/Windows.h)
 //     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background,
 //     resources.prefetchFonts(text, {20});      // and the font database
 //     ... run the windows, each given a const reference ...

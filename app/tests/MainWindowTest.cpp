@@ -24,6 +24,7 @@
 
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -517,6 +518,21 @@ private slots:
         QVERIFY(postMessage(progress.windowId(), WM_DEVICE_PROGRESS, WPARAM(value), 0));
         QTRY_COMPARE(progress.progress(), value);
         QCOMPARE(progress.barWidth(), width);
+    }
+
+    void windowIdDeliversOnTheWindowsThreadUntilTheWindowGoes()
+    {
+        HWND id = 0;
+        {
+            CLumoDialogProgress progress(*resources, DeviceOperation::ReadKeys);
+            id = progress.windowId();
+            // Posted from another thread, received on ours.
+            std::thread poster([id] { postMessage(id, WM_DEVICE_PROGRESS, 42, 0); });
+            poster.join();
+            QCOMPARE(progress.progress(), 1); // not before our event loop runs
+            QTRY_COMPARE(progress.progress(), 42);
+        }
+        QVERIFY(!postMessage(id, WM_DEVICE_PROGRESS, 43, 0));
     }
 
     void watcherSeesHidrawNodesOnly()

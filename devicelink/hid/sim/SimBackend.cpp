@@ -209,6 +209,18 @@ void loadFirmwareRuns(SimWorld& w, const std::string& path)
     w.keyboard.loadFirmwareBlob(blob);
 }
 
+std::string stateProblem(const std::string& path, const std::string& why)
+{
+    return "cannot read the simulated keyboard's state file " + path + ": " + why;
+}
+
+// A state path that names a FIFO, a device or a folder gets no lock file beside it.
+bool stateIsNoRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 enum class Load
 {
     Done,
@@ -224,13 +236,13 @@ Load readState(SimWorld& w, const std::string& path, bool withImage, std::string
     std::string why;
     FileRead read = readRegularFile(path, kMaxStateSize, text, why);
     if (read == FileRead::Failed) {
-        reason = "cannot read the simulated keyboard's state file " + path + ": " + why;
+        reason = stateProblem(path, why);
         return Load::Failed;
     }
     if (read == FileRead::Missing || text.empty()) {
         w.keyboard.forget();
     } else if (!w.keyboard.deserialize(text)) {
-        reason = "cannot read the simulated keyboard's state file " + path + ": not a state of the keyboard";
+        reason = stateProblem(path, "not a state of the keyboard");
         return Load::Failed;
     }
     w.loadedPath = path;
@@ -250,7 +262,9 @@ Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string
             loadFirmwareRuns(w, path);
         return Load::Done;
     }
-    int lock = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // No lock file: no connection has held the keyboard yet. The state is read whole all the same, as it is
+    // only ever replaced at once.
+    int lock = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (lock >= 0 && ::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(lock);
         return Load::Busy;
@@ -394,6 +408,10 @@ public:
             return device;
         }
         std::string path = statePath(w);
+        if (stateIsNoRegularFile(path)) {
+            w.problem = stateProblem(path, "not a regular file");
+            return nullptr;
+        }
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         device->lockFd = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);

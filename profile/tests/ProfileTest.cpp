@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #ifndef PROFILE_TEST_DATA
 #error "PROFILE_TEST_DATA names the folder of the golden files"
@@ -259,14 +261,24 @@ TEST(Profile, ImportsDamagedFilesAsFarAsTheyGo)
     EXPECT_EQ(describe(*model), before);
 }
 
+std::vector<std::string> utf8Warnings(const ProfileResult& result)
+{
+    std::vector<std::string> texts;
+    for (const std::u16string& warning : result.warnings)
+        texts.push_back(u8(warning));
+    return texts;
+}
+
 // Sparse IDs cost the file nothing but would cost the model an item each: the whole import stops growing
-// lists at its budget.
+// lists at its budget. A list the budget reaches is cut there and keeps what it had, with a warning.
 TEST(Profile, SparseItemsCannotExhaustMemory)
 {
     std::string file = std::string(kHead) + "<PredefinedMacro><List>";
     for (int e = 0; e < 100; ++e)
         file += "<x ID=\"" + std::to_string(e) + "\"><List><x ID=\"16383\"/></List></x>";
-    file += "</List></PredefinedMacro></Orvo>";
+    file += "</List></PredefinedMacro>\r\n<CurrentSettings>\r\n<KEY ID=\"4\" Level=\"0\" Mode=\"3\"><ComboKey><List>"
+            "<x ID=\"0\" t1=\"A\"/><x ID=\"1\" t1=\"B\"/><x ID=\"600\" t1=\"far\"/><x ID=\"2\" t1=\"C\"/>"
+            "</List></ComboKey></KEY></CurrentSettings></Orvo>";
     CXmlDocument document(u16(file));
     auto model = std::make_unique<CAppData>();
     const ProfileResult result = readProfile(document, *model);
@@ -275,7 +287,236 @@ TEST(Profile, SparseItemsCannotExhaustMemory)
     for (const CItemList& child : model->PredefinedMacro.childLists())
         items += child.count();
     EXPECT_LE(items + model->PredefinedMacro.count(), PROFILE_MAX_ITEMS);
-    EXPECT_EQ(result.ignoredEntries, 100 - static_cast<int>(items / 16384));
+    // 61 entries get their 16,384 items; the 39 after them keep their entry but not the sparse item.
+    EXPECT_EQ(model->PredefinedMacro.count(), 100u);
+    EXPECT_EQ(items, 999424u);
+    EXPECT_EQ(describe(model->ComboKey[keySlot(4, 0)]), "[0 0 0 0 0 0 0 'A'[0 0 0 1 0 30 0] 'B'[0 0 0 1 0 30 0]]");
+    EXPECT_EQ(result.ignoredEntries, 39 + 2);
+    EXPECT_EQ(result.warningCount, 40);
+    ASSERT_EQ(result.warnings.size(), PROFILE_MAX_WARNINGS);
+    EXPECT_EQ(u8(result.warnings[0]), "line 3: the 1000000 list items one profile may hold are used up: this list is "
+                                      "cut after 0 items and the rest is ignored");
+}
+
+// A profile nests lists two deep (catalogue, content, the empty list of a step); anything deeper is left out
+// with a warning, however deep it goes, and costs no stack.
+TEST(Profile, DeepListsAreLeftOut)
+{
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int d = 0; d < depth; ++d)
+            text += "<List><x ID=\"0\" t1=\"" + std::to_string(d) + "\">";
+        for (int d = 0; d < depth; ++d)
+            text += "</x></List>";
+        return text;
+    };
+    const struct
+    {
+        int depth;
+        const char* macro;
+        int ignored;
+        const char* warning;
+    } cases[] = {
+        {2, "[0 0 0 0 0 0 0 '0'[0 0 0 0 0 0 0 '1'[0 0 0 1 0 30 0]]]", 0, ""},
+        {3, "[0 0 0 0 0 0 0 '0'[0 0 0 0 0 0 0 '1'[0 0 0 0 0 0 0]]]", 1,
+         "line 3: a list nested 2 lists deep holds items, more than a profile holds; they are ignored"},
+        {13000, "[0 0 0 0 0 0 0 '0'[0 0 0 0 0 0 0 '1'[0 0 0 0 0 0 0]]]", 1,
+         "line 3: a list nested 2 lists deep holds items, more than a profile holds; they are ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        CXmlDocument document(u16(std::string(kHead) + "<PredefinedMacro>" + nested(c.depth) +
+                                  "</PredefinedMacro><PredefinedEmu/></Orvo>"));
+        auto model = smallModel();
+        const ProfileResult result = readProfile(document, *model);
+        EXPECT_TRUE(result.ok());
+        EXPECT_FALSE(result.repaired);
+        EXPECT_EQ(describe(model->PredefinedMacro), c.macro);
+        EXPECT_EQ(result.ignoredEntries, c.ignored);
+        EXPECT_EQ(result.warningCount, c.ignored);
+        EXPECT_EQ(result.warnings.empty() ? "" : u8(result.warnings[0]), c.warning);
+    }
+}
+
+// Every number is read whole, in its range: anything else leaves its row out, and a warning names it. Colours
+// outside 0 to 255 are kept as written, with a warning each.
+TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
+{
+    const struct
+    {
+        const char* body; // inside the root, on line 3
+        int ignored;
+        std::vector<std::string> warnings;
+        const char* key5;   // Mode/HWCode of key 5 on the Fn layer
+        const char* light3; // area 3
+        const char* combo;
+    } cases[] = {
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\" 40 \"/></CurrentSettings>",
+         0,
+         {},
+         "2/40",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1e9\" Mode=\"2\" HWCode=\"40\"/></CurrentSettings>",
+         1,
+         {"line 3: KEY Level=\"1e9\" is not a number from 0 to 1; the row is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"99\" HWCode=\"40\"/></CurrentSettings>",
+         1,
+         {"line 3: KEY Mode=\"99\" is not a number from 0 to 8; the row is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\"0x28\"/></CurrentSettings>",
+         1,
+         {"line 3: KEY HWCode=\"0x28\" is not a whole number; the row is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<CurrentSettings><KEY ID=\"82\" Level=\"1\"/></CurrentSettings>",
+         1,
+         {"line 3: KEY ID=\"82\" is not a number from 1 to 81; the row is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<BackgroundLightSettings><AREA ID=\"3\" Red=\"1\" Green=\"12abc\" Blue=\"1\"/></BackgroundLightSettings>",
+         1,
+         {"line 3: AREA Green=\"12abc\" is not a whole number; the row is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<BackgroundLightSettings><AREA ID=\"3\" Red=\"300\" Green=\"-5\" Blue=\"255\"/></BackgroundLightSettings>",
+         0,
+         {"line 3: AREA 3 Red=\"300\" is outside 0 to 255; the keyboard would get 44",
+          "line 3: AREA 3 Green=\"-5\" is outside 0 to 255; the keyboard would get 251"},
+         "0/0",
+         "300,-5,255",
+         "[5 0 0 1 0 30 0]"},
+        {"<PredefinedCombo><List Cycles=\"2x\"><x ID=\"0\" t1=\"a\"/></List></PredefinedCombo>",
+         1,
+         {"line 3: List Cycles=\"2x\" is not a whole number; the list is ignored"},
+         "0/0",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<PredefinedCombo><List><x ID=\"-1\" t1=\"a\"/><x ID=\"16384\" t1=\"b\"/><x ID=\"1\" t1=\"c\"/></List>"
+         "</PredefinedCombo>",
+         2,
+         {"line 3: item ID=\"-1\" is not a number from 0 to 16383; the item is ignored",
+          "line 3: item ID=\"16384\" is beyond the 16384 items a list may hold; the item is ignored"},
+         "0/0",
+         "7,8,9",
+         "[0 0 0 0 0 0 0 ''[0 0 0 1 0 30 0] 'c'[0 0 0 1 0 30 0]]"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string file = std::string(kHead) + c.body + "\r\n</Orvo>\r\n";
+        writeBytes(folder.file("in.prf"), file);
+        auto model = std::make_unique<CAppData>();
+        model->PredefinedCombo.SizeOfView = 5;
+        model->lightValues[3][0] = 7;
+        model->lightValues[3][1] = 8;
+        model->lightValues[3][2] = 9;
+        const ProfileResult result = loadProfile(*model, folder.file("in.prf"));
+        EXPECT_TRUE(result.ok());
+        EXPECT_EQ(result.ignoredEntries, c.ignored);
+        EXPECT_EQ(utf8Warnings(result), c.warnings);
+        EXPECT_EQ(result.warningCount, static_cast<int>(c.warnings.size()));
+        const int slot = keySlot(5, 1);
+        EXPECT_EQ(std::to_string(model->Mode[slot]) + "/" + std::to_string(model->HWCode[slot]), c.key5);
+        EXPECT_EQ(std::to_string(model->lightValues[3][0]) + "," + std::to_string(model->lightValues[3][1]) + "," +
+                      std::to_string(model->lightValues[3][2]),
+                  c.light3);
+        EXPECT_EQ(describe(model->PredefinedCombo), c.combo);
+        EXPECT_EQ(readBytes(folder.file("in.prf")), file);
+    }
+}
+
+// Only regular files are read, without blocking and up to a size; whatever else the path names is refused
+// with the model unchanged and left as it was.
+TEST(Profile, ReadsOnlyRegularFilesOfBoundedSize)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("pipe.prf").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.file("folder.prf"));
+    {
+        writeBytes(folder.file("huge.prf"), "<Orvo/>");
+        std::filesystem::resize_file(folder.file("huge.prf"), PROFILE_MAX_FILE_BYTES + 1); // sparse: no disk used
+    }
+    std::filesystem::create_symlink("pipe.prf", folder.file("link.prf"));
+    const struct
+    {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "Not a regular file (a device, pipe or socket)"},
+        {folder.file("pipe.prf"), "Not a regular file (a device, pipe or socket)"},
+        {folder.file("link.prf"), "Not a regular file (a device, pipe or socket)"},
+        {folder.file("folder.prf"), "Is a directory"},
+        {folder.file("huge.prf"), "File too large: over 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        auto model = smallModel();
+        const std::string before = describe(*model);
+        const ProfileResult result = loadProfile(*model, c.path);
+        EXPECT_EQ(result.status, ProfileStatus::CannotRead);
+        EXPECT_EQ(u8(result.reason), c.reason);
+        EXPECT_EQ(describe(*model), before);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.prf")));
+    EXPECT_EQ(std::filesystem::file_size(folder.file("huge.prf")), PROFILE_MAX_FILE_BYTES + 1);
+}
+
+// A save replaces regular files only, through any chain of links, which stays; anything else is refused and
+// left as it was.
+TEST(Profile, SavesOverRegularFilesOnlyAndKeepsLinks)
+{
+    TempFolder folder;
+    const std::string golden = readBytes(std::filesystem::path(PROFILE_TEST_DATA) / "small.prf");
+    ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.file("folder"));
+    writeBytes(folder.file("old.prf"), "old");
+    std::filesystem::create_directory(folder.file("sub"));
+    std::filesystem::create_symlink("old.prf", folder.file("link.prf"));
+    std::filesystem::create_symlink("../link.prf", folder.file("sub/chain.prf")); // a link to a link
+    std::filesystem::create_symlink("new.prf", folder.file("dangling.prf"));
+    std::filesystem::create_symlink("loop2", folder.file("loop1"));
+    std::filesystem::create_symlink("loop1", folder.file("loop2"));
+    std::filesystem::create_symlink("pipe", folder.file("to-pipe"));
+    const struct
+    {
+        const char* name;
+        const char* reason;  // empty: saved
+        const char* written; // the file that must hold the profile
+    } cases[] = {
+        {"pipe", "Not a regular file (a device, pipe or socket); it was left as it was", ""},
+        {"to-pipe", "Not a regular file (a device, pipe or socket); it was left as it was", ""},
+        {"folder", "Is a directory", ""},
+        {"loop1", "Too many levels of symbolic links", ""},
+        {"link.prf", "", "old.prf"},
+        {"sub/chain.prf", "", "old.prf"},
+        {"dangling.prf", "", "new.prf"},
+    };
+    const auto model = smallModel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(folder.file("old.prf"), "old");
+        const ProfileResult result = saveProfile(*model, folder.file(c.name));
+        EXPECT_EQ(result.status, *c.reason ? ProfileStatus::CannotWrite : ProfileStatus::Ok);
+        EXPECT_EQ(u8(result.reason), c.reason);
+        if (*c.written) {
+            EXPECT_EQ(readBytes(folder.file(c.written)), golden);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("folder")));
+    for (const char* link : {"link.prf", "sub/chain.prf", "dangling.prf", "loop1", "loop2", "to-pipe"})
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file(link))) << link;
+    // Nothing but the files made above is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 10);
 }
 
 } // namespace

@@ -128,6 +128,74 @@ TEST(XmlDocument, IndexesDocumentsAndRepairsDamage)
     }
 }
 
+// An end tag that does not close the innermost element is matched against the open elements by name; the
+// repair is the same however many elements are open, and costs one look-up per tag.
+TEST(XmlDocument, RepairsStrayEndTagsAmongManyOpenElements)
+{
+    const ParseCase cases[] = {
+        {"<a><b></x><c></a>", "a:0,17,3/4,L0,p0FI b:3,3,3/0,L1,p1FU c:10,3,3/0,L1,p1U", true, false,
+         "<lone_end_tag tagname=\"x\" offset=\"6\"/><unended_start_tag tagname=\"c\" offset=\"10\" "
+         "offset2=\"14\"/><unended_start_tag tagname=\"b\" offset=\"3\" offset2=\"14\"/>"},
+        {"<a><b><a></b><c></a></a>", "a:0,20,3/4,L0,p0F b:3,10,3/4,L1,p1F a:6,3,3/0,L2,p2FU c:13,3,3/0,L1,p1U", true,
+         false,
+         "<unended_start_tag tagname=\"a\" offset=\"6\" offset2=\"10\"/><unended_start_tag tagname=\"c\" offset=\"13\" "
+         "offset2=\"17\"/><lone_end_tag tagname=\"a\" offset=\"20\"/>"},
+        {"<r><a><b><a><c></x></y></b><d></a></z></r>",
+         "r:0,42,3/4,L0,p0FI a:3,31,3/4,L1,p1F b:6,21,3/4,L2,p2FI a:9,3,3/0,L3,p3FU c:12,3,3/0,L3,p3U "
+         "d:27,3,3/0,L2,p2U",
+         true, false,
+         "<lone_end_tag tagname=\"x\" offset=\"15\"/><lone_end_tag tagname=\"y\" offset=\"19\"/><unended_start_tag "
+         "tagname=\"c\" offset=\"12\" offset2=\"24\"/><unended_start_tag tagname=\"a\" offset=\"9\" "
+         "offset2=\"24\"/><unended_start_tag tagname=\"d\" offset=\"27\" offset2=\"31\"/><lone_end_tag tagname=\"z\" "
+         "offset=\"34\"/>"},
+        {"<a><b></b></c><b></a></b>", "a:0,21,3/4,L0,p0FI b:3,7,3/4,L1,p1F b:14,3,3/0,L1,p1U", true, false,
+         "<lone_end_tag tagname=\"c\" offset=\"10\"/><unended_start_tag tagname=\"b\" offset=\"14\" "
+         "offset2=\"18\"/><lone_end_tag tagname=\"b\" offset=\"21\"/>"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CXmlDocument document(u16(c.text));
+        EXPECT_EQ(dumpIndex(document), c.index);
+        EXPECT_EQ(bool(document.Element(0).flagsLevel & XML_DOCUMENT_ILL_FORMED), c.illFormed);
+        EXPECT_EQ(document.CheckWellFormed(), c.wellFormed);
+        EXPECT_EQ(u8(document.ResultLog()), c.log);
+    }
+
+    // 2,000 open elements and 4,000 stray end tags: every element still ends where its own end tag is.
+    std::u16string text = u"<r>";
+    for (int k = 0; k < 2000; ++k)
+        text += u"<a>";
+    for (int k = 0; k < 4000; ++k)
+        text += u"</b>";
+    for (int k = 0; k < 2001; ++k)
+        text += k < 2000 ? u"</a>" : u"</r>";
+    CXmlDocument document(text);
+    ASSERT_EQ(document.ElementCount(), 2001);
+    EXPECT_EQ(document.Element(1).length, text.size());
+    EXPECT_EQ(document.Element(2001).level(), 2000u);
+    EXPECT_EQ(document.Element(2001).length, 16007u); // up to its own end tag, past the stray ones
+    EXPECT_EQ(document.Element(2).flagsLevel & XML_ELEMENT_UNENDED, 0u);
+    EXPECT_TRUE(u8(document.ResultLog()).starts_with("<lone_end_tag tagname=\"b\" offset=\"6003\"/>"));
+}
+
+// The index holds at most XML_MAX_ELEMENTS elements; those beyond are repaired like other limits.
+TEST(XmlDocument, IndexesABoundedNumberOfElements)
+{
+    std::u16string text = u"<r>";
+    for (std::size_t k = 0; k < XML_MAX_ELEMENTS; ++k)
+        text += u"<a/>";
+    text += u"</r>";
+    CXmlDocument document(std::move(text));
+    EXPECT_EQ(document.ElementCount(), static_cast<int>(XML_MAX_ELEMENTS));
+    EXPECT_EQ(document.Element(1).length, document.GetText().size());
+    EXPECT_FALSE(document.CheckWellFormed());
+    EXPECT_EQ(u8(document.ResultLog()), "<limit_exceeded offset=\"16777215\"/>");
+    document.GoTop();
+    ASSERT_TRUE(document.FindNext(u"r"));
+    ASSERT_TRUE(document.EnterElement());
+    EXPECT_FALSE(document.AppendElement(u"b"));
+}
+
 TEST(XmlDocument, FindsElementsByNameAtTheCursorLevel)
 {
     CXmlDocument document(u"<r><a n='1'/><b/><a n='2'><a n='3'/></a></r>");

@@ -4,9 +4,11 @@
 #include "OrvoSim.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -14,9 +16,26 @@ constexpr int kDefaultReadTimeoutMs = 2000;
 constexpr int kCallersTimeout = 100000; // what every exchange passes; the read time-out bounds it
 std::atomic<int> configuredTimeoutMs{0};
 
-constexpr std::u16string_view kVendorId = u"0483";
-constexpr std::u16string_view kProductId = u"4060";
-constexpr std::u16string_view kInterfaceMarker = u"mi_01";
+// Lower-case hex digits of id, as interface paths spell the ids: "0483", and "01" after "mi_".
+template <std::size_t digits>
+constexpr std::array<char16_t, digits> hexText(unsigned id)
+{
+    std::array<char16_t, digits> text{};
+    for (std::size_t i = 0; i < digits; ++i)
+        text[i] = u"0123456789abcdef"[(id >> (4 * (digits - 1 - i))) & 0xF];
+    return text;
+}
+
+constexpr auto kVendorText = hexText<4>(kKeyboardVendorId);
+constexpr auto kProductText = hexText<4>(kKeyboardProductId);
+constexpr auto kInterfaceDigits = hexText<2>(kKeyboardInterface);
+constexpr std::array<char16_t, 5> kInterfaceText{u'm', u'i', u'_', kInterfaceDigits[0], kInterfaceDigits[1]};
+constexpr std::u16string_view kVendorId(kVendorText.data(), kVendorText.size());
+constexpr std::u16string_view kProductId(kProductText.data(), kProductText.size());
+constexpr std::u16string_view kInterfaceMarker(kInterfaceText.data(), kInterfaceText.size());
+
+std::mutex openingLock;
+KeyboardOpening lastOpening; // guarded by openingLock
 
 // The four characters after the first occurrence of key equal expected.
 bool idAfter(std::u16string_view path, std::u16string_view key, std::u16string_view expected)
@@ -129,11 +148,29 @@ bool matchKeyboardPath(std::u16string_view path)
 std::unique_ptr<CLumoUtil> openKeyboard()
 {
     hid::Backend& backend = hid::currentBackend();
+    KeyboardOpening opening;
+    std::unique_ptr<hid::Device> device;
+    bool found = false;
     for (const std::u16string& path : backend.interfacePaths()) {
-        if (matchKeyboardPath(path))
-            return std::make_unique<CLumoUtil>(backend.open(path));
+        if (matchKeyboardPath(path)) {
+            hid::OpenResult result = backend.tryOpen(path);
+            opening = {result.status, std::move(result.node)};
+            device = std::move(result.device);
+            found = true;
+            break;
+        }
     }
-    return nullptr;
+    {
+        std::lock_guard guard(openingLock);
+        lastOpening = opening;
+    }
+    return found ? std::make_unique<CLumoUtil>(std::move(device)) : nullptr;
+}
+
+KeyboardOpening lastKeyboardOpening()
+{
+    std::lock_guard guard(openingLock);
+    return lastOpening;
 }
 
 bool keyboardPresent()

@@ -3,6 +3,7 @@
 // Report transport to the keyboard and its discovery. The transport only moves 65-byte reports; what they
 // mean is the business of the key table, the light area and the firmware download.
 
+#include "KeyboardAccess.h"
 #include "hid/HidBackend.h"
 
 #include <cstdint>
@@ -52,7 +53,8 @@ bool receivePayload(CKeyboardUtil& transport, std::uint8_t* payload);
 // after the first "vid_" and "4060" after the first "pid_" (case-sensitive).
 bool matchKeyboardPath(std::u16string_view path);
 // Opens the first interface that passes the path test; null when none does. An interface that cannot be
-// opened or that another opener holds still gives a transport, whose reports fail.
+// opened or that another opener holds still gives a transport, whose reports fail. lastKeyboardOpening
+// (KeyboardAccess.h) says afterwards how it went.
 std::unique_ptr<CLumoUtil> openKeyboard();
 // True when an interface passes the path test; nothing is opened.
 bool keyboardPresent();

@@ -3,6 +3,8 @@
 // The small platform layer under the transport: what the library needs of the system's HID support.
 // Backends live side by side (hidraw on Linux, the simulated keyboard) behind this interface.
 
+#include "KeyboardAccess.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,14 @@ public:
     virtual int read(std::uint8_t* buffer, std::size_t capacity, int timeoutMs) = 0;
 };
 
+// An opened interface and how the opening went: device is null unless status is Opened or Busy.
+struct OpenResult
+{
+    std::unique_ptr<Device> device;
+    OpenStatus status = OpenStatus::Failed;
+    std::string node; // the device node the backend tried; empty when it has none
+};
+
 class Backend
 {
 public:
@@ -34,6 +44,9 @@ public:
     // fail. Returns null when the interface cannot be opened at all; a device that another opener holds is
     // returned, but its reports fail.
     virtual std::unique_ptr<Device> open(const std::u16string& path) = 0;
+    // Opens as open does and says how it went. The default knows only whether a device came back (Opened or
+    // Failed); hidraw tells an absent node, a node that refuses the user and a held keyboard apart.
+    virtual OpenResult tryOpen(const std::u16string& path);
 };
 
 // The backend in use: the simulated keyboard when it was turned on (OrvoSim.h, ORVO_SIMULATE=1 or

@@ -1,11 +1,12 @@
 // Finding the keyboard: the path test, and the hidraw backend on a fake sysfs tree and /dev.
 
+#include "FakeSysfs.h"
+#include "KeyboardAccess.h"
 #include "OrvoHWI.h"
 #include "TestSupport.h"
 #include "hid/linux/HidrawBackend.h"
 
 #include <chrono>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,9 +37,8 @@ TEST(Discovery, PathTest)
         EXPECT_EQ(matchKeyboardPath(c.path), c.matches) << std::string(c.path.begin(), c.path.end());
 }
 
-// A sysfs tree as the kernel lays it out: class/hidraw/<node>/device links to the HID device, whose parent
-// is the USB interface.
-class FakeSysfs : public ::testing::Test
+// Discovery over a fake sysfs tree, with the simulated keyboard off.
+class HidrawDiscovery : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -46,9 +46,8 @@ protected:
         orvoSimDisable();
         unsetenv("ORVO_SIMULATE");
         unsetenv("ORVO_HID_REPLAY");
-        setenv("ORVO_SYSFS_ROOT", (dir.path / "sys").c_str(), 1);
-        setenv("ORVO_DEV_ROOT", (dir.path / "dev").c_str(), 1);
-        fs::create_directories(dir.path / "dev");
+        setenv("ORVO_SYSFS_ROOT", sysfs.sysRoot().c_str(), 1);
+        setenv("ORVO_DEV_ROOT", sysfs.devRoot().c_str(), 1);
         orvoSetReadTimeout(50);
     }
     void TearDown() override
@@ -57,25 +56,15 @@ protected:
         unsetenv("ORVO_DEV_ROOT");
         orvoSetReadTimeout(0);
     }
-    // interface < 0: no bInterfaceNumber, the number comes from HID_PHYS.
     void addNode(const std::string& node, const std::string& hidId, int interface, int physInterface = 0)
     {
-        fs::path usbInterface = dir.path / "sys/devices/usb1" / (node + "-if");
-        fs::path hidDevice = usbInterface / ("0003:" + node);
-        fs::create_directories(hidDevice);
-        std::ofstream(hidDevice / "uevent")
-            << "DRIVER=hid-generic\nHID_ID=" << hidId << "\nHID_PHYS=usb-0000:00:14.0-1/input" << physInterface << "\n";
-        if (interface >= 0)
-            std::ofstream(usbInterface / "bInterfaceNumber") << "0" << interface << "\n";
-        fs::path entry = dir.path / "sys/class/hidraw" / node;
-        fs::create_directories(entry);
-        fs::create_symlink(hidDevice, entry / "device");
-        ASSERT_EQ(mkfifo((dir.path / "dev" / node).c_str(), 0600), 0);
+        sysfs.addNode(node, hidId, interface, physInterface);
     }
     TempDir dir;
+    FakeSysfs sysfs{dir.path};
 };
 
-TEST_F(FakeSysfs, InterfacesInKernelOrderAndTheKeyboardFoundBehindAnotherProduct)
+TEST_F(HidrawDiscovery, InterfacesInKernelOrderAndTheKeyboardFoundBehindAnotherProduct)
 {
     addNode("hidraw10", "0003:0000046D:0000C52B", 2);
     addNode("hidraw2", "0003:00000483:00004060", -1, 1); // the keyboard, interface from HID_PHYS
@@ -92,7 +81,7 @@ TEST_F(FakeSysfs, InterfacesInKernelOrderAndTheKeyboardFoundBehindAnotherProduct
     ASSERT_TRUE(device.__createDev());
 
     // The reports go to hidraw2, report id 0 first.
-    int node = open((dir.path / "dev/hidraw2").c_str(), O_RDWR);
+    int node = open(sysfs.nodePath("hidraw2").c_str(), O_RDWR);
     ASSERT_GE(node, 0);
     EXPECT_TRUE(device.setKeyboardLightArea(std::vector<int>(243, 5).data()));
     std::uint8_t report[65];
@@ -101,7 +90,7 @@ TEST_F(FakeSysfs, InterfacesInKernelOrderAndTheKeyboardFoundBehindAnotherProduct
     close(node);
 }
 
-TEST_F(FakeSysfs, WithoutTheKeyboardNothingIsFoundOrOpened)
+TEST_F(HidrawDiscovery, WithoutTheKeyboardNothingIsFoundOrOpened)
 {
     addNode("hidraw0", "0003:00000483:00005000", 1);
     addNode("hidraw1", "0003:00000483:00004060", 0);
@@ -113,14 +102,14 @@ TEST_F(FakeSysfs, WithoutTheKeyboardNothingIsFoundOrOpened)
     EXPECT_FALSE(device.__createDev());
 }
 
-TEST_F(FakeSysfs, TypeTestIsOneWhenTheKeyboardIsTheFirstVendorInterface)
+TEST_F(HidrawDiscovery, TypeTestIsOneWhenTheKeyboardIsTheFirstVendorInterface)
 {
     addNode("hidraw0", "0003:00000483:00004060", 1);
     addNode("hidraw1", "0003:00000483:00005000", 1);
     EXPECT_EQ(CLumoHWI().DetectDeviceType(), 1);
 }
 
-TEST_F(FakeSysfs, SecondOpenerGetsATransportWhoseReportsFail)
+TEST_F(HidrawDiscovery, SecondOpenerGetsATransportWhoseReportsFail)
 {
     addNode("hidraw0", "0003:00000483:00004060", 1);
     CLumoHWI first;
@@ -131,13 +120,47 @@ TEST_F(FakeSysfs, SecondOpenerGetsATransportWhoseReportsFail)
     EXPECT_TRUE(first.setKeyboardLightArea(std::vector<int>(243).data()));
 }
 
-TEST_F(FakeSysfs, ReadTakesTheUnnumberedReportThenTimesOut)
+// __createDev answers yes or no; the reason behind a connection without working reports is kept for orvoctl.
+TEST_F(HidrawDiscovery, OpeningSaysWhyTheConnectionDoesNotWork)
+{
+    addNode("hidraw0", "0003:00000483:00005000", 1);
+    EXPECT_FALSE(CLumoHWI().__createDev());
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Absent);
+    EXPECT_EQ(lastKeyboardOpening().node, "");
+
+    addNode("hidraw1", "0003:00000483:00004060", 1);
+    const std::string node = sysfs.nodePath("hidraw1").string();
+    CLumoHWI first;
+    ASSERT_TRUE(first.__createDev());
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Opened);
+    EXPECT_EQ(lastKeyboardOpening().node, node);
+    ASSERT_TRUE(CLumoHWI().__createDev());
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Busy);
+    EXPECT_EQ(lastKeyboardOpening().node, node);
+    first.__closeDev();
+
+    if (::geteuid() != 0) { // root opens every node
+        ASSERT_EQ(chmod(node.c_str(), 0), 0);
+        ASSERT_TRUE(CLumoHWI().__createDev());
+        EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::PermissionDenied);
+        EXPECT_EQ(lastKeyboardOpening().node, node);
+    }
+    fs::remove(node); // listed in sysfs, but the node is not there (yet)
+    ASSERT_TRUE(CLumoHWI().__createDev());
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Absent);
+    EXPECT_EQ(lastKeyboardOpening().node, node);
+    fs::create_directory(node);
+    ASSERT_TRUE(CLumoHWI().__createDev());
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Failed);
+}
+
+TEST_F(HidrawDiscovery, ReadTakesTheUnnumberedReportThenTimesOut)
 {
     addNode("hidraw0", "0003:00000483:00004060", 1);
     auto transport = openKeyboard();
     ASSERT_TRUE(transport);
     // hidraw hands over the 64 data bytes of an unnumbered input report, without report id.
-    int node = open((dir.path / "dev/hidraw0").c_str(), O_RDWR);
+    int node = open(sysfs.nodePath("hidraw0").c_str(), O_RDWR);
     ASSERT_GE(node, 0);
     Bytes reply = payloadOf({0, 0xF0, 1, 5, 0, 1, 4});
     reply[63] = 0x77;

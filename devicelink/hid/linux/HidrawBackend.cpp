@@ -165,18 +165,42 @@ public:
         return paths;
     }
 
-    std::unique_ptr<hid::Device> open(const std::u16string& path) override
+    std::unique_ptr<hid::Device> open(const std::u16string& path) override { return tryOpen(path).device; }
+
+    hid::OpenResult tryOpen(const std::u16string& path) override
     {
-        fs::path node = fs::path(rootFrom("ORVO_DEV_ROOT", "/dev")) / hid::nodeOfPath(path);
-        int fd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return nullptr;
+        hid::OpenResult result;
+        result.node = (fs::path(rootFrom("ORVO_DEV_ROOT", "/dev")) / hid::nodeOfPath(path)).string();
+        int fd = ::open(result.node.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            result.status = openFailure(errno);
+            return result;
+        }
         // hidraw itself lets every opener in; the lock makes a second copy of the program fail its reports.
+        result.status = OpenStatus::Opened;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             fd = -1;
+            result.status = OpenStatus::Busy;
         }
-        return std::make_unique<HidrawDevice>(fd);
+        result.device = std::make_unique<HidrawDevice>(fd);
+        return result;
+    }
+
+private:
+    static OpenStatus openFailure(int error)
+    {
+        switch (error) {
+        case EACCES:
+        case EPERM:
+            return OpenStatus::PermissionDenied;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return OpenStatus::Absent; // unplugged between the listing and the opening
+        default:
+            return OpenStatus::Failed;
+        }
     }
 };
 

@@ -9,22 +9,11 @@
 #include <array>
 #include <memory>
 
-class CKeyboardDefine
-{
-public:
-    virtual ~CKeyboardDefine() = default;
-    virtual const char16_t* getProductId() const = 0;
-    virtual const char16_t* getVendorId() const = 0;
-};
-
-class CLumo : public CKeyboardDefine
+class CLumo
 {
 public:
     // Bound to the connection's transport, which it does not own; all slots empty, light area zero.
     explicit CLumo(CKeyboardUtil* transport) : transport(transport) {}
-
-    const char16_t* getProductId() const override { return u"4060"; }
-    const char16_t* getVendorId() const override { return u"0483"; }
 
     // Empties all 162 slots; true.
     bool prepare();

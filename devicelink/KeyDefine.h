@@ -111,6 +111,11 @@ public:
 // over 65535 bytes, a play mode outside 0..2, a negative count).
 std::unique_ptr<CKeyDefine> keyDefineFromConfiguration(int layerIndex, int key, const int* array, int count);
 
+// Number of the count ints of a configuration array that its definition uses: 2 + codes (normal), 3 + codes
+// (continuous), 6 + steps and delays (macro); at most count. The ints after them mean nothing. count when
+// element 0 is not 0, 1 or 2 or the array is shorter than its head.
+int configurationLength(const int* array, int count);
+
 // Number of payloads the definition starting with this payload spans (1 unless it is a macro whose body
 // needs more). firstPayload holds 64 bytes.
 int payloadsOfDefinition(const std::uint8_t* firstPayload);

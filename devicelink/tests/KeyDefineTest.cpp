@@ -113,6 +113,10 @@ TEST(KeyDefine, ConfigurationSurvivesEncodeAndDecode)
             array.resize(3 + 56, 9);
         auto record = keyDefineFromConfiguration(0, 81, array.data(), static_cast<int>(array.size()));
         ASSERT_TRUE(record);
+        // A caller's buffer is larger than the definition; the length says where the definition ends.
+        Configuration padded = array;
+        padded.resize(array.size() + 3, 7);
+        EXPECT_EQ(configurationLength(padded.data(), static_cast<int>(padded.size())), static_cast<int>(array.size()));
         Bytes bytes = encode(*record);
         if (bytes.empty())
             continue; // an empty macro never travels
@@ -123,6 +127,21 @@ TEST(KeyDefine, ConfigurationSurvivesEncodeAndDecode)
         decoded->toConfiguration(back.data());
         EXPECT_EQ(back, array);
     }
+}
+
+TEST(KeyDefine, ConfigurationLengthNeverPassesTheArray)
+{
+    const std::pair<Configuration, int> cases[] = {
+        {{0, -2, 1}, 2},                                   // a negative count: the head alone
+        {{0, 5, 1}, 3},                                    // claims more codes than it holds
+        {{1, 30, 2, 4, 5, 6}, 5},                          // continuous
+        {{2, 0, 1, 1, 0, 3, 65, 100, 66, 200, 67, 0}, 11}, // three steps, two delays
+        {{2, 0, 1}, 3},                                    // shorter than a macro's head
+        {{3, 0, 9}, 3},                                    // unknown kind: all of it
+        {{0}, 1},
+    };
+    for (const auto& [array, length] : cases)
+        EXPECT_EQ(configurationLength(array.data(), static_cast<int>(array.size())), length) << array[0];
 }
 
 TEST(KeyDefine, MacroWithStepDelaysAlternatesCodeAndDelay)

@@ -33,8 +33,8 @@ void startDeviceOperation(DeviceOperation operation, HWND window, std::shared_pt
     switch (operation) {
     case DeviceOperation::WriteKeys: {
         auto keys = std::make_shared<const KeyAssignments>(takeKeyAssignments(theAppData));
-        worker.run([&worker, keys, window, outcome] {
-            KeyWriteResult result = writeKeysToDevice(theAppData.device, *keys, window);
+        worker.run([&worker, keys, window, outcome](CLumoHWI& device) {
+            KeyWriteResult result = writeKeysToDevice(device, *keys, window);
             outcome->unsent = std::move(result.unsent);
             finish(worker, window, *outcome, result.transferred);
         });
@@ -42,8 +42,8 @@ void startDeviceOperation(DeviceOperation operation, HWND window, std::shared_pt
     }
     case DeviceOperation::ReadKeys: {
         auto current = std::make_shared<const KeyAssignments>(takeKeyAssignments(theAppData));
-        worker.run([&worker, current, window, outcome] {
-            auto result = std::make_shared<KeyReadResult>(readKeysFromDevice(theAppData.device, *current, window));
+        worker.run([&worker, current, window, outcome](CLumoHWI& device) {
+            auto result = std::make_shared<KeyReadResult>(readKeysFromDevice(device, *current, window));
             // A failed read leaves the model as it is.
             if (result->transferred)
                 worker.applyOnUiThread([result] { applyKeyRead(theAppData, *result); });
@@ -53,16 +53,16 @@ void startDeviceOperation(DeviceOperation operation, HWND window, std::shared_pt
     }
     case DeviceOperation::WriteLight: {
         auto light = std::make_shared<const LightValues>(takeLightValues(theAppData));
-        worker.run([&worker, light, window, outcome] {
-            const bool transferred = writeLightToDevice(theAppData.device, *light);
+        worker.run([&worker, light, window, outcome](CLumoHWI& device) {
+            const bool transferred = writeLightToDevice(device, *light);
             postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);
             finish(worker, window, *outcome, transferred);
         });
         break;
     }
     case DeviceOperation::ReadLight: {
-        worker.run([&worker, window, outcome] {
-            auto result = std::make_shared<LightReadResult>(readLightFromDevice(theAppData.device));
+        worker.run([&worker, window, outcome](CLumoHWI& device) {
+            auto result = std::make_shared<LightReadResult>(readLightFromDevice(device));
             if (result->transferred)
                 worker.applyOnUiThread([result] { applyLightRead(theAppData, *result); });
             postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);

@@ -1,5 +1,7 @@
 #include "DeviceWorker.h"
 
+#include <future>
+
 CDeviceWorker::CDeviceWorker() : thread([this] { loop(); }) {}
 
 CDeviceWorker::~CDeviceWorker()
@@ -21,6 +23,17 @@ void CDeviceWorker::run(Job job)
         jobs.push_back(std::move(job));
     }
     wake.notify_one();
+}
+
+void CDeviceWorker::runAndWait(Job job)
+{
+    std::promise<void> ended;
+    std::future<void> waited = ended.get_future();
+    run([&job, &ended](CLumoHWI& connection) {
+        job(connection);
+        ended.set_value();
+    });
+    waited.wait();
 }
 
 void CDeviceWorker::applyOnUiThread(std::function<void()> apply)
@@ -60,7 +73,7 @@ void CDeviceWorker::loop()
         jobs.pop_front();
         running = true;
         guard.unlock();
-        job();
+        job(device);
         guard.lock();
         running = false;
         if (jobs.empty())
@@ -72,4 +85,11 @@ CDeviceWorker& deviceWorker()
 {
     static CDeviceWorker worker;
     return worker;
+}
+
+bool keyboardAttached()
+{
+    // A connection that is never opened: presence is a look at the system's device list.
+    CLumoHWI probe;
+    return probe.DetectDevice();
 }

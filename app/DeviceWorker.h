@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OrvoHWI.h>
+
 #include <QObject>
 
 #include <chrono>
@@ -13,10 +15,12 @@
 // time, so a job queued while another runs waits for it; the user interface never waits on the keyboard.
 // A job talks to windows by posting window messages, and hands its result to the user-interface thread with
 // applyOnUiThread, so that it never writes data the user interface can reach.
+//
+// The worker owns the one keyboard connection and hands it to each job: nothing else in the program touches it.
 class CDeviceWorker
 {
 public:
-    using Job = std::function<void()>;
+    using Job = std::function<void(CLumoHWI& device)>;
 
     // Construct on the user-interface thread: results are applied there.
     CDeviceWorker();
@@ -27,6 +31,9 @@ public:
 
     // Queues a job; it runs after every job queued before it.
     void run(Job job);
+    // Runs a job as run does and waits until it ended. For the exchanges that the user waits for anyway
+    // (connecting when the main window opens); never call it from a job.
+    void runAndWait(Job job);
     // Called by a job: runs apply on the user-interface thread, in the order of the calls, once that thread
     // gets to it (also when the window that started the job is gone).
     void applyOnUiThread(std::function<void()> apply);
@@ -50,8 +57,12 @@ private:
     bool stopping = false;
     bool hurried = false;
     QObject uiContext; // lives on the user-interface thread; queued results die with it
+    CLumoHWI device;   // closed when the worker ends, after its last job
     std::thread thread;
 };
 
 // The worker that every exchange of the program runs on.
 CDeviceWorker& deviceWorker();
+
+// True when the keyboard is attached. Asks the system, not the connection, so it never waits for a job.
+bool keyboardAttached();

@@ -23,7 +23,6 @@ void CLumoDialogProgress::showEvent(QShowEvent* event)
         return;
     started = true;
     progressValue = 1;
-    theAppData.progressWindow = window.id();
     startDeviceOperation(chosenOperation, window.id(), outcome);
 }
 

@@ -1,5 +1,6 @@
 #include "LumoDlg.h"
 
+#include "DeviceWorker.h"
 #include "LumoDialogProgress.h"
 
 #include <AppData.h>
@@ -105,13 +106,19 @@ CLumoDlg::~CLumoDlg()
 
 bool CLumoDlg::openWindow()
 {
-    if (!theAppData.device.__createDev()) {
+    bool connected = false;
+    bool answered = false;
+    deviceWorker().runAndWait([&](CLumoHWI& device) {
+        connected = device.__createDev();
+        // The first exchange fails when another copy of the program holds the keyboard.
+        char16_t version[64] = {};
+        answered = connected && device.ReadKeyboardVersion(version);
+    });
+    if (!connected) {
         showMessage(QStringLiteral("Keyboard is disconnected!"));
         return false;
     }
-    // The first exchange fails when another copy of the program holds the keyboard.
-    char16_t version[64] = {};
-    if (!theAppData.device.ReadKeyboardVersion(version)) {
+    if (!answered) {
         showMessage(QStringLiteral("Software has be opened!"));
         return false;
     }
@@ -142,7 +149,7 @@ bool CLumoDlg::openWindow()
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);
     if (orvoSimActive())
-        watcher.watchSimulatedKeyboard([] { return theAppData.device.DetectDevice(); });
+        watcher.watchSimulatedKeyboard(keyboardAttached);
     return true;
 }
 
@@ -428,7 +435,7 @@ void CLumoDlg::removeTrayIcon()
 
 void CLumoDlg::checkPresence()
 {
-    if (leaving || theAppData.device.DetectDevice())
+    if (leaving || keyboardAttached())
         return;
     leaving = true;
     // The user's work would be lost with the program: offer to keep it first.

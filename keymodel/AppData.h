@@ -7,8 +7,6 @@
 #include "ItemList.h"
 #include "KeyCatalogue.h"
 
-#include <OrvoHWI.h>
-
 #include <map>
 #include <string>
 
@@ -60,10 +58,6 @@ public:
     CItemList ComboKey[KEY_SLOTS]; // content (combination, macro, emulation) of each key and layer
 
     bool lightSelection[LIGHT_ROWS] = {}; // areas marked in the backlight dialog
-
-    CLumoHWI device;         // the one keyboard connection; closed when theAppData is destroyed
-    HWND progressWindow = 0; // window that receives the running operation's progress and completion
-    std::u16string firmwarePath;
 };
 
 extern CAppData theAppData;

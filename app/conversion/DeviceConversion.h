@@ -6,10 +6,12 @@
 // catalogue tables the conversions read are constant after start-up.
 //
 //   UI thread:      KeyAssignments keys = takeKeyAssignments(theAppData);
-//   worker thread:  KeyWriteResult result = writeKeysToDevice(theAppData.device, keys, theAppData.progressWindow);
+//   worker thread:  KeyWriteResult result = writeKeysToDevice(device, keys, window);
 //   UI thread:      report result.transferred and result.unsent.
 
 #include "AppData.h"
+
+#include <OrvoHWI.h>
 
 #include <cstddef>
 #include <optional>

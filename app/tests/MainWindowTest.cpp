@@ -187,7 +187,7 @@ private slots:
         window.reset();
         QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
         QCoreApplication::processEvents();
-        theAppData.device.__closeDev();
+        deviceWorker().runAndWait([](CLumoHWI& device) { device.__closeDev(); });
     }
 
     void informationLinesForKeyOneInBothLanguages()
@@ -468,7 +468,7 @@ private slots:
         // A job ahead of the read holds the connection until the dialog is cancelled, so the read cannot win
         // the race against the click on a fast machine.
         std::promise<void> gate;
-        deviceWorker().run([held = gate.get_future().share()] { held.wait(); });
+        deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
         CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });

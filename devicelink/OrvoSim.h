@@ -2,8 +2,9 @@
 
 // Control of the simulated keyboard for tests and for the program's --simulate, without environment
 // variables. The simulated keyboard answers the key, light, version and firmware exchanges like the real
-// one, keeps its memory in a state file (so it survives a restart) and holds a lock on that file while a
-// connection is open (so a second opener's reports fail, as with the real keyboard).
+// one, keeps its memory in a state file (so it survives a restart; a downloaded firmware image sits beside
+// it in STATE.firmware-DIGEST), replaces that file at once on every save, and holds a lock on STATE.lock
+// while a connection is open (so a second opener's reports fail, as with the real keyboard).
 //
 // Layers are layer indexes as in CLumoHWI: 0 the first layer, 1 the Fn layer; keys 1..81.
 

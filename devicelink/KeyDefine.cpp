@@ -32,15 +32,6 @@ int macroPayloads(int bodyLength)
     return (bodyLength + kMacroPieceSize - 1) / kMacroPieceSize;
 }
 
-// Ints after the six-int head of a macro's configuration array: a code per step, and a delay between two steps
-// when the steps have delays.
-long long macroElements(long long steps, int stepDelayFlag)
-{
-    if (steps <= 0)
-        return 0;
-    return stepDelayFlag ? 2 * steps - 1 : steps;
-}
-
 template <class T>
 std::unique_ptr<T> makeRecord(auto... arguments)
 {
@@ -222,7 +213,7 @@ bool CMacroKeyDefine::decode(const std::uint8_t* bytes, int reportSize, int leng
 
 int CMacroKeyDefine::configurationSize() const
 {
-    return 6 + static_cast<int>(macroElements(static_cast<long long>(steps.size()), stepDelayFlag));
+    return 6 + static_cast<int>(macroConfigurationElements(static_cast<long long>(steps.size()), stepDelayFlag));
 }
 
 void CMacroKeyDefine::toConfiguration(int* array) const
@@ -284,7 +275,7 @@ std::unique_ptr<CKeyDefine> keyDefineFromConfiguration(int layerIndex, int key, 
         if (playMode < 0 || playMode > 2 || n < 0)
             return nullptr;
         long long body = n == 0 ? 0 : (flag ? 4LL * n - 3 : n);
-        if (body > kMacroMaxBody || count - 6 < macroElements(n, flag))
+        if (body > kMacroMaxBody || count - 6 < macroConfigurationElements(n, flag))
             return nullptr;
         auto record = makeRecord<CMacroKeyDefine>(key, layer, 2 + playMode);
         if (!record)
@@ -309,20 +300,6 @@ std::unique_ptr<CKeyDefine> keyDefineFromConfiguration(int layerIndex, int key, 
     default:
         return nullptr;
     }
-}
-
-int configurationLength(const int* array, int count)
-{
-    if (!array || count < 2)
-        return std::max(count, 0);
-    long long length = count;
-    if (array[0] == 0)
-        length = 2LL + std::max(array[1], 0);
-    else if (array[0] == 1 && count >= 3)
-        length = 3LL + std::max(array[2], 0);
-    else if (array[0] == 2 && count >= 6)
-        length = 6 + macroElements(array[5], array[3]);
-    return static_cast<int>(std::min<long long>(length, count));
 }
 
 int payloadsOfDefinition(const std::uint8_t* firstPayload)

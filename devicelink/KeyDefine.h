@@ -3,6 +3,7 @@
 // Key-definition records and their byte encoding. Pure functions over bytes: nothing here touches a device,
 // so every payload can be built and checked without a keyboard.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -111,10 +112,32 @@ public:
 // over 65535 bytes, a play mode outside 0..2, a negative count).
 std::unique_ptr<CKeyDefine> keyDefineFromConfiguration(int layerIndex, int key, const int* array, int count);
 
+// Ints after the six-int head of a macro's configuration array: a code per step, and a delay between two steps
+// when the steps have delays.
+constexpr long long macroConfigurationElements(long long steps, int stepDelayFlag)
+{
+    if (steps <= 0)
+        return 0;
+    return stepDelayFlag ? 2 * steps - 1 : steps;
+}
+
 // Number of the count ints of a configuration array that its definition uses: 2 + codes (normal), 3 + codes
 // (continuous), 6 + steps and delays (macro); at most count. The ints after them mean nothing. count when
-// element 0 is not 0, 1 or 2 or the array is shorter than its head.
-int configurationLength(const int* array, int count);
+// element 0 is not 0, 1 or 2 or the array is shorter than its head. Inline, so that orvoctl, which links the
+// shared library, reaches it without an export.
+inline int configurationLength(const int* array, int count)
+{
+    if (!array || count < 2)
+        return std::max(count, 0);
+    long long length = count;
+    if (array[0] == 0)
+        length = 2LL + std::max(array[1], 0);
+    else if (array[0] == 1 && count >= 3)
+        length = 3LL + std::max(array[2], 0);
+    else if (array[0] == 2 && count >= 6)
+        length = 6 + macroConfigurationElements(array[5], array[3]);
+    return static_cast<int>(std::min<long long>(length, count));
+}
 
 // Number of payloads the definition starting with this payload spans (1 unless it is a macro whose body
 // needs more). firstPayload holds 64 bytes.

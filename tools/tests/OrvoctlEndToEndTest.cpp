@@ -2,6 +2,7 @@
 // keyboard's memory carries over between the commands of one test and nowhere else.
 
 #include "CommandLine.h"
+#include "FakeSysfs.h"
 #include "Orvoctl.h"
 
 #include <AppData.h>
@@ -163,9 +164,7 @@ TEST_F(Orvoctl, DetectsTheSimulatedKeyboardAndReadsItsVersion)
 TEST_F(Orvoctl, WithoutAKeyboardDetectAndVersionFailWithStatusOne)
 {
     // No simulation and an empty sysfs: no keyboard anywhere.
-    fs::create_directories(folder / "sys/class/hidraw");
-    std::vector<std::string> env{"ORVO_SYSFS_ROOT=" + (folder / "sys").string(),
-                                 "ORVO_DEV_ROOT=" + (folder / "dev").string()};
+    std::vector<std::string> env = FakeSysfs(folder).environment();
     Outcome detect = orvoctl({"detect"}, env);
     EXPECT_EQ(detect.status, 1);
     EXPECT_EQ(detect.out, "no keyboard found\n");
@@ -183,21 +182,13 @@ TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)
         GTEST_SKIP() << "needs setpriv to run orvoctl as an ordinary user";
     if (root && orvoctl({"--help"}, {}, true).status != 0)
         GTEST_SKIP() << "an ordinary user cannot run orvoctl from this build tree";
-    fs::path usbInterface = folder / "sys/devices/usb1/1-2/1-2:1.1";
-    fs::path hidDevice = usbInterface / "0003:0483:4060.0001";
-    fs::create_directories(hidDevice / "hidraw/hidraw5");
-    fs::create_directories(folder / "sys/class/hidraw");
-    fs::create_directories(folder / "dev");
-    writeText(usbInterface / "bInterfaceNumber", "01\n");
-    writeText(hidDevice / "uevent", "DRIVER=hid-generic\nHID_ID=0003:00000483:00004060\n");
-    fs::create_directory_symlink(hidDevice, hidDevice / "hidraw/hidraw5/device");
-    fs::create_directory_symlink(hidDevice / "hidraw/hidraw5", folder / "sys/class/hidraw/hidraw5");
-    writeText(folder / "dev/hidraw5", "");
-    fs::permissions(folder / "dev/hidraw5", root ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    FakeSysfs sysfs(folder);
+    sysfs.addNode("hidraw5", "0003:00000483:00004060", 1);
+    std::string node = sysfs.nodePath("hidraw5").string();
+    if (!root)
+        fs::permissions(node, fs::perms::none);
     fs::permissions(folder, fs::perms::all, fs::perm_options::add); // the ordinary user must reach the tree
-    std::vector<std::string> env{"ORVO_SYSFS_ROOT=" + (folder / "sys").string(),
-                                 "ORVO_DEV_ROOT=" + (folder / "dev").string()};
-    std::string node = (folder / "dev/hidraw5").string();
+    std::vector<std::string> env = sysfs.environment();
 
     Outcome version = orvoctl({"version"}, env, root);
     EXPECT_EQ(version.status, 1);

@@ -1,0 +1,345 @@
+#include "DeviceCommands.h"
+
+#include "DeviceAccess.h"
+#include "IntelHex.h"
+#include "KeyText.h"
+#include "ProfileFiles.h"
+#include "Utf8.h"
+
+#include <AppData.h>
+#include <KeyDefine.h>
+#include <KeyboardAccess.h>
+#include <KeyboardLayout.h>
+#include <OrvoSim.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Key exchanges report the slot index just handled, 0 to 161.
+constexpr int LAST_SLOT = KEY_COUNT * LAYER_COUNT - 1;
+
+// Reads a whole regular file, or its first limit + 1 bytes when it is longer. False with the reason in *error
+// when it cannot be read or is no regular file: a FIFO without a writer would block for ever, a device might
+// never end. Opening does not block, so a FIFO is refused rather than waited on.
+bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        *error = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file (a device, pipe or socket)";
+        return false;
+    }
+    text->clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0 || text->size() > limit)
+            break;
+        text->append(buffer,
+                     static_cast<std::size_t>(std::min<ssize_t>(n, static_cast<ssize_t>(limit + 1 - text->size()))));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The library's definition of one slot, trimmed to the ints it uses.
+std::vector<int> slotDefinition(CLumoHWI& device, int layer, int key)
+{
+    std::vector<int> array(65536, 0);
+    if (!device.getKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size())))
+        return {};
+    array.resize(static_cast<std::size_t>(configurationLength(array.data(), static_cast<int>(array.size()))));
+    return array;
+}
+
+const char* unsentReasonText(UnsentReason reason)
+{
+    switch (reason) {
+    case UnsentReason::TooManyKeys:
+        return "more keys than the keyboard takes (58 in a combination, 56 in an emulation)";
+    case UnsentReason::MacroTooLong:
+        return "the macro is longer than the keyboard takes";
+    case UnsentReason::PlayModeOutOfRange:
+        return "the macro's play mode is not 0, 1 or 2";
+    case UnsentReason::ValueOutOfRange:
+        return "a code, delay or cycle count is out of range";
+    case UnsentReason::RefusedByLibrary:
+        return "the device library refused it";
+    }
+    return "";
+}
+
+} // namespace
+
+CDeviceCommands::CDeviceCommands(const Invocation& invocation, const ToolOutput& io)
+    : invocation(invocation), io(io), showProgress(io.err == stderr && standardErrorIsTerminal())
+{
+    // The library posts progress to a window id; here the id leads to the bar that is drawn at the moment.
+    progressWindow = registerWindow([this](unsigned message, WPARAM wParam, LPARAM) {
+        std::lock_guard guard(progressLock);
+        if (message == WM_DEVICE_PROGRESS && progress)
+            progress->update(static_cast<int>(wParam));
+    });
+}
+
+CDeviceCommands::~CDeviceCommands()
+{
+    unregisterWindow(progressWindow);
+}
+
+// A simulated keyboard whose state or replay file cannot be read is no busy keyboard: says which file, and
+// returns whether it did.
+bool CDeviceCommands::explainSimulationProblem()
+{
+    std::string problem = orvoSimProblem();
+    if (problem.empty())
+        return false;
+    io.fail(EXIT_USAGE, "%s", problem.c_str());
+    return true;
+}
+
+// When the library's last opening found the keyboard's node refusing this user, says so with the udev rule that
+// fixes it. Returns whether it did.
+bool CDeviceCommands::explainPermissionProblem(bool asError)
+{
+    KeyboardOpening opening = lastKeyboardOpening();
+    if (opening.status != OpenStatus::PermissionDenied)
+        return false;
+    if (asError)
+        io.fail(EXIT_DEVICE, "permission denied: cannot open the keyboard at %s", opening.node.c_str());
+    std::fputs(permissionAdvice(opening.node).c_str(), io.err);
+    return true;
+}
+
+// Opens the keyboard and makes sure it answers. On failure the message is printed and EXIT_DEVICE returned
+// (EXIT_USAGE for a simulation file that cannot be read).
+int CDeviceCommands::openKeyboard()
+{
+    // As at the program's start: the version query is the first exchange, and it fails when the keyboard could
+    // not be opened or another program holds it.
+    const bool opened = device.__createDev();
+    char16_t text[64] = {};
+    if (opened && device.ReadKeyboardVersion(text)) {
+        versionText = toUtf8(std::u16string_view(text, std::char_traits<char16_t>::length(text)));
+        return EXIT_OK;
+    }
+    if (explainSimulationProblem())
+        return EXIT_USAGE;
+    if (explainPermissionProblem(true))
+        return EXIT_DEVICE;
+    if (!opened)
+        return io.fail(EXIT_DEVICE, "no keyboard found (USB %04x:%04x, interface %u)", kKeyboardVendorId,
+                       kKeyboardProductId, kKeyboardInterface);
+    return io.fail(EXIT_DEVICE, "the keyboard does not answer; is Orvo or another orvoctl using it?");
+}
+
+// Runs one exchange behind a progress bar labelled label, whose progress messages run up to maximum.
+template <typename Exchange>
+bool CDeviceCommands::withProgress(const char* label, int maximum, Exchange exchange)
+{
+    {
+        std::lock_guard guard(progressLock);
+        progress = std::make_unique<ProgressBar>(io.err, showProgress, label, maximum);
+    }
+    bool done = exchange();
+    std::lock_guard guard(progressLock);
+    if (done)
+        progress->update(maximum);
+    progress.reset();
+    return done;
+}
+
+int CDeviceCommands::detect()
+{
+    if (!device.DetectDevice()) {
+        std::fputs("no keyboard found\n", io.out);
+        return EXIT_DEVICE;
+    }
+    std::fprintf(io.out, "keyboard present, device type %d\n", device.DetectDeviceType());
+    // Only an opening tells whether this user may use the keyboard. The simulated one always may, and opening
+    // it would load its state.
+    if (!orvoSimActive() && device.__createDev())
+        explainPermissionProblem(false);
+    device.__closeDev();
+    return EXIT_OK;
+}
+
+int CDeviceCommands::version()
+{
+    if (int status = openKeyboard(); status != EXIT_OK)
+        return status;
+    std::fprintf(io.out, "%s\n", versionText.c_str());
+    return EXIT_OK;
+}
+
+int CDeviceCommands::flash()
+{
+    const std::string& path = invocation.file;
+    std::string text, error;
+    if (!readWholeFile(path, maxFirmwareFileSize, &text, &error))
+        return io.fail(EXIT_USAGE, "cannot read %s: %s", path.c_str(), error.c_str());
+    HexCheck check = checkIntelHex(text);
+    if (!check.ok())
+        return io.fail(EXIT_USAGE, "%s: %s; nothing was sent", path.c_str(), toUtf8(hexProblemText(check)).c_str());
+    if (int status = openKeyboard(); status != EXIT_OK)
+        return status;
+    std::string lines = firmwareTextForDownload(text);
+    bool sent = withProgress("Downloading firmware", 150, [&] {
+        return device.WriteFirmwareToKeyboard(lines.data(), static_cast<int>(lines.size()), progressWindow);
+    });
+    if (!sent)
+        return io.fail(EXIT_DEVICE, "firmware download failed; the keyboard may hold a part of it, flash again");
+    // The program's own words after a download.
+    std::fputs("The Firmware is downloaded successfully.\n"
+               "Please keep the USB plug in until three indicator lights flash simultaneously.\n"
+               "Then firmware updated completely,pleased unplug the USB and plug in.\n",
+               io.out);
+    return EXIT_OK;
+}
+
+int CDeviceCommands::read()
+{
+    if (int status = openKeyboard(); status != EXIT_OK)
+        return status;
+    // Keys the keyboard does not report keep their factory assignment.
+    resetToDefaults(theAppData);
+    KeyAssignments current = takeKeyAssignments(theAppData);
+    KeyReadResult keys;
+    if (!withProgress("Reading keys", LAST_SLOT, [&] {
+            keys = readKeysFromDevice(device, current, progressWindow);
+            return keys.transferred;
+        }))
+        return io.fail(EXIT_DEVICE, "reading the keys from the keyboard failed");
+    applyKeyRead(theAppData, keys);
+    LightReadResult light;
+    if (!withProgress("Reading backlight", 1, [&] {
+            light = readLightFromDevice(device);
+            return light.transferred;
+        }))
+        return io.fail(EXIT_DEVICE, "reading the backlight from the keyboard failed");
+    applyLightRead(theAppData, light);
+    return saveModel(invocation.output, io);
+}
+
+int CDeviceCommands::write()
+{
+    if (int status = loadModel(invocation.file, io); status != EXIT_OK)
+        return status;
+    if (int status = openKeyboard(); status != EXIT_OK)
+        return status;
+    KeyAssignments keys = takeKeyAssignments(theAppData);
+    KeyWriteResult written;
+    bool keysSent = withProgress("Writing keys", LAST_SLOT, [&] {
+        written = writeKeysToDevice(device, keys, progressWindow);
+        return written.transferred;
+    });
+    for (const UnsentKey& unsent : written.unsent) {
+        std::fprintf(io.err, "orvoctl: %s, %s: not written, %s; the keyboard got an empty key instead\n",
+                     keyLabel(unsent.key).c_str(), layerName(unsent.layer), unsentReasonText(unsent.reason));
+    }
+    if (!keysSent)
+        return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed");
+    LightValues light = takeLightValues(theAppData);
+    if (!withProgress("Writing backlight", 1, [&] { return writeLightToDevice(device, light); }))
+        return io.fail(EXIT_DEVICE, "writing the backlight to the keyboard failed");
+    if (invocation.verify) {
+        if (int status = verify(keys, light); status != EXIT_OK)
+            return status;
+    }
+    return reportWritten(written.unsent.size());
+}
+
+// The closing line of a write. Standard output hears of success only when every key went to the keyboard.
+int CDeviceCommands::reportWritten(std::size_t unsent)
+{
+    const char* done = invocation.verify ? "written and verified" : "written";
+    if (unsent == 0) {
+        std::fprintf(io.out, "keys and backlight %s\n", done);
+        return EXIT_OK;
+    }
+    return io.fail(EXIT_DEVICE, "%zu key%s not written; the other keys and the backlight were %s", unsent,
+                   unsent == 1 ? "" : "s", done);
+}
+
+// Reads keys and light back after a write and lists on standard output every place where the keyboard does not
+// hold what the profile asks for. EXIT_OK when there is none.
+int CDeviceCommands::verify(const KeyAssignments& keys, const LightValues& light)
+{
+    // The library's table holds what was just sent. Empty it before reading, or a key the keyboard fails to
+    // report would keep the sent definition and look right.
+    std::vector<int> sent[LAYER_COUNT][KEY_ROWS];
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key)
+            sent[layer][key] = slotDefinition(device, layer, key);
+    }
+    if (!device.prepare())
+        return io.fail(EXIT_DEVICE, "the device library lost the connection before the read-back");
+    KeyReadResult back;
+    if (!withProgress("Reading keys back", LAST_SLOT, [&] {
+            back = readKeysFromDevice(device, keys, progressWindow);
+            return back.transferred;
+        }))
+        return io.fail(EXIT_DEVICE, "reading the keys back from the keyboard failed");
+    LightReadResult lightBack;
+    if (!withProgress("Reading backlight back", 1, [&] {
+            lightBack = readLightFromDevice(device);
+            return lightBack.transferred;
+        }))
+        return io.fail(EXIT_DEVICE, "reading the backlight back from the keyboard failed");
+
+    int differences = 0;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            if (slotDefinition(device, layer, key) == sent[layer][key])
+                continue;
+            const int slot = keySlot(key, layer);
+            std::string wrote = describeAssignment(keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
+            std::string got =
+                describeAssignment(back.keys.Mode[slot], back.keys.HWCode[slot], back.keys.ComboKey[slot]);
+            if (got == wrote)
+                got = "a different definition";
+            std::fprintf(io.out, "%s, %s: profile asks %s, keyboard holds %s\n", keyLabel(key).c_str(),
+                         layerName(layer), wrote.c_str(), got.c_str());
+            ++differences;
+        }
+    }
+    // Only the low byte of a colour reaches the keyboard, so a profile's 300 is held as 44: the keyboard is
+    // measured against the profile, not against what the exchange made of it.
+    static constexpr const char* channelNames[] = {"red", "green", "blue"};
+    for (int key = 1; key <= KEY_COUNT; ++key) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const int asked = light.values[key][channel];
+            const int held = lightBack.light.values[key][channel];
+            if (asked == held)
+                continue;
+            std::fprintf(io.out, "light of %s, %s: profile asks %d, keyboard holds %d\n", keyLabel(key).c_str(),
+                         channelNames[channel], asked, held);
+            ++differences;
+        }
+    }
+    if (differences > 0)
+        return io.fail(EXIT_DEVICE, "the keyboard differs from %s in %d place%s", invocation.file.c_str(), differences,
+                       differences == 1 ? "" : "s");
+    return EXIT_OK;
+}

@@ -1,0 +1,52 @@
+#include "ProfileFiles.h"
+
+#include "CommandLine.h"
+#include "Utf8.h"
+
+#include <AppData.h>
+#include <KeyboardLayout.h>
+#include <Profile.h>
+
+int loadModel(const std::string& path, const ToolOutput& io)
+{
+    resetToDefaults(theAppData);
+    ProfileResult result = loadProfile(theAppData, path);
+    switch (result.status) {
+    case ProfileStatus::Ok:
+        break;
+    case ProfileStatus::CannotRead:
+    case ProfileStatus::CannotWrite:
+        return io.fail(EXIT_USAGE, "cannot read %s: %s", path.c_str(), toUtf8(result.reason).c_str());
+    case ProfileStatus::NotAProfile:
+        return io.fail(EXIT_USAGE, "%s is not an Orvo profile (no \"Orvo\" root element)", path.c_str());
+    case ProfileStatus::Damaged:
+        return io.fail(EXIT_USAGE, "%s is cut off (its \"Orvo\" element never ends); nothing was read", path.c_str());
+    }
+    std::FILE* err = io.err;
+    if (result.repaired)
+        std::fprintf(err, "orvoctl: warning: %s is damaged XML; it was read as far as it goes\n", path.c_str());
+    for (const std::u16string& warning : result.warnings)
+        std::fprintf(err, "orvoctl: warning: %s: %s\n", path.c_str(), toUtf8(warning).c_str());
+    if (const std::size_t more = static_cast<std::size_t>(result.warningCount) - result.warnings.size(); more > 0)
+        std::fprintf(err, "orvoctl: warning: %s: %zu more warning%s not shown\n", path.c_str(), more,
+                     more == 1 ? "" : "s");
+    if (result.ignoredEntries > 0)
+        std::fprintf(err, "orvoctl: warning: %s: %d entr%s ignored in all\n", path.c_str(), result.ignoredEntries,
+                     result.ignoredEntries == 1 ? "y" : "ies");
+    return EXIT_OK;
+}
+
+int saveModel(const std::string& path, const ToolOutput& io)
+{
+    if (path.empty()) {
+        CXmlDocument document;
+        writeProfile(theAppData, document);
+        std::string text = toUtf8(document.GetText());
+        std::fwrite(text.data(), 1, text.size(), io.out);
+        return EXIT_OK;
+    }
+    ProfileResult result = saveProfile(theAppData, path);
+    if (!result.ok())
+        return io.fail(EXIT_USAGE, "cannot write %s: %s", path.c_str(), toUtf8(result.reason).c_str());
+    return EXIT_OK;
+}

@@ -2,6 +2,7 @@
 // trace it may answer from. Hostile files are refused with their reason; a keyboard another process holds
 // reads as busy; a write cut short never empties the memory.
 
+#include "KeyboardAccess.h"
 #include "OrvoHWI.h"
 #include "TestSupport.h"
 
@@ -152,12 +153,14 @@ TEST_F(SimFiles, FileThatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
             setenv("ORVO_SIMULATE", "1", 1);
             setenv("ORVO_SIM_STATE", path.c_str(), 1);
             EXPECT_FALSE(versionAnswers(device));
+            EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Failed);
             EXPECT_EQ(orvoSimProblem(), expected);
             unsetenv("ORVO_SIMULATE");
             unsetenv("ORVO_SIM_STATE");
         } else {
             setenv("ORVO_HID_REPLAY", path.c_str(), 1);
             EXPECT_FALSE(versionAnswers(device));
+            EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Failed);
             EXPECT_EQ(orvoSimProblem(), "cannot read the replay trace " + path + ": " + c.reason);
             unsetenv("ORVO_HID_REPLAY");
         }
@@ -201,6 +204,7 @@ TEST_F(SimFiles, KeyboardThatAnotherProcessWritesIsBusyNeverUnreadable)
         EXPECT_TRUE(orvoSimEnable(state)) << orvoSimProblem();
         CLumoHWI device;
         if (!versionAnswers(device)) {
+            EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Busy);
             EXPECT_EQ(orvoSimProblem(), "");
             ++busy;
         }

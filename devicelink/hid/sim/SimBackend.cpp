@@ -391,8 +391,9 @@ public:
     // Interface 1 of the simulated keyboard, holding the lock on its state file (or answering from a trace).
     // Null, with orvoSimProblem saying why, when the trace or the state file cannot be read: writing over a
     // state that could not be read would destroy it.
-    static std::unique_ptr<hid::Device> open()
+    static hid::OpenResult open()
     {
+        hid::OpenResult result;
         auto device = std::unique_ptr<SimDevice>(new SimDevice);
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
@@ -402,36 +403,36 @@ public:
             std::string reason;
             if (!device->replay->load(trace, reason)) {
                 w.problem = "cannot read the replay trace " + std::string(trace) + ": " + reason;
-                return nullptr;
+                return result;
             }
             device->usable = true;
-            return device;
+            return opened(std::move(device), OpenStatus::Opened);
         }
         std::string path = statePath(w);
         if (stateIsNoRegularFile(path)) {
             w.problem = stateProblem(path, "not a regular file");
-            return nullptr;
+            return result;
         }
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         device->lockFd = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (device->lockFd < 0) {
             w.problem = "cannot lock the simulated keyboard's state file " + path + ": " + std::strerror(errno);
-            return nullptr;
+            return result;
         }
-        if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0)
-            return device; // another connection holds the keyboard: reports fail
+        if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0) // another connection holds the keyboard
+            return opened(std::move(device), OpenStatus::Busy);
         // The lock is held before reading: what another process wrote is whole.
         std::string reason;
         if (readState(w, path, false, reason) != Load::Done) {
             w.problem = reason;
-            return nullptr;
+            return result;
         }
         w.heldPath = path;
         w.keyboard.clearReplies();
         device->heldState = path;
         device->usable = true;
-        return device;
+        return opened(std::move(device), OpenStatus::Opened);
     }
 
     ~SimDevice() override
@@ -487,6 +488,14 @@ public:
 private:
     SimDevice() = default;
 
+    static hid::OpenResult opened(std::unique_ptr<SimDevice> device, OpenStatus status)
+    {
+        hid::OpenResult result;
+        result.device = std::move(device);
+        result.status = status;
+        return result;
+    }
+
     // Counts one report; false when it must fail (injected failure, unplugged, not holding the keyboard).
     bool countReport(SimWorld& w)
     {
@@ -522,13 +531,20 @@ public:
         return paths;
     }
 
-    std::unique_ptr<hid::Device> open(const std::u16string& path) override
+    std::unique_ptr<hid::Device> open(const std::u16string& path) override { return tryOpen(path).device; }
+
+    // Busy while another connection holds the keyboard; Failed when its trace or state file cannot be read
+    // (orvoSimProblem says why).
+    hid::OpenResult tryOpen(const std::u16string& path) override
     {
         {
             SimWorld& w = world();
             std::lock_guard guard(w.lock);
-            if (!w.plugged || hid::nodeOfPath(path) != kKeyboardNode)
-                return nullptr;
+            if (!w.plugged || hid::nodeOfPath(path) != kKeyboardNode) {
+                hid::OpenResult absent;
+                absent.status = OpenStatus::Absent;
+                return absent;
+            }
         }
         return SimDevice::open();
     }

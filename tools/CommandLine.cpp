@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include <KeyboardAccess.h>
+
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -87,119 +90,155 @@ const char* commandName(Command command)
     return info ? info->name : "";
 }
 
-ParseResult parseCommandLine(const std::vector<std::string>& arguments)
+namespace {
+
+// One pass over the arguments. The steps return false once the command line proved wrong; error then holds the
+// reason, prefixed by the command's name when one was given.
+class CCommandLineParser
 {
-    ParseResult result;
-    Invocation& invocation = result.invocation;
-    const CommandInfo* info = nullptr;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    bool outputGiven = false;
-    bool traceGiven = false;
+public:
+    explicit CCommandLineParser(const std::vector<std::string>& arguments) : arguments(arguments) {}
 
-    auto fail = [&](std::string error) {
-        if (info)
-            error = std::string(info->name) + ": " + error;
-        result.error = std::move(error);
+    ParseResult parse()
+    {
+        while (next < arguments.size()) {
+            if (!takeArgument(arguments[next++]))
+                return result;
+        }
+        finish();
         return result;
-    };
+    }
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        // The option's value: glued on with '=' or the next argument.
-        auto takeValue = [&](std::string_view option, bool hasValue, std::string_view glued,
-                             std::string& target) -> bool {
-            if (hasValue) {
-                target = std::string(glued);
-            } else if (i + 1 < arguments.size()) {
-                target = arguments[++i];
-            } else {
-                result.error = (info ? std::string(info->name) + ": " : std::string()) + "option " +
-                               std::string(option) + " needs a FILE";
-                return false;
-            }
-            if (target.empty()) {
-                result.error = (info ? std::string(info->name) + ": " : std::string()) + "option " +
-                               std::string(option) + " needs a FILE";
-                return false;
-            }
-            return true;
-        };
-        // "-o -" names standard output, as with most tools; "./-" names a file called "-".
-        auto takeOutput = [&](std::string_view option, bool hasValue, std::string_view glued) -> bool {
-            if (outputGiven) {
-                fail("option -o given twice");
-                return false;
-            }
-            if (!takeValue(option, hasValue, glued, invocation.output))
-                return false;
-            outputGiven = true;
-            if (invocation.output == "-")
-                invocation.output.clear();
-            return true;
-        };
+private:
+    bool fail(const std::string& error)
+    {
+        result.error = info ? std::string(info->name) + ": " + error : error;
+        return false;
+    }
 
+    bool takeArgument(std::string_view argument)
+    {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-            continue;
-        }
-        std::string_view name, value;
-        bool hasValue = false;
-        if (!optionsEnded && splitLongOption(argument, name, value, hasValue)) {
-            if (name == "--help" && !hasValue) {
-                invocation.help = true;
-            } else if (name == "--simulate" && !hasValue) {
-                invocation.simulate = true;
-            } else if (name == "--trace") {
-                if (traceGiven)
-                    return fail("option --trace given twice");
-                if (!takeValue(name, hasValue, value, invocation.traceFile))
-                    return result;
-                traceGiven = true;
-            } else if (name == "--output" && info && info->takesOutput) {
-                if (!takeOutput(name, hasValue, value))
-                    return result;
-            } else if (name == "--verify" && !hasValue && info && info->takesVerify) {
-                invocation.verify = true;
-            } else {
-                return fail("unknown option '" + std::string(argument) + "'");
-            }
-            continue;
+            return true;
         }
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            if (argument == "-h") {
-                invocation.help = true;
-            } else if (argument.substr(0, 2) == "-o" && info && info->takesOutput) {
-                if (!takeOutput("-o", argument.size() > 2, argument.substr(2)))
-                    return result;
-            } else {
+            std::string_view name, value;
+            bool hasValue = false;
+            bool known = splitLongOption(argument, name, value, hasValue) ? takeLongOption(name, hasValue, value)
+                                                                          : takeShortOption(argument);
+            if (!known)
                 return fail("unknown option '" + std::string(argument) + "'");
-            }
-            continue;
+            return result.error.empty();
         }
         if (!info) {
             info = findCommand(argument);
             if (!info)
                 return fail("unknown command '" + std::string(argument) + "'");
-            invocation.command = info->command;
-            continue;
+            invocation().command = info->command;
+            return true;
         }
         positional.emplace_back(argument);
+        return true;
     }
 
-    if (invocation.help)
-        return result; // help wins over everything else that is still missing
-    if (!info)
-        return fail("no command given");
-    if (info->takesFile) {
-        if (positional.empty())
-            return fail("missing FILE");
-        invocation.file = positional.front();
-        positional.erase(positional.begin());
+    // Whether the option is known here; a known option whose value is wrong sets the error.
+    bool takeLongOption(std::string_view name, bool hasValue, std::string_view value)
+    {
+        if (name == "--help" && !hasValue)
+            invocation().help = true;
+        else if (name == "--simulate" && !hasValue)
+            invocation().simulate = true;
+        else if (name == "--trace")
+            once(traceGiven, name) && takeValue(name, hasValue, value, invocation().traceFile);
+        else if (name == "--output" && info && info->takesOutput)
+            takeOutput(name, hasValue, value);
+        else if (name == "--verify" && !hasValue && info && info->takesVerify)
+            invocation().verify = true;
+        else
+            return false;
+        return true;
     }
-    if (!positional.empty())
-        return fail("unexpected argument '" + positional.front() + "'");
-    return result;
+
+    bool takeShortOption(std::string_view argument)
+    {
+        if (argument == "-h")
+            invocation().help = true;
+        else if (argument.substr(0, 2) == "-o" && info && info->takesOutput)
+            takeOutput("-o", argument.size() > 2, argument.substr(2));
+        else
+            return false;
+        return true;
+    }
+
+    // An option that may appear once; name is how the error calls it.
+    bool once(bool& given, std::string_view name)
+    {
+        if (given)
+            return fail("option " + std::string(name) + " given twice");
+        given = true;
+        return true;
+    }
+
+    // The option's value: glued on ("--trace=FILE", "-oFILE") or the next argument.
+    bool takeValue(std::string_view option, bool hasValue, std::string_view glued, std::string& target)
+    {
+        if (hasValue)
+            target = std::string(glued);
+        else if (next < arguments.size())
+            target = arguments[next++];
+        if (target.empty())
+            return fail("option " + std::string(option) + " needs a FILE");
+        return true;
+    }
+
+    // "-o -" names standard output, as with most tools; "./-" names a file called "-".
+    bool takeOutput(std::string_view option, bool hasValue, std::string_view glued)
+    {
+        if (!once(outputGiven, "-o") || !takeValue(option, hasValue, glued, invocation().output))
+            return false;
+        if (invocation().output == "-")
+            invocation().output.clear();
+        return true;
+    }
+
+    void finish()
+    {
+        if (invocation().help)
+            return; // help wins over everything else that is still missing
+        if (!info) {
+            fail("no command given");
+            return;
+        }
+        if (info->takesFile) {
+            if (positional.empty()) {
+                fail("missing FILE");
+                return;
+            }
+            invocation().file = positional.front();
+            positional.erase(positional.begin());
+        }
+        if (!positional.empty())
+            fail("unexpected argument '" + positional.front() + "'");
+    }
+
+    Invocation& invocation() { return result.invocation; }
+
+    const std::vector<std::string>& arguments;
+    std::size_t next = 0; // the argument to take next
+    ParseResult result;
+    const CommandInfo* info = nullptr;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    bool outputGiven = false;
+    bool traceGiven = false;
+};
+
+} // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& arguments)
+{
+    return CCommandLineParser(arguments).parse();
 }
 
 std::string helpText(Command command)
@@ -208,9 +247,13 @@ std::string helpText(Command command)
     if (info) {
         return std::string("Usage: orvoctl [--simulate] [--trace FILE] ") + info->usage + "\n\n" + info->description;
     }
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04x:%04x", kKeyboardVendorId, kKeyboardProductId);
     std::string text = "Usage: orvoctl [--simulate] [--trace FILE] COMMAND [ARGUMENTS]\n"
                        "\n"
-                       "Configures the Orvo keyboard (USB 0483:4060) from the command line.\n"
+                       "Configures the Orvo keyboard (USB " +
+                       std::string(ids) +
+                       ") from the command line.\n"
                        "\n"
                        "Commands:\n";
     for (const CommandInfo& c : commands) {

@@ -83,7 +83,8 @@ struct WindowBitmaps
 
 // One window: its size, key colour (the background's pixels of it are cut out), pictures and items. The
 // window's items are its buttons, then its places (clickable areas drawn by the window's own pictures, such as
-// key caps), then its labels; a click selects the earliest clickable item under the pointer.
+// key caps), then its labels; a click selects the earliest clickable item under the pointer. A window of several
+// pages has the pictures of each page in pages, page 1 first; its bitmaps are page 1's.
 struct WindowLayout
 {
     int width;
@@ -93,6 +94,7 @@ struct WindowLayout
     std::span<const ButtonSpec> buttons;
     std::span<const ButtonSpec> places;
     std::span<const LabelSpec> labels;
+    std::span<const WindowBitmaps> pages = {};
 
     constexpr std::size_t itemCount() const { return buttons.size() + places.size() + labels.size(); }
 };

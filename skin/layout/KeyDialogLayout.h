@@ -1,0 +1,730 @@
+#pragma once
+
+// The key assignment dialog: seven pages over one strip of tabs, each page drawn from its own three pictures.
+// An item with an id below 100 belongs to every page, one with an id of 100 or more to page id / 100 only.
+// Page 1 single key and combination, 2 macro, 3 emulation, 4 multimedia, 5 mouse, 6 special functions,
+// 7 power.
+
+#include <SkinLayout.h>
+
+#include <algorithm>
+#include <array>
+
+namespace skin::keydialog {
+
+// The page an item belongs to; 0 for the items of every page.
+constexpr int pageOf(int id)
+{
+    return id < 100 ? 0 : id / 100;
+}
+
+// Item ids of every page.
+constexpr int Empty = 86;
+constexpr int Default = 87;
+constexpr int Confirm = 88;
+constexpr int Cancel = 89;
+constexpr int Close = 97;
+constexpr int SingleTab = 90;
+constexpr int MacroTab = 91;
+constexpr int EmulationTab = 92;
+constexpr int MultimediaTab = 93;
+constexpr int MouseTab = 94;
+constexpr int FunctionTab = 95;
+constexpr int PowerTab = 96;
+constexpr int SingleTabLabel = 30;
+constexpr int MacroTabLabel = 31;
+constexpr int EmulationTabLabel = 32;
+constexpr int MultimediaTabLabel = 33;
+constexpr int MouseTabLabel = 34;
+constexpr int FunctionTabLabel = 35;
+constexpr int TitleLabel = 36;
+constexpr int DefaultLabel = 37;
+constexpr int ConfirmLabel = 38;
+constexpr int CancelLabel = 39;
+constexpr int PowerTabLabel = 40;
+constexpr int EmptyLabel = 41;
+
+// Page 1.
+constexpr int SingleMode = 101;
+constexpr int ComboMode = 102;
+constexpr int KeyHeading = 103;
+constexpr int RecordSingle = 104;
+constexpr int NewCombo = 105;
+constexpr int DeleteCombo = 106;
+constexpr int RecordCombo = 107;
+constexpr int FirstComboRow = 121;    // 5 rows: the combination list
+constexpr int FirstComboKeyRow = 141; // 5 rows without text or action
+constexpr int SingleModeLabel = 151;
+constexpr int ComboModeLabel = 152;
+constexpr int KeyHeadingLabel = 153;
+constexpr int RecordSingleLabel = 154;
+constexpr int StopSingleLabel = 155;
+constexpr int NewComboLabel = 156;
+constexpr int DeleteComboLabel = 157;
+constexpr int KeyBox = 158; // the single key's name
+constexpr int RecordComboLabel = 159;
+constexpr int StopComboLabel = 160;
+constexpr int ComboListLabel = 161;
+constexpr int ComboKeysLabel = 162;
+
+// Page 2.
+constexpr int TimesPlay = 201;
+constexpr int AutoDelay = 203;
+constexpr int NewMacro = 205;
+constexpr int RemoveMacro = 206;
+constexpr int RecordMacro = 207;
+constexpr int PressPlay = 208;
+constexpr int TogglePlay = 209;
+constexpr int RecordDelay = 210;
+constexpr int FirstMacroRow = 221; // 7 rows: the macro list
+constexpr int FirstStepRow = 241;  // 7 rows: the steps of the selected macro
+constexpr int TimesPlayLabel = 261;
+constexpr int AutoDelayLabel = 262;
+constexpr int NewMacroLabel = 265;
+constexpr int RemoveMacroLabel = 266;
+constexpr int RecordMacroLabel = 267;
+constexpr int StopMacroLabel = 268;
+constexpr int MacroListLabel = 270;
+constexpr int StepListLabel = 271;
+constexpr int PressPlayLabel = 272;
+constexpr int TogglePlayLabel = 273;
+constexpr int RecordDelayLabel = 274;
+constexpr int TimesLabel = 275;
+constexpr int MillisecondsLabel = 276;
+
+// Page 3.
+constexpr int EmulationDelay = 301; // the heading of the interval edit
+constexpr int RecordEmulation = 302;
+constexpr int NewEmulation = 305;
+constexpr int RemoveEmulation = 306;
+constexpr int FirstEmulationRow = 321;    // 9 rows: the emulation list
+constexpr int FirstEmulationKeyRow = 341; // 9 rows: the keys of the selected emulation
+constexpr int EmulationDelayLabel = 351;
+constexpr int RecordEmulationLabel = 352;
+constexpr int StopEmulationLabel = 353;
+constexpr int NewEmulationLabel = 355;
+constexpr int RemoveEmulationLabel = 356;
+constexpr int EmulationListLabel = 357;
+constexpr int EmulationKeysLabel = 358;
+
+// Pages 4 to 7: entries (each chooses a hardware code, kEntries) and their labels.
+constexpr int FirstMediaEntry = 401; // 401 to 418
+constexpr int LastMediaEntry = 418;
+constexpr int MediaFunctionLabel = 451;
+constexpr int BrowserFunctionLabel = 452;
+constexpr int FirstMouseEntry = 502; // 502 to 511, each under its label 550 + n
+constexpr int LastMouseEntry = 511;
+constexpr int FirstFunctionEntry = 601; // 601 to 631, each under its label (kLabels)
+constexpr int LastFunctionEntry = 631;
+constexpr int FirstPowerEntry = 701; // 701 to 703, each under its label 750 + n
+constexpr int LastPowerEntry = 703;
+
+constexpr SkinRgb kRecordingTextColour{0, 255, 0}; // "Stop Rec", and the mode labels while their mode is chosen
+constexpr int kTextFont = 13;
+constexpr int kButtonFont = 17;
+constexpr int kTabFont = 15;
+constexpr int kSmallTabFont = 13; // where a caption is wider than a tab at kTabFont
+constexpr int kSmallestTabFont = 11;
+constexpr int kFunctionFont = 11; // page 6: four columns of long names
+// List rows draw their caption (set by the window from its list) like a label, in this font and placement.
+constexpr int kListRowFont = 11;
+constexpr int kListRowFormat = TextLeftTop;
+
+constexpr Text kRecordText{u"开始录制", u"Record"};
+constexpr Text kStopRecordingText{u"停止录制", u"Stop Rec"};
+constexpr Text kNewText{u"新建", u"New"};
+constexpr Text kRecordListText{u"录制框", u"Record List"};
+
+// Buttons in item order: those of every page, then page by page; on page 1 to 3 the buttons, on pages 4 to 7
+// the entries.
+inline constexpr ButtonSpec kButtons[] = {
+    {Default, {30, 325, 148, 360}, {u"默认配置", u"Default"}},
+    {Empty, {162, 325, 280, 360}, {u"清空配置", u"Empty"}},
+    {Confirm, {332, 325, 448, 360}, {u"确定", u"Confirm"}},
+    {Cancel, {462, 325, 580, 360}, {u"取消", u"Cancel"}},
+    {Close, {555, 22, 575, 42}, {}},
+    // Seven tabs of equal width, in page order.
+    {SingleTab, {32, 55, 109, 92}, {u"单键/组合键", u"Single/Comb"}},
+    {MacroTab, {110, 55, 187, 92}, {u"宏定义", u"Macro"}},
+    {EmulationTab, {188, 55, 265, 92}, {u"模拟击键", u"Emulation"}},
+    {MultimediaTab, {266, 55, 343, 92}, {u"多媒体", u"MultiMedia"}},
+    {MouseTab, {344, 55, 421, 92}, {u"鼠标", u"Mouse"}},
+    {FunctionTab, {422, 55, 499, 92}, {u"其他", u"Other"}},
+    {PowerTab, {500, 55, 577, 92}, {u"电源", u"Power"}},
+
+    {SingleMode, {56, 112, 78, 134}, {u"单键", u"Single"}},
+    {ComboMode, {230, 112, 252, 134}, {u"组合键", u"Combination"}},
+    {KeyHeading, {45, 135, 160, 155}, {u"请输入一个单键：", u"Press a key:"}},
+    {RecordSingle, {50, 266, 186, 294}, kRecordText},
+    {NewCombo, {230, 266, 305, 294}, kNewText},
+    {DeleteCombo, {310, 266, 386, 294}, {u"删除", u"Delete"}},
+    {RecordCombo, {405, 266, 560, 294}, kRecordText},
+
+    {TimesPlay, {402, 105, 422, 125}, {u"次数播放", u"Times Play"}},
+    {AutoDelay, {402, 196, 420, 216}, {u"自动延时", u"Auto delay"}},
+    {NewMacro, {43, 267, 118, 295}, kNewText},
+    {RemoveMacro, {124, 267, 200, 295}, {u"删除", u"Remove"}},
+    {RecordMacro, {404, 278, 576, 306}, kRecordText},
+    {PressPlay, {402, 134, 422, 154}, {u"按下播放，释放停止", u"Press play, release stop"}},
+    {TogglePlay, {402, 165, 422, 185}, {u"按键开/关播放", u"Press to play/stop"}},
+    {RecordDelay, {402, 224, 422, 244}, {u"记录延时", u"Record delay"}},
+
+    {EmulationDelay, {383, 110, 467, 140}, {u"延时", u"Delay"}},
+    {RecordEmulation, {383, 150, 538, 176}, kRecordText},
+    {NewEmulation, {45, 258, 105, 288}, kNewText},
+    {RemoveEmulation, {114, 258, 174, 288}, {u"删除", u"Remove"}},
+
+    // Multimedia icons; their names are tooltips (kEntries).
+    {401, {60, 157, 95, 193}, {}},
+    {402, {110, 157, 145, 193}, {}},
+    {403, {160, 157, 195, 193}, {}},
+    {404, {210, 157, 245, 193}, {}},
+    {405, {260, 157, 295, 193}, {}},
+    {406, {310, 157, 345, 193}, {}},
+    {407, {360, 157, 395, 193}, {}},
+    {408, {410, 157, 445, 193}, {}},
+    {409, {60, 255, 95, 292}, {}},
+    {410, {110, 255, 145, 292}, {}},
+    {411, {160, 255, 195, 292}, {}},
+    {412, {210, 255, 245, 292}, {}},
+    {413, {260, 255, 295, 292}, {}},
+    {414, {310, 255, 345, 292}, {}},
+    {415, {360, 255, 395, 292}, {}},
+    {416, {410, 255, 445, 292}, {}},
+    {417, {460, 255, 495, 292}, {}},
+    {418, {510, 255, 545, 292}, {}},
+    // Mouse functions.
+    {502, {35, 114, 300, 130}, {u"左移", u"Move Left"}},
+    {503, {35, 131, 300, 147}, {u"右移", u"Move Right"}},
+    {504, {35, 148, 300, 164}, {u"上移", u"Move Up"}},
+    {505, {35, 165, 300, 181}, {u"下移", u"Move Down"}},
+    {506, {35, 182, 300, 198}, {u"左键", u"Left Click"}},
+    {507, {35, 199, 300, 215}, {u"右键", u"Right Click"}},
+    {508, {35, 216, 300, 232}, {u"中键", u"Middle Click"}},
+    {509, {35, 233, 300, 249}, {u"滚轮前翻", u"Wheel Up"}},
+    {510, {35, 250, 300, 266}, {u"滚轮后翻", u"Wheel Down"}},
+    {511, {35, 267, 300, 283}, {u"左键双击", u"Left Double Click"}},
+    // Special functions, in columns of 11, 8, 11 and 1 entries, read down then across.
+    {601, {32, 112, 167, 128}, {u"蓝牙设备1", u"BT Device 1"}},
+    {602, {32, 129, 167, 145}, {u"蓝牙设备2", u"BT Device 2"}},
+    {603, {32, 146, 167, 162}, {u"蓝牙设备3", u"BT Device 3"}},
+    {604, {32, 163, 167, 179}, {u"键盘锁", u"Keyboard Lock"}},
+    {605, {32, 180, 167, 196}, {u"锁Win", u"Win Lock"}},
+    {606, {32, 197, 167, 213}, {u"MAC模式切换", u"MAC mode exchange"}},
+    {607, {32, 214, 167, 230}, {u"Fn键", u"Fn Key"}},
+    {608, {32, 231, 167, 247}, {u"鼠标DPI+", u"Mouse DPI+"}},
+    {609, {32, 248, 167, 264}, {u"鼠标DPI-", u"Mouse DPI-"}},
+    {610, {32, 265, 167, 281}, {u"蓝牙与USB模式切换", u"BT/USB Mode Swap"}},
+    {611, {32, 282, 167, 298}, {u"LCD屏幕唤醒", u"LCD Screen Wakeup"}},
+    {612, {168, 112, 302, 128}, {u"蓝牙休眠时间", u"Time For BT Sleep"}},
+    {613, {168, 129, 302, 145}, {u"CAPS颜色切换", u"CAPS Color Swap"}},
+    {614, {168, 146, 302, 162}, {u"省电模式设置", u"Set PowerSave"}},
+    {615, {168, 163, 302, 179}, {u"Mac系统锁Fn", u"Mac FnLock"}},
+    {616, {168, 180, 302, 196}, {u"LCD屏幕风格切换", u"LCD Screen Style Swap"}},
+    {617, {168, 197, 302, 213}, {u"LCD屏幕亮度-", u"LCD Screen Lightness-"}},
+    {618, {168, 214, 302, 230}, {u"LCD屏幕亮度+", u"LCD Screen Lightness+"}},
+    {619, {168, 231, 302, 247}, {u"2.4G", u"2.4G"}},
+    {620, {304, 112, 438, 128}, {u"背光100%全亮", u"100% all bright"}},
+    {621, {304, 129, 438, 145}, {u"背光颜色切换", u"Color Change"}},
+    {622, {304, 146, 438, 162}, {u"背光灯效切换", u"Lamp Effect Change"}},
+    {623, {304, 163, 438, 179}, {u"背光演示", u"Demostrator"}},
+    {624, {304, 180, 438, 196}, {u"背光录制", u"Backlight Record"}},
+    {625, {304, 197, 438, 213}, {u"背光频率-", u"Freqency-"}},
+    {626, {304, 214, 438, 230}, {u"背光频率+", u"Freqency+"}},
+    {627, {304, 231, 438, 247}, {u"背光亮度-", u"Brightness-"}},
+    {628, {304, 248, 438, 264}, {u"背光亮度+", u"Brightness+"}},
+    {629, {304, 265, 438, 281}, {u"背光暂停", u"Backlight Pause"}},
+    {630, {304, 282, 438, 298}, {u"灯效颜色切换", u"Effect Color Exchange"}},
+    {631, {440, 112, 574, 128}, {u"九宫格环颜色切换", u"Round of shower Color Exchange"}},
+    // Power functions.
+    {701, {162, 160, 242, 190}, {u"唤醒", u"Wake"}},
+    {702, {251, 160, 331, 190}, {u"睡眠", u"Sleep"}},
+    {703, {340, 160, 420, 190}, {u"电源", u"Power"}},
+};
+
+// The rows of the lists of pages 1 to 3; clickable, each draws the text of its list's item.
+inline constexpr ButtonSpec kListRows[] = {
+    {121, {229, 176, 367, 191}, {}}, {122, {229, 192, 367, 207}, {}}, {123, {229, 208, 367, 223}, {}},
+    {124, {229, 224, 367, 239}, {}}, {125, {229, 240, 367, 255}, {}}, {141, {405, 176, 542, 191}, {}},
+    {142, {405, 192, 542, 207}, {}}, {143, {405, 208, 542, 223}, {}}, {144, {405, 224, 542, 239}, {}},
+    {145, {405, 240, 542, 255}, {}}, {221, {45, 154, 181, 167}, {}},  {222, {45, 168, 181, 181}, {}},
+    {223, {45, 182, 181, 195}, {}},  {224, {45, 196, 181, 209}, {}},  {225, {45, 210, 181, 223}, {}},
+    {226, {45, 224, 181, 237}, {}},  {227, {45, 238, 181, 251}, {}},  {241, {224, 154, 360, 167}, {}},
+    {242, {224, 168, 360, 181}, {}}, {243, {224, 182, 360, 195}, {}}, {244, {224, 196, 360, 209}, {}},
+    {245, {224, 210, 360, 223}, {}}, {246, {224, 224, 360, 237}, {}}, {247, {224, 238, 360, 251}, {}},
+    {321, {37, 114, 178, 127}, {}},  {322, {37, 128, 178, 141}, {}},  {323, {37, 142, 178, 155}, {}},
+    {324, {37, 156, 178, 169}, {}},  {325, {37, 170, 178, 183}, {}},  {326, {37, 184, 178, 197}, {}},
+    {327, {37, 198, 178, 211}, {}},  {328, {37, 212, 178, 225}, {}},  {329, {37, 226, 178, 239}, {}},
+    {341, {213, 114, 355, 127}, {}}, {342, {213, 128, 355, 141}, {}}, {343, {213, 142, 355, 155}, {}},
+    {344, {213, 156, 355, 169}, {}}, {345, {213, 170, 355, 183}, {}}, {346, {213, 184, 355, 197}, {}},
+    {347, {213, 198, 355, 211}, {}}, {348, {213, 212, 355, 225}, {}}, {349, {213, 226, 355, 239}, {}},
+};
+
+// Labels in item order: those of every page, then page by page.
+inline constexpr LabelSpec kLabels[] = {
+    {DefaultLabel,
+     {30, 332, 148, 360},
+     {u"默认配置", u"Default"},
+     kButtonFont,
+     TextCentred,
+     kDefaultTextColour,
+     Default},
+    {EmptyLabel, {162, 332, 280, 360}, {u"清空配置", u"Empty"}, kButtonFont, TextCentred, kDefaultTextColour, Empty},
+    {ConfirmLabel, {332, 332, 448, 360}, {u"确定", u"Confirm"}, kButtonFont, TextCentred, kDefaultTextColour, Confirm},
+    {CancelLabel, {462, 332, 580, 360}, {u"取消", u"Cancel"}, kButtonFont, TextCentred, kDefaultTextColour, Cancel},
+    {SingleTabLabel,
+     {32, 65, 109, 92},
+     {u"单键/组合键", u"Single/Comb"},
+     kSmallestTabFont,
+     TextCentred,
+     kDefaultTextColour,
+     SingleTab},
+    {MacroTabLabel, {110, 65, 187, 92}, {u"宏定义", u"Macro"}, kTabFont, TextCentred, kDefaultTextColour, MacroTab},
+    {EmulationTabLabel,
+     {188, 65, 265, 92},
+     {u"模拟击键", u"Emulation"},
+     kSmallTabFont,
+     TextCentred,
+     kDefaultTextColour,
+     EmulationTab},
+    {MultimediaTabLabel,
+     {266, 65, 343, 92},
+     {u"多媒体", u"MultiMedia"},
+     kSmallTabFont,
+     TextCentred,
+     kDefaultTextColour,
+     MultimediaTab},
+    {MouseTabLabel, {344, 65, 421, 92}, {u"鼠标", u"Mouse"}, kTabFont, TextCentred, kDefaultTextColour, MouseTab},
+    {FunctionTabLabel, {422, 65, 499, 92}, {u"其他", u"Other"}, kTabFont, TextCentred, kDefaultTextColour, FunctionTab},
+    {PowerTabLabel, {500, 65, 577, 92}, {u"电源", u"Power"}, kTabFont, TextCentred, kDefaultTextColour, PowerTab},
+    {TitleLabel, {240, 20, 350, 40}, {u"按键设置窗口", u"KeySet Dialog"}, kButtonFont, TextCentred, kDefaultTextColour},
+
+    {SingleModeLabel, {82, 115, 140, 135}, {u"单键", u"Single"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {ComboModeLabel, {256, 115, 330, 135}, {u"组合键", u"Combination"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {KeyHeadingLabel,
+     {45, 155, 160, 175},
+     {u"请输入一个单键：", u"Press a key:"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour},
+    {KeyBox, {50, 190, 184, 218}, {}, kTextFont, TextCentred, kDefaultTextColour},
+    {RecordSingleLabel, {68, 270, 185, 296}, kRecordText, kTextFont, TextCentred, kDefaultTextColour, RecordSingle},
+    {StopSingleLabel,
+     {68, 270, 185, 296},
+     kStopRecordingText,
+     kTextFont,
+     TextCentred,
+     kRecordingTextColour,
+     RecordSingle},
+    {ComboListLabel,
+     {230, 150, 360, 170},
+     {u"组合键列表", u"Combination List"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour},
+    {ComboKeysLabel, {408, 150, 552, 170}, kRecordListText, kTextFont, TextCentred, kDefaultTextColour},
+    {NewComboLabel, {230, 270, 305, 294}, kNewText, kTextFont, TextCentred, kDefaultTextColour, NewCombo},
+    {DeleteComboLabel,
+     {310, 270, 386, 294},
+     {u"删除", u"Delete"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour,
+     DeleteCombo},
+    {RecordComboLabel, {405, 270, 560, 294}, kRecordText, kTextFont, TextCentred, kDefaultTextColour, RecordCombo},
+    {StopComboLabel,
+     {405, 270, 560, 294},
+     kStopRecordingText,
+     kTextFont,
+     TextCentred,
+     kRecordingTextColour,
+     RecordCombo},
+
+    {MacroListLabel, {37, 115, 178, 131}, {u"宏列表", u"Macro List"}, kTextFont, TextCentred, kDefaultTextColour},
+    {StepListLabel, {215, 115, 355, 131}, kRecordListText, kTextFont, TextCentred, kDefaultTextColour},
+    {NewMacroLabel, {43, 270, 118, 295}, kNewText, kTextFont, TextCentred, kDefaultTextColour, NewMacro},
+    {RemoveMacroLabel,
+     {124, 270, 200, 295},
+     {u"删除", u"Remove"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour,
+     RemoveMacro},
+    {RecordMacroLabel, {404, 283, 576, 306}, kRecordText, kTextFont, TextCentred, kDefaultTextColour, RecordMacro},
+    {StopMacroLabel,
+     {404, 283, 576, 306},
+     kStopRecordingText,
+     kTextFont,
+     TextCentred,
+     kRecordingTextColour,
+     RecordMacro},
+    {TimesPlayLabel, {423, 105, 495, 125}, {u"次数播放", u"Times Play"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {TimesLabel, {544, 106, 602, 124}, {u"次", u"times"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {PressPlayLabel,
+     {423, 134, 602, 154},
+     {u"按下播放，释放停止", u"Press play, release stop"},
+     kTextFont,
+     TextLeftTop,
+     kDefaultTextColour},
+    {TogglePlayLabel,
+     {423, 165, 602, 185},
+     {u"按键开/关播放", u"Press to play/stop"},
+     kTextFont,
+     TextLeftTop,
+     kDefaultTextColour},
+    {AutoDelayLabel, {423, 196, 495, 216}, {u"自动延时", u"Auto delay"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {MillisecondsLabel, {544, 196, 602, 216}, {u"毫秒", u"ms"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    {RecordDelayLabel,
+     {423, 224, 602, 244},
+     {u"记录延时", u"Record delay"},
+     kTextFont,
+     TextLeftTop,
+     kDefaultTextColour},
+
+    {EmulationListLabel,
+     {37, 95, 178, 111},
+     {u"模拟击键列表", u"Emu List"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour},
+    {EmulationKeysLabel, {213, 95, 355, 111}, kRecordListText, kTextFont, TextCentred, kDefaultTextColour},
+    {EmulationDelayLabel,
+     {387, 112, 467, 130},
+     {u"延时", u"Delay"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour,
+     EmulationDelay},
+    {RecordEmulationLabel,
+     {383, 154, 538, 176},
+     kRecordText,
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour,
+     RecordEmulation},
+    {StopEmulationLabel,
+     {383, 154, 538, 176},
+     kStopRecordingText,
+     kTextFont,
+     TextCentred,
+     kRecordingTextColour,
+     RecordEmulation},
+    {NewEmulationLabel, {45, 264, 105, 288}, kNewText, kTextFont, TextCentred, kDefaultTextColour, NewEmulation},
+    {RemoveEmulationLabel,
+     {114, 264, 174, 288},
+     {u"删除", u"Remove"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour,
+     RemoveEmulation},
+
+    {MediaFunctionLabel,
+     {46, 116, 167, 136},
+     {u"多媒体功能", u"Media Function"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour},
+    {BrowserFunctionLabel,
+     {46, 215, 167, 235},
+     {u"浏览器功能", u"Browser Function"},
+     kTextFont,
+     TextCentred,
+     kDefaultTextColour},
+    {552, {35, 114, 300, 130}, {u"左移", u"Move Left"}, kTextFont, TextCentred, kDefaultTextColour, 502},
+    {553, {35, 131, 300, 147}, {u"右移", u"Move Right"}, kTextFont, TextCentred, kDefaultTextColour, 503},
+    {554, {35, 148, 300, 164}, {u"上移", u"Move Up"}, kTextFont, TextCentred, kDefaultTextColour, 504},
+    {555, {35, 165, 300, 181}, {u"下移", u"Move Down"}, kTextFont, TextCentred, kDefaultTextColour, 505},
+    {556, {35, 182, 300, 198}, {u"左键", u"Left Click"}, kTextFont, TextCentred, kDefaultTextColour, 506},
+    {557, {35, 199, 300, 215}, {u"右键", u"Right Click"}, kTextFont, TextCentred, kDefaultTextColour, 507},
+    {558, {35, 216, 300, 232}, {u"中键", u"Middle Click"}, kTextFont, TextCentred, kDefaultTextColour, 508},
+    {559, {35, 233, 300, 249}, {u"滚轮前翻", u"Wheel Up"}, kTextFont, TextCentred, kDefaultTextColour, 509},
+    {560, {35, 250, 300, 266}, {u"滚轮后翻", u"Wheel Down"}, kTextFont, TextCentred, kDefaultTextColour, 510},
+    {561, {35, 267, 300, 283}, {u"左键双击", u"Left Double Click"}, kTextFont, TextCentred, kDefaultTextColour, 511},
+    // Each 4 pixels right of its entry's left edge. The label of 630 takes 681: 679 is 629's.
+    {651, {36, 112, 167, 128}, {u"蓝牙设备1", u"BT Device 1"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 601},
+    {652, {36, 129, 167, 145}, {u"蓝牙设备2", u"BT Device 2"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 602},
+    {653, {36, 146, 167, 162}, {u"蓝牙设备3", u"BT Device 3"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 603},
+    {654, {36, 163, 167, 179}, {u"键盘锁", u"Keyboard Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 604},
+    {655, {36, 180, 167, 196}, {u"锁Win", u"Win Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 605},
+    {656,
+     {36, 197, 167, 213},
+     {u"MAC模式切换", u"MAC mode exchange"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     606},
+    {657, {36, 214, 167, 230}, {u"Fn键", u"Fn Key"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 607},
+    {658, {36, 231, 167, 247}, {u"鼠标DPI+", u"Mouse DPI+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 608},
+    {659, {36, 248, 167, 264}, {u"鼠标DPI-", u"Mouse DPI-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 609},
+    {660,
+     {36, 265, 167, 281},
+     {u"蓝牙与USB模式切换", u"BT/USB Mode Swap"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     610},
+    {661,
+     {36, 282, 167, 298},
+     {u"LCD屏幕唤醒", u"LCD Screen Wakeup"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     611},
+    {662,
+     {172, 112, 302, 128},
+     {u"蓝牙休眠时间", u"Time For BT Sleep"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     612},
+    {663,
+     {172, 129, 302, 145},
+     {u"CAPS颜色切换", u"CAPS Color Swap"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     613},
+    {664,
+     {172, 146, 302, 162},
+     {u"省电模式设置", u"Set PowerSave"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     614},
+    {665, {172, 163, 302, 179}, {u"Mac系统锁Fn", u"Mac FnLock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 615},
+    {666,
+     {172, 180, 302, 196},
+     {u"LCD屏幕风格切换", u"LCD Screen Style Swap"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     616},
+    {667,
+     {172, 197, 302, 213},
+     {u"LCD屏幕亮度-", u"LCD Screen Lightness-"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     617},
+    {668,
+     {172, 214, 302, 230},
+     {u"LCD屏幕亮度+", u"LCD Screen Lightness+"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     618},
+    {669, {172, 231, 302, 247}, {u"2.4G", u"2.4G"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 619},
+    {670,
+     {308, 112, 438, 128},
+     {u"背光100%全亮", u"100% all bright"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     620},
+    {671,
+     {308, 129, 438, 145},
+     {u"背光颜色切换", u"Color Change"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     621},
+    {672,
+     {308, 146, 438, 162},
+     {u"背光灯效切换", u"Lamp Effect Change"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     622},
+    {673, {308, 163, 438, 179}, {u"背光演示", u"Demostrator"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 623},
+    {674,
+     {308, 180, 438, 196},
+     {u"背光录制", u"Backlight Record"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     624},
+    {675, {308, 197, 438, 213}, {u"背光频率-", u"Freqency-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 625},
+    {676, {308, 214, 438, 230}, {u"背光频率+", u"Freqency+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 626},
+    {677, {308, 231, 438, 247}, {u"背光亮度-", u"Brightness-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 627},
+    {678, {308, 248, 438, 264}, {u"背光亮度+", u"Brightness+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 628},
+    {679, {308, 265, 438, 281}, {u"背光暂停", u"Backlight Pause"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 629},
+    {681,
+     {308, 282, 438, 298},
+     {u"灯效颜色切换", u"Effect Color Exchange"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     630},
+    {680,
+     {444, 112, 574, 128},
+     {u"九宫格环颜色切换", u"Round of shower Color Exchange"},
+     kFunctionFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     631},
+    {751, {162, 166, 242, 190}, {u"唤醒", u"Wake"}, kTextFont, TextCentred, kDefaultTextColour, 701},
+    {752, {251, 166, 331, 190}, {u"睡眠", u"Sleep"}, kTextFont, TextCentred, kDefaultTextColour, 702},
+    {753, {340, 166, 420, 190}, {u"电源", u"Power"}, kTextFont, TextCentred, kDefaultTextColour, 703},
+};
+
+// The tabs, in page order.
+struct TabSpec
+{
+    int button;
+    int label;
+    int page;
+};
+inline constexpr TabSpec kTabs[] = {
+    {SingleTab, SingleTabLabel, 1},         {MacroTab, MacroTabLabel, 2}, {EmulationTab, EmulationTabLabel, 3},
+    {MultimediaTab, MultimediaTabLabel, 4}, {MouseTab, MouseTabLabel, 5}, {FunctionTab, FunctionTabLabel, 6},
+    {PowerTab, PowerTabLabel, 7},
+};
+
+// What an entry of pages 4 to 7 chooses: a hardware code, and the name its tooltip shows (pages 4 and 7).
+struct EntrySpec
+{
+    int id;
+    int code;
+    Text tooltip;
+};
+inline constexpr EntrySpec kEntries[] = {
+    {401, 115, {u"播放器", u"Media Select"}},
+    {402, 111, {u"播放/暂停", u"Play/Pause"}},
+    {403, 110, {u"停止", u"Stop"}},
+    {404, 108, {u"下一首", u"Next Track"}},
+    {405, 109, {u"上一首", u"Previous Track"}},
+    {406, 114, {u"音量减小", u"Volume Down"}},
+    {407, 113, {u"音量加大", u"Volume Up"}},
+    {408, 112, {u"静音", u"Mute"}},
+    {409, 121, {u"后退", u"WWW Back"}},
+    {410, 122, {u"前进", u"WWW Forward"}},
+    {411, 123, {u"停止", u"WWW Stop"}},
+    {412, 124, {u"刷新", u"WWW Refresh"}},
+    {413, 125, {u"收藏夹", u"WWW Favorites"}},
+    {414, 119, {u"搜索", u"WWW Search"}},
+    {415, 116, {u"邮件", u"E-mail"}},
+    {416, 120, {u"主页", u"WWW Home"}},
+    {417, 118, {u"资源管理器", u"My Computer"}},
+    {418, 117, {u"计算器", u"Calculator"}},
+    {502, 126, {}},
+    {503, 127, {}},
+    {504, 128, {}},
+    {505, 129, {}},
+    {506, 130, {}},
+    {507, 131, {}},
+    {508, 132, {}},
+    {509, 133, {}},
+    {510, 134, {}},
+    {511, 199, {}},
+    {601, 148, {}},
+    {602, 149, {}},
+    {603, 150, {}},
+    {604, 151, {}},
+    {605, 153, {}},
+    {606, 154, {}},
+    {607, 156, {}},
+    {608, 157, {}},
+    {609, 158, {}},
+    {610, 159, {}},
+    {611, 161, {}},
+    {612, 162, {}},
+    {613, 163, {}},
+    {614, 164, {}},
+    {615, 165, {}},
+    {616, 166, {}},
+    {617, 167, {}},
+    {618, 168, {}},
+    {619, 172, {}},
+    {620, 135, {}},
+    {621, 136, {}},
+    {622, 137, {}},
+    {623, 138, {}},
+    {624, 139, {}},
+    {625, 142, {}},
+    {626, 143, {}},
+    {627, 144, {}},
+    {628, 145, {}},
+    {629, 146, {}},
+    {630, 147, {}},
+    {631, 141, {}},
+    {701, 75, {u"唤醒", u"WakeUp"}},
+    {702, 76, {u"睡眠", u"Sleep"}},
+    {703, 77, {u"电源", u"Power"}},
+};
+
+// The entries are exactly the buttons of pages 4 to 7, and no page offers a code twice.
+constexpr int FirstEntryPage = 4;
+constexpr bool entriesAreThePagesButtons()
+{
+    std::size_t entryButtons = 0;
+    for (const ButtonSpec& button : kButtons) {
+        entryButtons += pageOf(button.id) >= FirstEntryPage ? 1 : 0;
+    }
+    if (entryButtons != std::size(kEntries)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+        const EntrySpec& entry = kEntries[i];
+        bool isButton = false;
+        for (const ButtonSpec& button : kButtons) {
+            isButton = isButton || button.id == entry.id;
+        }
+        if (!isButton || pageOf(entry.id) < FirstEntryPage) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < std::size(kEntries); ++j) {
+            const bool samePage = pageOf(kEntries[j].id) == pageOf(entry.id);
+            if (kEntries[j].id == entry.id || (samePage && kEntries[j].code == entry.code)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(entriesAreThePagesButtons());
+
+// Labels hidden until their button's recording starts, and labels drawn in kRecordingTextColour while selected.
+inline constexpr int kStopRecordingLabels[] = {StopSingleLabel, StopComboLabel, StopMacroLabel, StopEmulationLabel};
+inline constexpr int kModeLabels[] = {SingleModeLabel, ComboModeLabel};
+
+// The pictures of page p: normal, hover and selected, 107 + 3 (p - 1) onwards.
+inline constexpr WindowBitmaps kPageBitmaps[] = {
+    {107, 108, 109}, {110, 111, 112}, {113, 114, 115}, {116, 117, 118},
+    {119, 120, 121}, {122, 123, 124}, {125, 126, 127},
+};
+
+inline constexpr WindowLayout kLayout{
+    610, 380, {166, 250, 57}, kPageBitmaps[0], kButtons, kListRows, kLabels, kPageBitmaps,
+};
+// idsAreUnique compares every pair, too many steps for some compilers at this size: sort instead.
+constexpr bool idsAreUniqueSorted()
+{
+    std::array<int, std::size(kButtons) + std::size(kListRows) + std::size(kLabels)> ids{};
+    std::size_t n = 0;
+    for (const ButtonSpec& button : kButtons) {
+        ids[n++] = button.id;
+    }
+    for (const ButtonSpec& row : kListRows) {
+        ids[n++] = row.id;
+    }
+    for (const LabelSpec& label : kLabels) {
+        ids[n++] = label.id;
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+static_assert(idsAreUniqueSorted());
+
+// The window's child controls: the numeric edit (Cycles on page 2, the emulation's interval on page 3), the
+// macro's interval edit, the keys of the combination (page 1).
+constexpr SkinRect kValueEdit{495, 107, 539, 125};
+constexpr SkinRect kIntervalEdit{495, 196, 539, 214};
+constexpr SkinRect kComboKeysEdit{406, 177, 542, 255};
+// The scroll bars of the entry and content lists by page; a bar takes the thickness of its skin's cells.
+constexpr SkinRect kComboScrollBar{369, 177, 419, 257};
+constexpr SkinRect kMacroScrollBar{183, 152, 198, 253};
+constexpr SkinRect kStepScrollBar{362, 152, 377, 253};
+constexpr SkinRect kEmulationScrollBar{181, 115, 231, 241};
+constexpr SkinRect kEmulationKeyScrollBar{357, 115, 407, 241};
+
+} // namespace skin::keydialog

@@ -14,14 +14,6 @@ Backend& currentBackend()
     return hidrawBackend();
 }
 
-OpenResult Backend::tryOpen(const std::u16string& path)
-{
-    OpenResult result;
-    result.device = open(path);
-    result.status = result.device ? OpenStatus::Opened : OpenStatus::Failed;
-    return result;
-}
-
 std::u16string interfacePath(const char* scheme, unsigned vendor, unsigned product, unsigned interface,
                              const std::string& node)
 {

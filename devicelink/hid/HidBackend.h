@@ -44,9 +44,9 @@ public:
     // fail. Returns null when the interface cannot be opened at all; a device that another opener holds is
     // returned, but its reports fail.
     virtual std::unique_ptr<Device> open(const std::u16string& path) = 0;
-    // Opens as open does and says how it went. The default knows only whether a device came back (Opened or
-    // Failed); hidraw tells an absent node, a node that refuses the user and a held keyboard apart.
-    virtual OpenResult tryOpen(const std::u16string& path);
+    // Opens as open does and says how it went: Opened, Busy (the device is returned, its reports fail), or why
+    // there is no device (Absent, PermissionDenied, Failed).
+    virtual OpenResult tryOpen(const std::u16string& path) = 0;
 };
 
 // The backend in use: the simulated keyboard when it was turned on (OrvoSim.h, ORVO_SIMULATE=1 or

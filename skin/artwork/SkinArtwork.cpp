@@ -20,5 +20,10 @@ QImage drawSkinBitmap(int id)
             return window.draw(ItemState::Active);
         }
     }
+    for (std::size_t i = 0; i < std::size(skin::kControlBitmapIds); ++i) {
+        if (id == skin::kControlBitmapIds[i]) {
+            return kControlArtwork[i]();
+        }
+    }
     return QImage();
 }

@@ -9,6 +9,8 @@
 // Each window's pictures, drawn by its own artwork file. Need a QGuiApplication (fonts).
 QImage drawMainWindow(artwork::ItemState state);
 QImage drawProgressDialog(artwork::ItemState state);
+// The scroll bars' skin (layout/ScrollBarLayout.h).
+QImage drawScrollBarSkin();
 
 // The windows this generator draws, with their descriptors.
 struct WindowArtwork
@@ -21,14 +23,21 @@ inline constexpr WindowArtwork kArtwork[] = {
     {&skin::progress::kLayout, drawProgressDialog},
 };
 
-// The bitmap ids this generator draws: three per window.
+// The controls this generator draws, one bitmap each, in the order of skin::kControlBitmapIds.
+inline constexpr QImage (*kControlArtwork[])() = {drawScrollBarSkin};
+static_assert(std::size(kControlArtwork) == std::size(skin::kControlBitmapIds));
+
+// The bitmap ids this generator draws: three per window, one per control.
 inline constexpr auto kDrawnBitmapIds = [] {
-    std::array<int, std::size(kArtwork) * 3> ids{};
+    std::array<int, std::size(kArtwork) * 3 + std::size(kControlArtwork)> ids{};
     std::size_t n = 0;
     for (const WindowArtwork& window : kArtwork) {
         ids[n++] = window.layout->bitmaps.background;
         ids[n++] = window.layout->bitmaps.hover;
         ids[n++] = window.layout->bitmaps.active;
+    }
+    for (int id : skin::kControlBitmapIds) {
+        ids[n++] = id;
     }
     return ids;
 }();

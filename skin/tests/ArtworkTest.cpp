@@ -53,7 +53,7 @@ private slots:
     {
         m_resources = new CSkinResources;
         QVERIFY2(m_resources->loadResourceFileBesideProgram(), "OrvoRES.rcc is not beside the test program");
-        QCOMPARE(m_resources->loadBitmaps(), 6);
+        QCOMPARE(m_resources->loadBitmaps(), 7);
     }
     void cleanupTestCase() { delete m_resources; }
 
@@ -119,6 +119,35 @@ private slots:
         for (int x = bar.left() + 4; x < bar.right() - 4; x += 20) {
             const QRect slice(x, bar.top() + 4, 8, bar.height() - 8);
             QVERIFY(meanLightness(active, slice) > meanLightness(background, slice) + 60);
+        }
+    }
+
+    void scrollBarSkinLightsItsPartsAndTilesWithoutSeams()
+    {
+        const QImage skin = m_resources->bitmap(skin::scrollbar::kBitmap);
+        QCOMPARE(skin.size(), QSize(135, 45));
+        auto cell = [&skin](int column, int row) { return skin.copy(column * 15, row * 15, 15, 15); };
+        // Arrows and thumbs of both bars: lit and pressed faces differ from the normal one and from each other.
+        for (int column : {0, 1, 2, 4, 5, 6}) {
+            QVERIFY2(cell(column, 0) != cell(column, 1), qPrintable(QString::number(column)));
+            QVERIFY2(cell(column, 0) != cell(column, 2), qPrintable(QString::number(column)));
+            QVERIFY2(cell(column, 1) != cell(column, 2), qPrintable(QString::number(column)));
+        }
+        // What the bar tiles along its length is alike along it: the channel whole, the thumb between its 3-pixel
+        // ends.
+        for (int row = 0; row < 3; ++row) {
+            const QImage channel = cell(3, row);
+            const QImage thumb = cell(2, row);
+            const QImage sideChannel = cell(7, row);
+            const QImage sideThumb = cell(6, row);
+            for (int along = 1; along < 15; ++along) {
+                QCOMPARE(channel.copy(0, along, 15, 1), channel.copy(0, 0, 15, 1));
+                QCOMPARE(sideChannel.copy(along, 0, 1, 15), sideChannel.copy(0, 0, 1, 15));
+            }
+            for (int along = 4; along < 12; ++along) {
+                QCOMPARE(thumb.copy(0, along, 15, 1), thumb.copy(0, 3, 15, 1));
+                QCOMPARE(sideThumb.copy(along, 0, 1, 15), sideThumb.copy(3, 0, 1, 15));
+            }
         }
     }
 };

@@ -205,6 +205,20 @@ TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)
     EXPECT_NE(detect.err.find("may not open it"), std::string::npos) << detect.err;
 }
 
+TEST_F(Orvoctl, AKeyboardNodeMissingFromDevIsNoPermissionProblem)
+{
+    // sysfs lists the keyboard, but udev has not made its node (yet): nothing a udev rule would mend.
+    FakeSysfs sysfs(folder);
+    sysfs.addNode("hidraw5", "0003:00000483:00004060", 1);
+    fs::remove(sysfs.nodePath("hidraw5"));
+    Outcome version = orvoctl({"version"}, sysfs.environment());
+    EXPECT_EQ(version.status, 1);
+    EXPECT_EQ(version.err, "orvoctl: the keyboard does not answer; is Orvo or another orvoctl using it?\n");
+    Outcome detect = orvoctl({"detect"}, sysfs.environment());
+    EXPECT_EQ(detect.status, 0);
+    EXPECT_EQ(detect.err, "");
+}
+
 TEST_F(Orvoctl, FlashSendsASoundFile)
 {
     writeText(folder / "fw.hex", soundFirmware);

@@ -67,7 +67,9 @@ void drawArrow(QPainter& p, bool up, Row row)
 // The thumb: a bar with round ends inside the cell's first and last kThumbCap rows, its middle rows alike.
 void drawThumb(QPainter& p, Row row)
 {
-    const Face face = faceOf(row);
+    // A resting thumb a shade lighter than a resting arrow, so that it reads against the groove.
+    const Face face =
+        row == NormalRow ? Face{QColor(98, 103, 112), QColor(78, 82, 90), QColor(58, 61, 67), {}} : faceOf(row);
     const QRectF body(3.5, 1.5, kSide - 7, kSide - 3);
     QLinearGradient across(body.topLeft(), body.topRight());
     across.setColorAt(0, face.first);

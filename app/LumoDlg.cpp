@@ -60,6 +60,9 @@ std::filesystem::path localPath(const QString& path)
 }
 
 // Why a profile could not be saved or loaded, in the language; empty when there is nothing to say.
+// Warnings of an import listed in its message; the rest is summed up by the count.
+constexpr std::size_t kWarningsShown = 5;
+
 QString profileProblem(const ProfileResult& result, const std::string& language)
 {
     const QString reason = QString::fromStdU16String(result.reason);
@@ -77,11 +80,25 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
     case ProfileStatus::Ok:
         break;
     }
+    QString problem;
     if (result.repaired)
-        return skin::textIn(
+        problem = skin::textIn(
             {u"配置文件已损坏，已尽可能读取其内容。", u"The profile was damaged and was read as far as it goes."},
             language);
-    return QString();
+    if (result.warningCount > 0) {
+        // The import went through; the user should still learn what it left out or kept in doubt.
+        if (!problem.isEmpty())
+            problem += QLatin1Char('\n');
+        problem += skin::textIn({u"配置文件中有 %1 处内容被略过或数值有误：", u"%1 entries of the profile were left "
+                                                                              u"out or hold doubtful values:"},
+                                language)
+                       .arg(result.warningCount);
+        for (std::size_t i = 0; i < std::min(result.warnings.size(), kWarningsShown); ++i)
+            problem += QLatin1Char('\n') + QString::fromStdU16String(result.warnings[i]);
+        if (static_cast<std::size_t>(result.warningCount) > kWarningsShown)
+            problem += QStringLiteral("\n…");
+    }
+    return problem;
 }
 
 const IUserPrompts::FileChoice kProfileChoice{QStringLiteral("profile1.prf"),

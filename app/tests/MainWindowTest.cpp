@@ -437,6 +437,27 @@ private slots:
         QVERIFY(!theAppData.askSaveOnExit);
     }
 
+    void importWarningsAreShownAfterTheRestWasRead()
+    {
+        writeFile(QStringLiteral("odd.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n"
+                                             "<CurrentSettings>\r\n"
+                                             "<KEY ID=\"4\" Level=\"1e9\" Mode=\"1\" HWCode=\"30\"/>\r\n"
+                                             "<KEY ID=\"5\" Level=\"0\" Mode=\"1\" HWCode=\"31\"/>\r\n"
+                                             "</CurrentSettings>\r\n</Orvo>\r\n");
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        ModalScript script({{false, folder.filePath(QStringLiteral("odd.prf"))}});
+        click(skin::mainwindow::Import);
+        QCOMPARE(script.seen.size(), 2);
+        const QString message = script.seen.value(1);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("1 entries of the profile were left out or hold doubtful values:\n")),
+            qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Level=\"1e9\"")), qPrintable(message));
+        QCOMPARE(theAppData.HWCode[keySlot(5, 0)], 31); // the good row was read
+        QCOMPARE(theAppData.HWCode[keySlot(4, 1)], 0);  // the bad one landed on no layer
+    }
+
     void unplugWithUnsavedWorkAsksThenEnds()
     {
         open();

@@ -121,13 +121,19 @@ QString CSkinnedDialog::text(const skin::Text& text) const
 
 void CSkinnedDialog::applySkin()
 {
-    m_background = m_resources.bitmap(m_layout.bitmaps.background);
-    m_hover = LazyBitmap{m_layout.bitmaps.hover, false, QImage()};
-    m_active = LazyBitmap{m_layout.bitmaps.active, false, QImage()};
+    usePictures(m_layout.bitmaps);
+    resize(m_background.isNull() ? QSize(m_layout.width, m_layout.height) : m_background.size());
+    centreOnScreen();
+}
+
+void CSkinnedDialog::usePictures(const skin::WindowBitmaps& pictures)
+{
+    m_background = m_resources.bitmap(pictures.background);
+    m_hover = LazyBitmap{pictures.hover, false, QImage()};
+    m_active = LazyBitmap{pictures.active, false, QImage()};
     if (m_background.isNull()) {
         m_shape = QRegion();
         clearMask();
-        resize(m_layout.width, m_layout.height);
     } else {
         // The shape is every pixel not of the key colour; painting only its rectangles leaves the rest of the
         // translucent window clear, without a converted copy of the picture.
@@ -137,9 +143,8 @@ void CSkinnedDialog::applySkin()
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             setMask(m_shape);
         }
-        resize(m_background.size());
     }
-    centreOnScreen();
+    update();
 }
 
 const QImage& CSkinnedDialog::take(LazyBitmap& bitmap) const

@@ -51,6 +51,9 @@ public:
     // Takes the layout's bitmaps. Without a background bitmap the window gets the layout's size and paints its
     // items on the shared brush. Resizes and centres the window.
     void applySkin();
+    // Takes another set of pictures, such as a page of a window of several pages, and repaints; the window keeps
+    // its size and place.
+    void usePictures(const skin::WindowBitmaps& pictures);
 
     // The hit test of the window system: stores the position as the last pointer position, updates every
     // clickable item's hovered flag (repainting the rects that change) and answers what the point means.

@@ -1,0 +1,583 @@
+#include "LumoDialogKeyMapSettings.h"
+
+#include <SkinResources.h>
+#include <SkinScrollBar.h>
+#include <layout/KeyDialogLayout.h>
+#include <layout/ScrollBarLayout.h>
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QToolTip>
+
+#include <algorithm>
+
+using namespace skin::keydialog;
+
+namespace {
+
+// A caption of the system's own that does not fit its item is drawn smaller, down to this font, then cut.
+constexpr int kSmallestCaptionFont = 9;
+
+bool isEnterKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isListRow(int id)
+{
+    return std::any_of(std::begin(kListRows), std::end(kListRows),
+                       [id](const skin::ButtonSpec& row) { return row.id == id; });
+}
+
+// The row of a list that an item id stands for, or -1.
+int rowOf(int id, int firstRow, int rows)
+{
+    return id >= firstRow && id < firstRow + rows ? id - firstRow : -1;
+}
+
+QRect qrectOf(const skin::SkinRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+const skin::SkinRect& entryBarRectOf(int page)
+{
+    switch (page) {
+    case CKeyMapSettings::SinglePage:
+        return kComboScrollBar;
+    case CKeyMapSettings::MacroPage:
+        return kMacroScrollBar;
+    default:
+        return kEmulationScrollBar;
+    }
+}
+
+// The first row item of a list page's entry list and its number of rows; rows 0 on other pages.
+struct EntryRows
+{
+    int first;
+    int rows;
+};
+
+EntryRows entryRowsOf(int page)
+{
+    switch (page) {
+    case CKeyMapSettings::SinglePage:
+        return {FirstComboRow, CKeyMapSettings::ComboRows};
+    case CKeyMapSettings::MacroPage:
+        return {FirstMacroRow, CKeyMapSettings::MacroRows};
+    case CKeyMapSettings::EmulationPage:
+        return {FirstEmulationRow, CKeyMapSettings::EmuRows};
+    default:
+        return {0, 0};
+    }
+}
+
+} // namespace
+
+CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resources, CAppData& data, QWidget* parent,
+                                                     CKeyMapSettings::FactoryCodeSource factoryCode)
+    : CSkinnedDialog(resources, data.language, kLayout, parent), m_settings(data, factoryCode)
+{
+    setModal(true);
+    for (CSkinItem& item : items()) {
+        if (isListRow(item.id)) {
+            item.isListRow = true;
+            item.fontIndex = kListRowFont;
+            item.textFormat = kListRowFormat;
+        }
+        if (std::find(std::begin(kModeLabels), std::end(kModeLabels), item.id) != std::end(kModeLabels)) {
+            item.activeTextColour = toQColor(kRecordingTextColour);
+        }
+        // Shown only while a recording runs.
+        if (std::find(std::begin(kStopRecordingLabels), std::end(kStopRecordingLabels), item.id) !=
+            std::end(kStopRecordingLabels)) {
+            item.visible = false;
+        }
+    }
+    m_allItems = items();
+    applySkin();
+    createControls();
+    m_settings.open();
+    refresh();
+}
+
+CLumoDialogKeyMapSettings::~CLumoDialogKeyMapSettings() = default;
+
+void CLumoDialogKeyMapSettings::createControls()
+{
+    // The edits draw orange on dark like the rest of the program's fields; the tooltip of the entries is blue on
+    // yellow.
+    setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { color: rgb(255, 111, 0); background: rgb(40, 40, 40);"
+                                 " border: none; }"
+                                 "QLineEdit:disabled { color: rgb(140, 90, 50); }"
+                                 "QToolTip { color: rgb(0, 0, 255); background: rgb(255, 255, 0);"
+                                 " border: 1px solid rgb(0, 0, 0); }"));
+    const QFont& font = resources().font(kTextFont);
+    auto numberEdit = [this, &font](const QString& name, const skin::SkinRect& rect) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setFont(font);
+        edit->setGeometry(qrectOf(rect));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->installEventFilter(this);
+        edit->hide();
+        return edit;
+    };
+    m_valueEdit = numberEdit(QStringLiteral("valueEdit"), kValueEdit);
+    connect(m_valueEdit, &QLineEdit::textEdited, this, &CLumoDialogKeyMapSettings::valueEdited);
+    // Typing the interval comes with the editing of macro steps; until then it only shows the value.
+    m_intervalEdit = numberEdit(QStringLiteral("intervalEdit"), kIntervalEdit);
+    m_intervalEdit->setEnabled(false);
+
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_nameEdit->setFont(font);
+    m_nameEdit->setAlignment(Qt::AlignCenter);
+    m_nameEdit->installEventFilter(this);
+    m_nameEdit->hide();
+
+    m_comboKeysEdit = new QPlainTextEdit(this);
+    m_comboKeysEdit->setObjectName(QStringLiteral("comboKeysEdit"));
+    m_comboKeysEdit->setFont(font);
+    m_comboKeysEdit->setReadOnly(true);
+    m_comboKeysEdit->setFrameShape(QFrame::NoFrame);
+    m_comboKeysEdit->setGeometry(qrectOf(kComboKeysEdit));
+    m_comboKeysEdit->hide();
+
+    const QImage barSkin = resources().bitmap(skin::scrollbar::kBitmap);
+    auto scrollBar = [this, &barSkin](const QString& name, bool entries) {
+        auto* bar = new CSkinScrollBar(Qt::Vertical, this);
+        bar->setObjectName(name);
+        bar->setSkinBitmap(barSkin);
+        bar->hide();
+        connect(bar, &CSkinScrollBar::scrolled, this,
+                [this, bar, entries](int code, int trackPos) { scrolled(*bar, code, trackPos, entries); });
+        return bar;
+    };
+    m_entryBar = scrollBar(QStringLiteral("entryScrollBar"), true);
+    m_contentBar = scrollBar(QStringLiteral("contentScrollBar"), false);
+}
+
+void CLumoDialogKeyMapSettings::refresh()
+{
+    showPageItems();
+    refreshItems();
+    refreshControls();
+    update();
+}
+
+void CLumoDialogKeyMapSettings::showPageItems()
+{
+    const int page = m_settings.page();
+    if (page == m_shownPage) {
+        return;
+    }
+    m_shownPage = page;
+    // Hit testing, clicks and painting consider the items of the page shown, and those of every page.
+    std::vector<CSkinItem>& shown = items();
+    shown.clear();
+    for (const CSkinItem& item : m_allItems) {
+        const int itemPage = pageOf(item.id);
+        if (itemPage == 0 || itemPage == page) {
+            shown.push_back(item);
+        }
+    }
+    m_dynamicCaptions.clear();
+    usePictures(kPageBitmaps[page - CKeyMapSettings::FirstPage]);
+    QToolTip::hideText();
+}
+
+void CLumoDialogKeyMapSettings::setDynamicCaption(int id, const std::u16string& text)
+{
+    CSkinItem* item = findItem(id);
+    if (item == nullptr) {
+        return;
+    }
+    // The item keeps a view: point it at the stored text after every change of that text.
+    std::u16string& stored = m_dynamicCaptions[id];
+    stored = text;
+    item->caption = skin::Text{stored, stored};
+}
+
+void CLumoDialogKeyMapSettings::showRows(int firstRow, int rows, const CItemList* list)
+{
+    for (int row = 0; row < rows; ++row) {
+        setDynamicCaption(firstRow + row, list != nullptr ? list->itemAt(row) : std::u16string());
+        if (CSkinItem* item = findItem(firstRow + row)) {
+            // An empty list has a cursor too; only a row on an item shows it.
+            const bool onItem = list != nullptr && std::int64_t{list->ViewStartAt} + row >= 0 &&
+                                std::int64_t{list->ViewStartAt} + row < static_cast<std::int64_t>(list->count());
+            item->active = onItem && row == list->CursorPos;
+        }
+    }
+}
+
+void CLumoDialogKeyMapSettings::refreshItems()
+{
+    const int page = m_settings.page();
+    for (const TabSpec& tab : kTabs) {
+        findItem(tab.button)->active = tab.page == page;
+    }
+    switch (page) {
+    case CKeyMapSettings::SinglePage: {
+        const bool single = m_settings.singleMode();
+        findItem(SingleMode)->active = single;
+        findItem(SingleModeLabel)->active = single;
+        findItem(ComboMode)->active = !single;
+        findItem(ComboModeLabel)->active = !single;
+        setDynamicCaption(KeyBox, m_settings.singleKeyName());
+        showRows(FirstComboRow, CKeyMapSettings::ComboRows, &m_settings.comboList());
+        break;
+    }
+    case CKeyMapSettings::MacroPage: {
+        showRows(FirstMacroRow, CKeyMapSettings::MacroRows, &m_settings.macroList());
+        showRows(FirstStepRow, CKeyMapSettings::MacroRows, &m_settings.macroContent());
+        const std::optional<int> playMode = m_settings.shownPlayMode();
+        findItem(TimesPlay)->active = playMode == 0;
+        findItem(PressPlay)->active = playMode == 1;
+        findItem(TogglePlay)->active = playMode == 2;
+        const bool autoInterval = m_settings.macroContent().IsAutoInterval;
+        findItem(AutoDelay)->active = autoInterval;
+        findItem(RecordDelay)->active = !autoInterval;
+        break;
+    }
+    case CKeyMapSettings::EmulationPage:
+        showRows(FirstEmulationRow, CKeyMapSettings::EmuRows, &m_settings.emuList());
+        showRows(FirstEmulationKeyRow, CKeyMapSettings::EmuRows, &m_settings.emuContent());
+        break;
+    default:
+        for (const EntrySpec& entry : kEntries) {
+            if (CSkinItem* item = pageOf(entry.id) == page ? findItem(entry.id) : nullptr) {
+                item->active = entry.code == m_settings.chosenCode(page);
+            }
+        }
+        break;
+    }
+}
+
+void CLumoDialogKeyMapSettings::refreshScrollBar(CSkinScrollBar& bar, const CKeyMapSettings::ScrollRange& range,
+                                                 std::int64_t selected)
+{
+    if (range.pageSize == 0) {
+        bar.hide();
+        return;
+    }
+    skin::ScrollInfo info;
+    bar.getScrollInfo(info, skin::scrollmask::Pos);
+    info.min = 0;
+    info.max = range.maximum;
+    info.page = range.pageSize;
+    // A position selects the item of its number, and the one past the last selects the last: the thumb moves
+    // only when it stands for another item than the selected one.
+    const int lastPos = std::max(0, range.maximum - range.pageSize + 1); // the number of items
+    if (std::min(info.pos, std::max(lastPos - 1, 0)) != selected) {
+        info.pos = static_cast<int>(std::clamp<std::int64_t>(selected, 0, lastPos));
+    }
+    bar.setScrollInfo(info, skin::scrollmask::Range | skin::scrollmask::Page | skin::scrollmask::Pos);
+    bar.show();
+}
+
+void CLumoDialogKeyMapSettings::refreshControls()
+{
+    const int page = m_settings.page();
+    const bool singlePage = page == CKeyMapSettings::SinglePage;
+    const bool macroPage = page == CKeyMapSettings::MacroPage;
+    const bool emulationPage = page == CKeyMapSettings::EmulationPage;
+
+    m_comboKeysEdit->setVisible(singlePage);
+    const QString comboText = QString::fromStdU16String(m_settings.comboText());
+    if (m_comboKeysEdit->toPlainText() != comboText) {
+        m_comboKeysEdit->setPlainText(comboText);
+    }
+
+    m_valueEdit->setVisible(macroPage || emulationPage);
+    m_valueEdit->setEnabled(emulationPage || m_settings.cyclesEditable());
+    const QString value = QString::fromStdU16String(m_settings.valueText());
+    if (m_valueEdit->text() != value) {
+        m_valueEdit->setText(value);
+    }
+    m_intervalEdit->setVisible(macroPage);
+    m_intervalEdit->setText(QString::number(m_settings.macroContent().Delay));
+
+    if (!m_settings.nameEditor()) {
+        m_nameEdit->hide();
+    } else if (m_nameEdit->isHidden()) {
+        openNameEditor();
+    }
+
+    if (page > CKeyMapSettings::EmulationPage) {
+        m_entryBar->hide();
+        m_contentBar->hide();
+        return;
+    }
+    const CItemList& entries = singlePage  ? m_settings.comboList()
+                               : macroPage ? m_settings.macroList()
+                                           : m_settings.emuList();
+    const skin::SkinRect& entryRect = entryBarRectOf(page);
+    // A skinned bar is as thick as its cells; without its skin it keeps the width of its place.
+    auto place = [](CSkinScrollBar& bar, const skin::SkinRect& rect) {
+        bar.setGeometry(rect.left, rect.top, bar.cellSize() > 0 ? bar.cellSize() : rect.width(), rect.height());
+    };
+    place(*m_entryBar, entryRect);
+    refreshScrollBar(*m_entryBar, m_settings.entryScrollRange(), entries.selectedIndex());
+    if (singlePage) {
+        m_contentBar->hide();
+        return;
+    }
+    const CItemList& content = macroPage ? m_settings.macroContent() : m_settings.emuContent();
+    place(*m_contentBar, macroPage ? kStepScrollBar : kEmulationKeyScrollBar);
+    refreshScrollBar(*m_contentBar, m_settings.contentScrollRange(), content.selectedIndex());
+}
+
+void CLumoDialogKeyMapSettings::openNameEditor()
+{
+    const CKeyMapSettings::NameEditor& editor = *m_settings.nameEditor();
+    const CSkinItem* row = findItem(entryRowsOf(m_settings.page()).first + editor.row);
+    if (row == nullptr) {
+        return;
+    }
+    m_nameEdit->setGeometry(row->qrect());
+    m_nameEdit->setText(QString::fromStdU16String(editor.text));
+    m_nameEdit->show();
+    m_nameEdit->setFocus();
+    // The proposed name is there to be typed over.
+    m_nameEdit->selectAll();
+}
+
+void CLumoDialogKeyMapSettings::commitNameEditor()
+{
+    if (!m_settings.nameEditor()) {
+        return;
+    }
+    m_settings.commitName(m_nameEdit->text().toStdU16String());
+    refresh();
+}
+
+void CLumoDialogKeyMapSettings::onCommand(int id)
+{
+    // The first click after a rename ends it; only "Confirm" and "Cancel" go on.
+    if (m_settings.nameEditor()) {
+        commitNameEditor();
+        if (id != Confirm && id != Cancel) {
+            return;
+        }
+    }
+    switch (id) {
+    case Confirm:
+        if (m_settings.confirm()) {
+            accept();
+        } else {
+            reject();
+        }
+        return;
+    case Cancel:
+    case Close:
+        reject();
+        return;
+    case Empty:
+        m_settings.empty();
+        break;
+    case Default:
+        m_settings.restoreDefault();
+        break;
+    case SingleMode:
+    case ComboMode:
+        m_settings.toggleSingleMode();
+        break;
+    case NewCombo:
+    case NewMacro:
+    case NewEmulation:
+        m_settings.newEntry();
+        break;
+    case DeleteCombo:
+    case RemoveMacro:
+    case RemoveEmulation:
+        m_settings.removeEntry();
+        break;
+    case TimesPlay:
+        m_settings.setPlayMode(0);
+        refresh();
+        m_valueEdit->setFocus();
+        return;
+    case PressPlay:
+        m_settings.setPlayMode(1);
+        break;
+    case TogglePlay:
+        m_settings.setPlayMode(2);
+        break;
+    default:
+        for (const TabSpec& tab : kTabs) {
+            if (tab.button == id) {
+                m_settings.showPage(tab.page);
+            }
+        }
+        for (const EntrySpec& entry : kEntries) {
+            if (entry.id == id) {
+                m_settings.chooseEntry(entry.code);
+            }
+        }
+        if (const EntryRows rows = entryRowsOf(m_settings.page()); rowOf(id, rows.first, rows.rows) >= 0) {
+            m_settings.clickEntryRow(rowOf(id, rows.first, rows.rows));
+        } else if (const int keyRow = rowOf(id, FirstEmulationKeyRow, CKeyMapSettings::EmuRows); keyRow >= 0) {
+            m_settings.clickContentRow(keyRow);
+        }
+        break;
+    }
+    refresh();
+}
+
+void CLumoDialogKeyMapSettings::scrolled(CSkinScrollBar& bar, int code, int trackPos, bool entries)
+{
+    // Moving the list ends a rename first, so that the edit never floats over another entry.
+    commitNameEditor();
+    skin::ScrollInfo info;
+    bar.getScrollInfo(info, skin::scrollmask::Range | skin::scrollmask::Page | skin::scrollmask::Pos);
+    int pos = info.pos;
+    switch (code) {
+    case skin::scroll::LineUp:
+        --pos;
+        break;
+    case skin::scroll::LineDown:
+        ++pos;
+        break;
+    case skin::scroll::PageUp:
+        pos -= info.page;
+        break;
+    case skin::scroll::PageDown:
+        pos += info.page;
+        break;
+    case skin::scroll::EndTrack:
+    case skin::scroll::Thumb:
+        pos = trackPos;
+        break;
+    default:
+        return;
+    }
+    info.pos = std::clamp(pos, info.min, std::max(info.min, info.max - info.page + 1));
+    bar.setScrollInfo(info, skin::scrollmask::Pos);
+    if (entries) {
+        m_settings.scrollEntries(info.pos);
+    } else {
+        m_settings.scrollContent(info.pos);
+    }
+    refresh();
+}
+
+void CLumoDialogKeyMapSettings::valueEdited(const QString& text)
+{
+    // Only what the user types: showing a value must not clamp it into the content.
+    if (const std::optional<std::u16string> shown = m_settings.editValue(text.toStdU16String())) {
+        m_valueEdit->setText(QString::fromStdU16String(*shown));
+    }
+}
+
+void CLumoDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on no item ends a rename too.
+    if (event->button() == Qt::LeftButton && itemIndexAt(event->position().toPoint()) < 0) {
+        commitNameEditor();
+    }
+    CSkinnedDialog::mouseReleaseEvent(event);
+}
+
+void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
+{
+    // Enter closes the dialog like Esc, without writing anything: only "Confirm" assigns.
+    if (isEnterKey(event)) {
+        reject();
+        return;
+    }
+    CSkinnedDialog::keyPressEvent(event);
+}
+
+bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_nameEdit) {
+        if (isEnterKey(event)) {
+            commitNameEditor();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            commitNameEditor();
+        }
+    } else if ((watched == m_valueEdit || watched == m_intervalEdit) && isEnterKey(event)) {
+        return true;
+    }
+    return CSkinnedDialog::eventFilter(watched, event);
+}
+
+bool CLumoDialogKeyMapSettings::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return CSkinnedDialog::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (const EntrySpec& entry : kEntries) {
+        const CSkinItem* item = entry.tooltip.en.empty() ? nullptr : findItem(entry.id);
+        if (item != nullptr && item->contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), text(entry.tooltip), this, item->qrect());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+void CLumoDialogKeyMapSettings::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    for (const CSkinItem& item : items()) {
+        paintItemImage(painter, item);
+    }
+    for (const CSkinItem& item : items()) {
+        paintCaption(painter, item);
+    }
+}
+
+void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem& item)
+{
+    if (item.id <= 0 || !(item.isLabel || item.isListRow) || !item.visible) {
+        return;
+    }
+    const QString caption = text(item.caption);
+    if (caption.isEmpty()) {
+        return;
+    }
+    const QRect area = item.qrect();
+    // Nothing is drawn past its item: the system's captions first take a smaller font, then they and the
+    // user's names are cut with an ellipsis.
+    int fontIndex = item.fontIndex;
+    while (!item.isListRow && fontIndex > kSmallestCaptionFont &&
+           QFontMetrics(resources().font(fontIndex)).horizontalAdvance(caption) > area.width()) {
+        --fontIndex;
+    }
+    const QFont& font = resources().font(fontIndex);
+    const QString shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, area.width());
+    int flags = Qt::AlignTop;
+    switch (item.textFormat) {
+    case skin::TextCentred:
+        flags |= Qt::AlignHCenter;
+        break;
+    case skin::TextRight:
+        flags |= Qt::AlignRight;
+        break;
+    default:
+        flags |= Qt::AlignLeft;
+        break;
+    }
+    painter.setFont(font);
+    painter.setPen(captionColour(item));
+    painter.drawText(area, flags, shown);
+}

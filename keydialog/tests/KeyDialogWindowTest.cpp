@@ -1,0 +1,310 @@
+// The key assignment dialog's window, driven by clicks at its items' rectangles and by keys, on the offscreen
+// platform. What the window decides is the logic's (KeyMapSettingsTest); these check that clicks, edits and scroll
+// bars reach it and that the window shows its state.
+
+#include "LumoDialogKeyMapSettings.h"
+
+#include <AppData.h>
+#include <KeyCatalogue.h>
+#include <KeyboardLayout.h>
+#include <SkinResources.h>
+#include <SkinScrollBar.h>
+#include <layout/KeyDialogLayout.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <initializer_list>
+#include <memory>
+
+using namespace skin::keydialog;
+
+namespace {
+
+constexpr int KeyQ = 30; // factory: Q on the first layer, nothing on the Fn layer
+
+QPoint centreOf(const skin::SkinRect& rect)
+{
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// A catalogue whose entries hold the given steps.
+CItemList catalogue(std::initializer_list<std::pair<const char16_t*, std::initializer_list<const char16_t*>>> entries)
+{
+    CItemList list(7);
+    for (const auto& [name, steps] : entries) {
+        list.append(name);
+        CItemList content(7);
+        for (const char16_t* step : steps) {
+            content.append(step);
+        }
+        list.setChild(list.CursorPos, content);
+    }
+    list.selectIndex(0);
+    return list;
+}
+
+} // namespace
+
+class KeyDialogWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CSkinResources> resources;
+    std::unique_ptr<CLumoDialogKeyMapSettings> dialog;
+
+    CLumoDialogKeyMapSettings& open(CKeyMapSettings::FactoryCodeSource factoryCode = factoryHWCode)
+    {
+        dialog = std::make_unique<CLumoDialogKeyMapSettings>(*resources, theAppData, nullptr, factoryCode);
+        dialog->show();
+        return *dialog;
+    }
+
+    void setKey(int mode, int hwCode, int layer = 0)
+    {
+        theAppData.Mode[keySlot(KeyQ, layer)] = mode;
+        theAppData.HWCode[keySlot(KeyQ, layer)] = hwCode;
+    }
+
+    void click(int id)
+    {
+        const CSkinItem* item = dialog->findItem(id);
+        QVERIFY2(item != nullptr, QByteArray::number(id));
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
+    }
+
+    QString caption(int id)
+    {
+        const CSkinItem* item = dialog->findItem(id);
+        return item != nullptr ? dialog->text(item->caption) : QStringLiteral("<no item %1>").arg(id);
+    }
+
+    bool active(int id)
+    {
+        const CSkinItem* item = dialog->findItem(id);
+        return item != nullptr && item->active;
+    }
+
+    template <typename Child>
+    Child* child(const char* name)
+    {
+        auto* found = dialog->findChild<Child*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("the dialog has no %s", name);
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        resources = std::make_unique<CSkinResources>();
+        // The scroll bars need their skin: without it they have no arrows to click.
+        QVERIFY(resources->loadResourceFileBesideProgram());
+        QVERIFY(resources->loadBitmaps() > 0);
+        buildKeyCatalogue();
+    }
+
+    void init()
+    {
+        resetToDefaults(theAppData);
+        theAppData.language = LANGUAGE_ENGLISH;
+        theAppData.currentKey = KeyQ;
+        theAppData.currentLayer = 0;
+        theAppData.PredefinedCombo = CItemList(5);
+        theAppData.PredefinedMacro = CItemList(7);
+        theAppData.PredefinedEmu = CItemList(7);
+    }
+
+    void cleanup() { dialog.reset(); }
+
+    void powerKeyOpensPageSevenWithItsEntry()
+    {
+        setKey(KeyMode::Power, 76);
+        open();
+        QCOMPARE(dialog->settings().page(), 7);
+        QVERIFY(active(702));
+        QVERIFY(!active(701) && !active(703));
+        QVERIFY(active(PowerTab));
+        // Its tab brings the page back with the choice kept.
+        click(MouseTab);
+        QCOMPARE(dialog->settings().page(), 5);
+        click(PowerTab);
+        QCOMPARE(dialog->settings().page(), 7);
+        QVERIFY(active(702));
+    }
+
+    void emptyThenConfirmClearsTheKeyAndKeepsItsCode()
+    {
+        setKey(KeyMode::Single, 29);
+        open();
+        QCOMPARE(caption(KeyBox), QStringLiteral("Q"));
+        click(Empty);
+        QCOMPARE(caption(KeyBox), QStringLiteral("-- --"));
+        click(Confirm);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(theAppData.Mode[keySlot(KeyQ, 0)], int(KeyMode::NotSet));
+        QCOMPARE(theAppData.HWCode[keySlot(KeyQ, 0)], 29);
+    }
+
+    void fnKeyConfirmedOnTheFirstLayerSetsBothLayers()
+    {
+        open();
+        click(FunctionTab);
+        click(607); // "Fn Key"
+        QVERIFY(active(607));
+        click(Confirm);
+        for (int layer = 0; layer < 2; ++layer) {
+            QCOMPARE(theAppData.Mode[keySlot(KeyQ, layer)], int(KeyMode::Function));
+            QCOMPARE(theAppData.HWCode[keySlot(KeyQ, layer)], 156);
+        }
+    }
+
+    void defaultOfTheExtraKeyShowsItOnPageOne()
+    {
+        setKey(KeyMode::Multimedia, 111);
+        open([](int, int) { return 160; });
+        QCOMPARE(dialog->settings().page(), 4);
+        click(Default);
+        QCOMPARE(dialog->settings().page(), 1);
+        QCOMPARE(caption(KeyBox), QStringLiteral("<>|"));
+        QVERIFY(active(SingleMode));
+        QVERIFY(active(SingleModeLabel));
+        // Default only prepares the page.
+        QCOMPARE(theAppData.Mode[keySlot(KeyQ, 0)], int(KeyMode::Multimedia));
+    }
+
+    void newMacroProposesANameAndRenamesInPlace()
+    {
+        open();
+        click(MacroTab);
+        click(NewMacro);
+        auto* editor = child<QLineEdit>("nameEdit");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("New Macro 1"));
+        QCOMPARE(editor->geometry(), dialog->findItem(FirstMacroRow)->qrect());
+        // Typed over the proposal; Enter commits the name and leaves the dialog open.
+        QTest::keyClicks(editor, QStringLiteral("Hello"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(dialog->settings().macroList().itemAt(0), std::u16string(u"Hello"));
+        QCOMPARE(caption(FirstMacroRow), QStringLiteral("Hello"));
+        QVERIFY(active(FirstMacroRow));
+
+        // A click on the selected row opens the editor on it; the next click anywhere commits and does nothing
+        // else, not even leaving the page.
+        click(FirstMacroRow);
+        QVERIFY(editor->isVisible());
+        editor->setText(QStringLiteral("Greeting"));
+        click(MouseTab);
+        QCOMPARE(dialog->settings().page(), 2);
+        QCOMPARE(caption(FirstMacroRow), QStringLiteral("Greeting"));
+    }
+
+    void scrollingTheMacroListShowsTheNewMacrosSteps()
+    {
+        theAppData.PredefinedMacro = catalogue({{u"One", {u"A"}}, {u"Two", {u"B", u"C"}}, {u"Three", {u"D"}}});
+        open();
+        click(MacroTab);
+        QCOMPARE(caption(FirstStepRow), QStringLiteral("A"));
+        auto* bar = child<CSkinScrollBar>("entryScrollBar");
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(183, 152, 15, 101));
+        const QPoint downArrow(bar->width() / 2, bar->height() - 3);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, downArrow);
+        QCOMPARE(bar->scrollInfo().pos, 1);
+        QVERIFY(active(FirstMacroRow + 1));
+        QCOMPARE(caption(FirstStepRow), QStringLiteral("B"));
+        QCOMPARE(caption(FirstStepRow + 1), QStringLiteral("C"));
+        QCOMPARE(child<CSkinScrollBar>("contentScrollBar")->scrollInfo().max, 8); // two steps, page of 7
+        // Past the last macro the bar stops and the last stays selected.
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, downArrow);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, downArrow);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, downArrow);
+        QCOMPARE(caption(FirstStepRow), QStringLiteral("D"));
+        QCOMPARE(bar->scrollInfo().pos, 3);
+    }
+
+    void enterClosesOnlyOutsideTheNumberEdits()
+    {
+        CItemList macros = catalogue({{u"Zero cycles", {u"A"}}});
+        macros.setChild(0, [] {
+            CItemList content(7);
+            content.append(u"A");
+            content.Cycles = 0; // only a profile can hold it
+            return content;
+        }());
+        theAppData.PredefinedMacro = macros;
+        open();
+        click(MacroTab);
+        auto* value = child<QLineEdit>("valueEdit");
+        // Shown as it is: only what the user types is clamped.
+        QCOMPARE(value->text(), QStringLiteral("0"));
+        QCOMPARE(dialog->settings().macroContent().Cycles, 0);
+        value->setFocus();
+        QTest::keyClick(value, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        value->selectAll();
+        QTest::keyClick(value, Qt::Key_Backspace);
+        QCOMPARE(value->text(), QStringLiteral("1"));
+        QTest::keyClicks(value, QStringLiteral("000"));
+        QCOMPARE(value->text(), QStringLiteral("255"));
+        QCOMPARE(dialog->settings().macroContent().Cycles, 255);
+
+        // Enter on the dialog itself closes it like Cancel.
+        dialog->setFocus();
+        QTest::keyClick(dialog.get(), Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(theAppData.Mode[keySlot(KeyQ, 0)], int(KeyMode::Single));
+    }
+
+    void captionsStayInsideTheirItems_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("other, English") << int(FunctionTab) << QString::fromLatin1(LANGUAGE_ENGLISH);
+        QTest::newRow("other, Chinese") << int(FunctionTab) << QString::fromLatin1(LANGUAGE_CHINESE);
+        QTest::newRow("tabs and macro names") << int(MacroTab) << QString::fromLatin1(LANGUAGE_ENGLISH);
+    }
+
+    void captionsStayInsideTheirItems()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, language);
+        theAppData.language = language.toStdString();
+        theAppData.PredefinedMacro = catalogue({{u"A macro whose name is far longer than its row", {u"A"}}});
+        open();
+        click(tab);
+        dialog->move(0, 0);
+        QTest::mouseMove(dialog.get(), QPoint(1, 1)); // nothing lit
+        const QImage all = dialog->grab().toImage();
+        int checked = 0;
+        for (CSkinItem& item : dialog->items()) {
+            if (!(item.isLabel || item.isListRow) || dialog->text(item.caption).isEmpty() || !item.visible) {
+                continue;
+            }
+            item.visible = false;
+            const QImage without = dialog->grab().toImage();
+            item.visible = true;
+            // A glyph's side bearing may reach a pixel past the item's edge.
+            const QRect inside = item.qrect().adjusted(-1, 0, 1, 0);
+            for (int y = 0; y < all.height(); ++y) {
+                for (int x = 0; x < all.width(); ++x) {
+                    if (!inside.contains(x, y) && all.pixel(x, y) != without.pixel(x, y)) {
+                        QFAIL(qPrintable(QStringLiteral("%1 draws at %2, %3").arg(item.id).arg(x).arg(y)));
+                    }
+                }
+            }
+            ++checked;
+        }
+        QVERIFY(checked > 10);
+    }
+};
+
+QTEST_MAIN(KeyDialogWindowTest)
+#include "KeyDialogWindowTest.moc"

@@ -5,7 +5,7 @@
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
-#include <OrvoSim.h>
+#include <OrvoConfig.h>
 #include <SkinResources.h>
 #include <layout/MainLayout.h>
 
@@ -32,8 +32,12 @@ bool wantsSimulation(int argc, char** argv)
 int CLumoApp::run(int argc, char** argv)
 {
     // Chosen before anything can open the keyboard; ORVO_SIMULATE=1 is read by the library itself.
-    if (wantsSimulation(argc, argv))
-        orvoSimEnable(std::string());
+    if (wantsSimulation(argc, argv)) {
+        std::string problem;
+        // The window then says that no keyboard is attached; this says why.
+        if (!orvoConfigure(orvoConfiguration().simulating(), &problem)) // ORVO_SIM_STATE or its usual place
+            std::fprintf(stderr, "Orvo: the simulated keyboard cannot start: %s\n", problem.c_str());
+    }
 
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Orvo"));

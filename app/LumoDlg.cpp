@@ -6,7 +6,7 @@
 #include <AppData.h>
 #include <KeyInfo.h>
 #include <KeyboardLayout.h>
-#include <OrvoSim.h>
+#include <OrvoConfig.h>
 #include <Profile.h>
 #include <SkinResources.h>
 #include <SkinText.h>
@@ -165,7 +165,7 @@ bool CLumoDlg::openWindow()
     informationBox->setPalette(palette);
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);
-    if (orvoSimActive())
+    if (orvoConfiguration().simulated())
         watcher.watchSimulatedKeyboard(keyboardAttached);
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
-#include <OrvoSim.h>
+#include <OrvoConfig.h>
 #include <SkinResources.h>
 #include <layout/MainLayout.h>
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir state;
-    if (!state.isValid() || !orvoSimEnable(state.filePath(QStringLiteral("keyboard.sim")).toStdString())) {
+    if (!state.isValid() ||
+        !orvoConfigure(orvoConfiguration().simulating(state.filePath(QStringLiteral("keyboard.sim")).toStdString()))) {
         std::fprintf(stderr, "screenshots: cannot start the simulated keyboard\n");
         return 1;
     }

@@ -24,7 +24,8 @@ enum class OpenStatus
 struct KeyboardOpening
 {
     OpenStatus status = OpenStatus::Absent;
-    std::string node; // the device node tried ("/dev/hidraw3"); empty when none was tried
+    std::string node;    // the device node tried ("/dev/hidraw3"); empty when none was tried
+    std::string problem; // Failed: what went wrong in words ("cannot read the replay trace …"), else empty
 };
 
 // The outcome of the library's last attempt to open the keyboard (CLumoHWI::__createDev). __createDev answers

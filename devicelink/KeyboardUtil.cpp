@@ -1,6 +1,7 @@
 #include "KeyboardUtil.h"
 
 #include "KeyDefine.h"
+#include "OrvoConfig.h"
 #include "OrvoSim.h"
 
 #include <algorithm>
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr int kDefaultReadTimeoutMs = 2000;
 constexpr int kCallersTimeout = 100000; // what every exchange passes; the read time-out bounds it
-std::atomic<int> configuredTimeoutMs{0};
 
 // Lower-case hex digits of id, as interface paths spell the ids: "0483", and "01" after "mi_".
 template <std::size_t digits>
@@ -58,8 +57,8 @@ bool vendorInterface(std::u16string_view path)
 
 CKeyboardUtil::CKeyboardUtil(std::unique_ptr<hid::Device> device) : device(std::move(device))
 {
-    if (const char* path = std::getenv("ORVO_HID_TRACE"); path && *path)
-        traceFile = std::fopen(path, "ae");
+    if (const std::string path = orvoConfiguration().traceFile; !path.empty())
+        traceFile = std::fopen(path.c_str(), "ae");
 }
 
 CKeyboardUtil::~CKeyboardUtil()
@@ -154,7 +153,7 @@ std::unique_ptr<CLumoUtil> openKeyboard()
     for (const std::u16string& path : backend.interfacePaths()) {
         if (matchKeyboardPath(path)) {
             hid::OpenResult result = backend.tryOpen(path);
-            opening = {result.status, std::move(result.node)};
+            opening = {result.status, std::move(result.node), std::move(result.problem)};
             device = std::move(result.device);
             found = true;
             break;
@@ -190,17 +189,12 @@ int keyboardType()
 
 int readTimeoutMs()
 {
-    if (int configured = configuredTimeoutMs.load(std::memory_order_relaxed); configured > 0)
-        return configured;
-    static const int fromEnvironment = [] {
-        const char* text = std::getenv("ORVO_HID_TIMEOUT_MS");
-        int value = text ? std::atoi(text) : 0;
-        return value > 0 ? value : kDefaultReadTimeoutMs;
-    }();
-    return fromEnvironment;
+    return orvoConfiguration().readTimeoutMs;
 }
 
 void orvoSetReadTimeout(int milliseconds)
 {
-    configuredTimeoutMs.store(std::max(milliseconds, 0));
+    OrvoConfig config = orvoConfiguration();
+    config.readTimeoutMs = milliseconds > 0 ? milliseconds : orvoEnvironmentConfig().readTimeoutMs;
+    orvoConfigure(config);
 }

@@ -10,7 +10,7 @@
 #include <KeyDefine.h>
 #include <KeyboardAccess.h>
 #include <KeyboardLayout.h>
-#include <OrvoSim.h>
+#include <OrvoConfig.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,7 +112,7 @@ CDeviceCommands::~CDeviceCommands()
 // returns whether it did.
 bool CDeviceCommands::explainSimulationProblem()
 {
-    std::string problem = orvoSimProblem();
+    const std::string problem = lastKeyboardOpening().problem;
     if (problem.empty())
         return false;
     io.fail(EXIT_USAGE, "%s", problem.c_str());
@@ -179,7 +179,7 @@ int CDeviceCommands::detect()
     std::fprintf(io.out, "keyboard present, device type %d\n", device.DetectDeviceType());
     // Only an opening tells whether this user may use the keyboard. The simulated one always may, and opening
     // it would load its state.
-    if (!orvoSimActive() && device.__createDev())
+    if (!orvoConfiguration().simulated() && device.__createDev())
         explainPermissionProblem(false);
     device.__closeDev();
     return EXIT_OK;

@@ -7,7 +7,7 @@
 
 #include <AppData.h>
 #include <KeyboardLayout.h>
-#include <OrvoSim.h>
+#include <OrvoConfig.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +18,10 @@ namespace {
 
 int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
 {
+    OrvoConfig config = orvoConfiguration();
     if (!invocation.traceFile.empty()) {
         // Every transport the library opens appends its reports here.
-        setenv("ORVO_HID_TRACE", invocation.traceFile.c_str(), 1);
+        config.traceFile = invocation.traceFile;
         std::FILE* probe = std::fopen(invocation.traceFile.c_str(), "a");
         if (!probe)
             return io.fail(EXIT_USAGE, "cannot write the trace file %s: %s", invocation.traceFile.c_str(),
@@ -29,9 +30,15 @@ int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
     }
     buildKeyCatalogue();
     theAppData.language = LANGUAGE_ENGLISH;
+    if (invocation.simulate)
+        config = config.simulating();
+    // Otherwise the library keeps what the environment asks for, and a simulated keyboard's unreadable state
+    // only matters to the commands that open it.
+    if (!invocation.simulate && invocation.traceFile.empty())
+        return EXIT_OK;
     // The library names the state file and what is wrong with it.
-    if (invocation.simulate && !orvoSimEnable(std::string()))
-        return io.fail(EXIT_USAGE, "%s", orvoSimProblem().c_str());
+    if (std::string problem; !orvoConfigure(config, &problem))
+        return io.fail(EXIT_USAGE, "%s", problem.c_str());
     return EXIT_OK;
 }
 

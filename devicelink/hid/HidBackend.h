@@ -30,7 +30,8 @@ struct OpenResult
 {
     std::unique_ptr<Device> device;
     OpenStatus status = OpenStatus::Failed;
-    std::string node; // the device node the backend tried; empty when it has none
+    std::string node;    // the device node the backend tried; empty when it has none
+    std::string problem; // Failed: what went wrong, in words, when the backend knows more than the status
 };
 
 class Backend
@@ -41,16 +42,12 @@ public:
     // (lower-case hex). Empty when there are none or they cannot be listed.
     virtual std::vector<std::u16string> interfacePaths() = 0;
     // Opens an interface for reading and writing, exclusively: while one is open, a second opener's reports
-    // fail. Returns null when the interface cannot be opened at all; a device that another opener holds is
-    // returned, but its reports fail.
-    virtual std::unique_ptr<Device> open(const std::u16string& path) = 0;
-    // Opens as open does and says how it went: Opened, Busy (the device is returned, its reports fail), or why
-    // there is no device (Absent, PermissionDenied, Failed).
+    // fail. Says how it went: Opened, Busy (the device is returned, but its reports fail), or why there is no
+    // device (Absent, PermissionDenied, Failed).
     virtual OpenResult tryOpen(const std::u16string& path) = 0;
 };
 
-// The backend in use: the simulated keyboard when it was turned on (OrvoSim.h, ORVO_SIMULATE=1 or
-// ORVO_HID_REPLAY), else hidraw.
+// The backend in use: the simulated keyboard when the configuration turns it on (OrvoConfig.h), else hidraw.
 Backend& currentBackend();
 
 // Interface path in the form discovery reads: "<scheme>#vid_xxxx&pid_xxxx&mi_xx#<node>".

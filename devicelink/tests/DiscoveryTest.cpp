@@ -43,19 +43,15 @@ class HidrawDiscovery : public ::testing::Test
 protected:
     void SetUp() override
     {
-        orvoSimDisable();
-        unsetenv("ORVO_SIMULATE");
-        unsetenv("ORVO_HID_REPLAY");
-        setenv("ORVO_SYSFS_ROOT", sysfs.sysRoot().c_str(), 1);
-        setenv("ORVO_DEV_ROOT", sysfs.devRoot().c_str(), 1);
-        orvoSetReadTimeout(50);
+        OrvoConfig config = orvoConfiguration();
+        config.simulate = false;
+        config.replayTrace.clear();
+        config.sysfsRoot = sysfs.sysRoot();
+        config.devRoot = sysfs.devRoot();
+        config.readTimeoutMs = 50;
+        orvoConfigure(config);
     }
-    void TearDown() override
-    {
-        unsetenv("ORVO_SYSFS_ROOT");
-        unsetenv("ORVO_DEV_ROOT");
-        orvoSetReadTimeout(0);
-    }
+    void TearDown() override { orvoResetConfiguration(); }
     void addNode(const std::string& node, const std::string& hidId, int interface, int physInterface = 0)
     {
         sysfs.addNode(node, hidId, interface, physInterface);

@@ -127,6 +127,7 @@ TEST(SimEnvironment, SimulateKeepsTheStateUnderXdgStateHomeUnlessSimStateSaysOth
             unsetenv("ORVO_SIM_STATE");
         else
             setenv("ORVO_SIM_STATE", stateFile.c_str(), 1);
+        orvoResetConfiguration(); // as a program started with this environment
         CLumoHWI device;
         ASSERT_TRUE(orvoSimActive());
         ASSERT_TRUE(device.__createDev());
@@ -136,6 +137,8 @@ TEST(SimEnvironment, SimulateKeepsTheStateUnderXdgStateHomeUnlessSimStateSaysOth
     }
     unsetenv("ORVO_SIMULATE");
     unsetenv("ORVO_SIM_STATE");
+    unsetenv("XDG_STATE_HOME");
+    orvoResetConfiguration();
     EXPECT_FALSE(orvoSimActive());
 }
 
@@ -307,7 +310,9 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
     for (int i = 0; i < 243; ++i)
         lights[i] = (i * 7) % 101;
     std::string trace = dir.file("trace.txt");
-    setenv("ORVO_HID_TRACE", trace.c_str(), 1);
+    OrvoConfig config = orvoConfiguration();
+    config.traceFile = trace;
+    ASSERT_TRUE(orvoConfigure(config));
     {
         CLumoHWI device;
         ASSERT_TRUE(device.__createDev());
@@ -318,7 +323,9 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
         ASSERT_TRUE(device.readKeyLightFromDev());
         ASSERT_TRUE(device.WriteFirmwareToKeyboard(firmwareText, sizeof firmwareText - 1, 0));
     }
-    unsetenv("ORVO_HID_TRACE");
+    const long long reports = orvoSimReportCount();
+    config.traceFile.clear();
+    ASSERT_TRUE(orvoConfigure(config));
     std::ifstream in(trace);
     std::string line;
     std::getline(in, line);
@@ -328,11 +335,12 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
         ASSERT_EQ(line.size(), 130u);
         ++lines;
     }
-    EXPECT_EQ(lines, orvoSimReportCount());
+    EXPECT_EQ(lines, reports);
 
     // Replay: no keyboard memory at all, the answers come from the trace.
-    orvoSimDisable();
-    setenv("ORVO_HID_REPLAY", trace.c_str(), 1);
+    config.simulate = false;
+    config.replayTrace = trace;
+    ASSERT_TRUE(orvoConfigure(config));
     CLumoHWI device;
     ASSERT_TRUE(device.__createDev());
     ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
@@ -340,7 +348,8 @@ TEST_F(SimKeyboard, TraceRecordsEveryReportAndReplayAnswersFromIt)
     ASSERT_TRUE(device.setKeyboardLightArea(lights.data()));
     ASSERT_TRUE(device.readKeyLightFromDev());
     ASSERT_TRUE(device.WriteFirmwareToKeyboard(firmwareText, sizeof firmwareText - 1, 0));
-    unsetenv("ORVO_HID_REPLAY");
+    config.replayTrace.clear();
+    orvoConfigure(config);
     for (auto [slot, array] : mixedTable())
         EXPECT_EQ(configurationOf(device, slot / 100, slot % 100), array);
     std::vector<int> read(243, -1);

@@ -82,11 +82,10 @@ protected:
     }
     void TearDown() override
     {
-        orvoSimDisable();
         unsetenv("ORVO_SIMULATE");
         unsetenv("ORVO_SIM_STATE");
         unsetenv("ORVO_HID_REPLAY");
-        orvoSetReadTimeout(0);
+        orvoResetConfiguration();
     }
     TempDir dir;
 };
@@ -152,17 +151,21 @@ TEST_F(SimFiles, FileThatIsNoRegularFileOrTooLargeIsRefusedWithItsReason)
             // Turned on by the environment, the keyboard cannot be opened, for the same reason.
             setenv("ORVO_SIMULATE", "1", 1);
             setenv("ORVO_SIM_STATE", path.c_str(), 1);
+            orvoResetConfiguration();
             EXPECT_FALSE(versionAnswers(device));
             EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Failed);
             EXPECT_EQ(orvoSimProblem(), expected);
             unsetenv("ORVO_SIMULATE");
             unsetenv("ORVO_SIM_STATE");
+            orvoResetConfiguration();
         } else {
             setenv("ORVO_HID_REPLAY", path.c_str(), 1);
+            orvoResetConfiguration();
             EXPECT_FALSE(versionAnswers(device));
             EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Failed);
             EXPECT_EQ(orvoSimProblem(), "cannot read the replay trace " + path + ": " + c.reason);
             unsetenv("ORVO_HID_REPLAY");
+            orvoResetConfiguration();
         }
         struct stat after
         {};

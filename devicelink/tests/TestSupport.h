@@ -5,6 +5,7 @@
 
 #include "KeyDefine.h"
 #include "KeyboardUtil.h"
+#include "OrvoConfig.h"
 #include "OrvoSim.h"
 #include "WindowMessages.h"
 

@@ -1,5 +1,7 @@
 #include "hid/linux/HidrawBackend.h"
 
+#include "OrvoConfig.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,12 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string rootFrom(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    return value && *value ? value : fallback;
-}
 
 std::string readFirstLine(const fs::path& file)
 {
@@ -147,7 +143,7 @@ class HidrawBackend : public hid::Backend
 public:
     std::vector<std::u16string> interfacePaths() override
     {
-        fs::path classDir = fs::path(rootFrom("ORVO_SYSFS_ROOT", "/sys")) / "class" / "hidraw";
+        fs::path classDir = fs::path(orvoConfiguration().sysfsRoot) / "class" / "hidraw";
         std::error_code error;
         std::vector<std::string> nodes;
         for (fs::directory_iterator it(classDir, error), end; !error && it != end; it.increment(error)) {
@@ -165,12 +161,10 @@ public:
         return paths;
     }
 
-    std::unique_ptr<hid::Device> open(const std::u16string& path) override { return tryOpen(path).device; }
-
     hid::OpenResult tryOpen(const std::u16string& path) override
     {
         hid::OpenResult result;
-        result.node = (fs::path(rootFrom("ORVO_DEV_ROOT", "/dev")) / hid::nodeOfPath(path)).string();
+        result.node = (fs::path(orvoConfiguration().devRoot) / hid::nodeOfPath(path)).string();
         int fd = ::open(result.node.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             result.status = openFailure(errno);

@@ -1,6 +1,7 @@
 #include "hid/sim/SimBackend.h"
 
 #include "HexDigit.h"
+#include "OrvoConfig.h"
 #include "OrvoSim.h"
 #include "hid/sim/SimKeyboard.h"
 
@@ -35,8 +36,6 @@ constexpr std::size_t kMaxReplaySize = std::size_t{64} << 20;
 struct SimWorld
 {
     std::mutex lock;
-    bool enabledByCall = false;
-    std::string enabledPath;     // state file given to orvoSimEnable, resolved
     std::string loadedPath;      // state file whose contents the keyboard holds
     std::string heldPath;        // state file whose keyboard a connection of this process holds
     std::string savedSideDigest; // firmware side file that the state file on disk names
@@ -55,36 +54,9 @@ SimWorld& world()
     return *instance;
 }
 
-bool envSet(const char* name, const char* value = nullptr)
+std::string statePath()
 {
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return false;
-    return !value || std::strcmp(text, value) == 0;
-}
-
-std::string defaultStatePath()
-{
-    if (const char* state = std::getenv("ORVO_SIM_STATE"); state && *state)
-        return state;
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "state";
-    else
-        base = std::filesystem::temp_directory_path();
-    return (base / "orvo" / "simulated-keyboard.state").string();
-}
-
-bool simulationOn(const SimWorld& w)
-{
-    return w.enabledByCall || envSet("ORVO_SIMULATE", "1") || envSet("ORVO_HID_REPLAY");
-}
-
-std::string statePath(const SimWorld& w)
-{
-    return w.enabledByCall ? w.enabledPath : defaultStatePath();
+    return orvoConfiguration().simStateFile;
 }
 
 // The state file is replaced on every save, so the lock lives in a file of its own that stays.
@@ -299,7 +271,7 @@ bool saveState(SimWorld& w, const std::string& path)
 
 void ensureLoaded(SimWorld& w, bool withImage = false)
 {
-    std::string path = statePath(w);
+    std::string path = statePath();
     if (w.loadedPath == path && (!withImage || w.keyboard.firmware.runsLoaded))
         return;
     std::string reason;
@@ -398,17 +370,17 @@ public:
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
         w.problem.clear();
-        if (const char* trace = std::getenv("ORVO_HID_REPLAY"); trace && *trace && !w.enabledByCall) {
+        if (const std::string trace = orvoConfiguration().replayTrace; !trace.empty()) {
             device->replay = std::make_unique<Replay>();
             std::string reason;
             if (!device->replay->load(trace, reason)) {
-                w.problem = "cannot read the replay trace " + std::string(trace) + ": " + reason;
+                w.problem = "cannot read the replay trace " + trace + ": " + reason;
                 return result;
             }
             device->usable = true;
             return opened(std::move(device), OpenStatus::Opened);
         }
-        std::string path = statePath(w);
+        std::string path = statePath();
         if (stateIsNoRegularFile(path)) {
             w.problem = stateProblem(path, "not a regular file");
             return result;
@@ -531,10 +503,8 @@ public:
         return paths;
     }
 
-    std::unique_ptr<hid::Device> open(const std::u16string& path) override { return tryOpen(path).device; }
-
-    // Busy while another connection holds the keyboard; Failed when its trace or state file cannot be read
-    // (orvoSimProblem says why).
+    // Busy while another connection holds the keyboard; Failed, with the problem in words, when its trace or
+    // state file cannot be read.
     hid::OpenResult tryOpen(const std::u16string& path) override
     {
         {
@@ -546,7 +516,10 @@ public:
                 return absent;
             }
         }
-        return SimDevice::open();
+        hid::OpenResult result = SimDevice::open();
+        if (!result.device)
+            result.problem = orvoSimProblem();
+        return result;
     }
 };
 
@@ -566,25 +539,18 @@ namespace hid {
 Backend* simBackendIfActive()
 {
     static SimBackend backend;
-    SimWorld& w = world();
-    std::lock_guard guard(w.lock);
-    return simulationOn(w) ? &backend : nullptr;
+    return orvoConfiguration().simulated() ? &backend : nullptr;
 }
 
-} // namespace hid
-
-bool orvoSimEnable(const std::string& stateFile)
+bool configureSimulation(const OrvoConfig& config, std::string& problem)
 {
+    if (!config.simulate || !config.replayTrace.empty())
+        return true; // off, or answering from a trace that is read when the keyboard is opened
     SimWorld& w = world();
     std::lock_guard guard(w.lock);
-    std::string path = stateFile;
-    if (path.empty())
-        path = defaultStatePath();
-    std::string reason;
-    Load load = loadState(w, path, false, reason);
+    Load load = loadState(w, config.simStateFile, false, problem);
     if (load == Load::Failed) {
-        w.problem = reason;
-        w.enabledByCall = false;
+        w.problem = problem;
         return false;
     }
     if (load == Load::Busy) { // read when the keyboard is opened or looked at
@@ -592,8 +558,6 @@ bool orvoSimEnable(const std::string& stateFile)
         w.loadedPath.clear();
     }
     w.problem.clear();
-    w.enabledByCall = true;
-    w.enabledPath = path;
     w.plugged = true;
     w.answering = true;
     w.otherProductFirst = false;
@@ -604,11 +568,20 @@ bool orvoSimEnable(const std::string& stateFile)
     return true;
 }
 
+} // namespace hid
+
+bool orvoSimEnable(const std::string& stateFile)
+{
+    return orvoConfigure(
+        orvoConfiguration().simulating(stateFile.empty() ? orvoEnvironmentConfig().simStateFile : stateFile));
+}
+
 void orvoSimDisable()
 {
-    SimWorld& w = world();
-    std::lock_guard guard(w.lock);
-    w.enabledByCall = false;
+    OrvoConfig config = orvoConfiguration();
+    config.simulate = false;
+    config.replayTrace.clear();
+    orvoConfigure(config);
 }
 
 std::string orvoSimProblem()
@@ -620,7 +593,7 @@ std::string orvoSimProblem()
 
 bool orvoSimActive()
 {
-    return hid::simBackendIfActive() != nullptr;
+    return orvoConfiguration().simulated();
 }
 
 void orvoSimSetPlugged(bool plugged)

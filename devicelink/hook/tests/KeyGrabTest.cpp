@@ -1,4 +1,6 @@
 #include "KeyGrab.h"
+#include "OrvoConfig.h"
+#include "OrvoSim.h"
 
 #include <gtest/gtest.h>
 
@@ -420,7 +422,9 @@ TEST_F(FakeDevices, NoKeyboardToOpenIsReportedAsNotInstalled)
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "event0") << "not a device";
     for (std::filesystem::path tried : {dir, dir / "missing"}) {
-        setenv("ORVO_INPUT_DIR", tried.c_str(), 1);
+        OrvoConfig config = orvoConfiguration();
+        config.inputDir = tried.string();
+        orvoConfigure(config);
         Window window;
         InstallHook(window.id);
         EXPECT_FALSE(IsHookInstalled()) << tried;
@@ -430,6 +434,6 @@ TEST_F(FakeDevices, NoKeyboardToOpenIsReportedAsNotInstalled)
         EXPECT_EQ(window.messages(), (std::vector<Message>{{WM_HOOK_KEY, up | 0x41, 0}})) << tried;
         UninstallHook();
     }
-    unsetenv("ORVO_INPUT_DIR");
+    orvoResetConfiguration();
     std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include "LumoDlg.h"
 
 #include "DeviceWorker.h"
+#include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 
 #include <AppData.h>
@@ -271,13 +272,22 @@ void CLumoDlg::onCommand(int id)
         openWebSite();
         break;
     default:
-        if (const int key = keyOfItem(id)) {
-            theAppData.currentKey = key;
-            update();
-        }
+        if (const int key = keyOfItem(id))
+            editKey(key);
         // The backlight (94) and firmware (97) dialogs come with their own windows.
         break;
     }
+}
+
+void CLumoDlg::editKey(int key)
+{
+    theAppData.currentKey = key;
+    CLumoDialogKeyMapSettings dialog(resources(), theAppData, this);
+    // Confirmed changes are the user's work, to be offered for saving like a transfer.
+    if (dialog.exec() == QDialog::Accepted)
+        theAppData.askSaveOnExit = true;
+    updateInformation();
+    update();
 }
 
 void CLumoDlg::switchLanguage()

@@ -48,6 +48,8 @@ private:
     void updateActiveKeys();
     void updateInformation();
 
+    // Runs the key assignment dialog on a key of the layer shown.
+    void editKey(int key);
     void switchLanguage();
     void openHelp();
     void hideToTray();
@@ -59,7 +61,8 @@ private:
     void switchLayer();
     void openWebSite();
 
-    // Asks "Save configuration file?" when a transfer happened since the start, and saves on Yes.
+    // Asks "Save configuration file?" when a transfer or a confirmed key assignment happened since the start,
+    // and saves on Yes.
     void askSaveBeforeLeaving();
     void saveProfileTo(const QString& path);
     void showMessage(const QString& text);

@@ -2,6 +2,7 @@
 // rectangles. Messages, questions and file choosers are answered by a script in place of the dialogs.
 
 #include "DeviceWorker.h"
+#include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
 
@@ -156,6 +157,29 @@ private:
         file.write(content);
     }
 
+    // Clicks a key in the main window and, in the key dialog that it runs, the items in order; the dialog must
+    // close by then.
+    void editKey(int key, std::initializer_list<int> clicks)
+    {
+        bool closed = false;
+        QTimer::singleShot(0, window.get(), [&closed, clicks] {
+            auto* dialog = qobject_cast<CLumoDialogKeyMapSettings*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                qFatal("the key has no key dialog");
+            for (int id : clicks) {
+                const CSkinItem* item = dialog->findItem(id);
+                if (item == nullptr)
+                    qFatal("the key dialog shows no item %d", id);
+                QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
+            }
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, keyCentre(key));
+        QVERIFY2(closed, "the key dialog stayed open");
+    }
+
     void pointAt(QPoint position)
     {
         QMouseEvent move(QEvent::MouseMove, position, window->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
@@ -303,6 +327,55 @@ private slots:
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
                                   "F3 (Fn Layer)")});
         QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
+    }
+
+    void keyDialogAssignmentsReachTheKeyboard()
+    {
+        using namespace skin::keydialog;
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        // Catalogues as a profile brings them; recording new contents is not the dialog's yet.
+        CItemList copy(5);
+        copy.append(u"Left CONTROL");
+        copy.append(u"C");
+        theAppData.PredefinedCombo.append(u"Paste");
+        theAppData.PredefinedCombo.append(u"Copy");
+        theAppData.PredefinedCombo.setChild(1, copy);
+        theAppData.PredefinedCombo.selectIndex(0);
+        CItemList steps(7);
+        steps.append(u"Q");
+        steps.append(u"W");
+        steps.IsAutoInterval = true;
+        steps.Delay = 20;
+        theAppData.PredefinedMacro.append(u"QW");
+        theAppData.PredefinedMacro.setChild(0, steps);
+
+        editKey(1, {MultimediaTab, 402, Confirm}); // Play/Pause
+        QVERIFY(theAppData.askSaveOnExit);
+        QCOMPARE(window->informationText(), QStringLiteral("First Layer: Play/Pause\nFn Layer: Backlight 100%"));
+        editKey(2, {ComboMode, FirstComboRow + 1, Confirm});
+        editKey(3, {MacroTab, PressPlay, Confirm});
+        // A cancelled dialog changes nothing.
+        const ModelCopy before = ModelCopy::take();
+        editKey(4, {MouseTab, 506, Cancel});
+        QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
+
+        ModalScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
+        QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 0, 0, 20, 2, 29, 30}));
+        QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
+    }
+
+    void cancelledKeyDialogLeavesNoUnsavedWork()
+    {
+        open();
+        editKey(5, {skin::keydialog::Default, skin::keydialog::Cancel});
+        ModalScript script({{false, {}}});
+        click(skin::mainwindow::Exit);
+        QCOMPARE(script.seen, QStringList{});
     }
 
     void failedExchangeShowsFailure_data()

@@ -12,6 +12,7 @@
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 #include <layout/ProgressLayout.h>
 

@@ -4,37 +4,55 @@
 
 #include <layout/Windows.h>
 
+#include <algorithm>
 #include <array>
 
 // Each window's pictures, drawn by its own artwork file. Need a QGuiApplication (fonts).
 QImage drawMainWindow(artwork::ItemState state);
 QImage drawProgressDialog(artwork::ItemState state);
+// Page 1 to 7 of the key dialog (layout/KeyDialogLayout.h).
+QImage drawKeyDialog(artwork::ItemState state, int page);
 // The scroll bars' skin (layout/ScrollBarLayout.h).
 QImage drawScrollBarSkin();
 
-// The windows this generator draws, with their descriptors.
+// The windows this generator draws, with their descriptors. A window of pages draws each page by drawPage,
+// page 1 first; any other by draw.
 struct WindowArtwork
 {
     const skin::WindowLayout* layout;
     QImage (*draw)(artwork::ItemState state);
+    QImage (*drawPage)(artwork::ItemState state, int page) = nullptr;
 };
 inline constexpr WindowArtwork kArtwork[] = {
     {&skin::mainwindow::kLayout, drawMainWindow},
     {&skin::progress::kLayout, drawProgressDialog},
+    {&skin::keydialog::kLayout, nullptr, drawKeyDialog},
 };
+static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const WindowArtwork& window) {
+    return window.layout->pages.empty() ? window.draw != nullptr : window.drawPage != nullptr;
+}));
 
 // The controls this generator draws, one bitmap each, in the order of skin::kControlBitmapIds.
 inline constexpr QImage (*kControlArtwork[])() = {drawScrollBarSkin};
 static_assert(std::size(kControlArtwork) == std::size(skin::kControlBitmapIds));
 
-// The bitmap ids this generator draws: three per window, one per control.
+// The bitmap ids this generator draws: three per window or page, one per control.
 inline constexpr auto kDrawnBitmapIds = [] {
-    std::array<int, std::size(kArtwork) * 3 + std::size(kControlArtwork)> ids{};
+    constexpr std::size_t pictureSets = [] {
+        std::size_t count = 0;
+        for (const WindowArtwork& window : kArtwork) {
+            count += skin::picturesOf(*window.layout).size();
+        }
+        return count;
+    }();
+    std::array<int, pictureSets * 3 + std::size(kControlArtwork)> ids{};
     std::size_t n = 0;
     for (const WindowArtwork& window : kArtwork) {
-        ids[n++] = window.layout->bitmaps.background;
-        ids[n++] = window.layout->bitmaps.hover;
-        ids[n++] = window.layout->bitmaps.active;
+        for (const skin::WindowBitmaps& pictures : skin::picturesOf(*window.layout)) {
+            ids[n++] = pictures.background;
+            ids[n++] = pictures.hover;
+            ids[n++] = pictures.active;
+        }
     }
     for (int id : skin::kControlBitmapIds) {
         ids[n++] = id;

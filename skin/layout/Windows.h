@@ -2,49 +2,76 @@
 
 // Every skinned window of the program, and from them the skin bitmaps that the program loads at start.
 
+#include "KeyDialogLayout.h"
 #include "MainLayout.h"
 #include "ProgressLayout.h"
 #include "ScrollBarLayout.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace skin {
 
-inline constexpr const WindowLayout* kWindows[] = {&mainwindow::kLayout, &progress::kLayout};
+inline constexpr const WindowLayout* kWindows[] = {&mainwindow::kLayout, &progress::kLayout, &keydialog::kLayout};
+
+// The picture sets of a window: one per page for a window of pages, page 1 first, else its only one.
+constexpr std::span<const WindowBitmaps> picturesOf(const WindowLayout& window)
+{
+    return window.pages.empty() ? std::span<const WindowBitmaps>(&window.bitmaps, 1) : window.pages;
+}
+
+// A window of pages shows page 1 first, from the pictures its descriptor names.
+constexpr bool pagedWindowsStartOnPageOne()
+{
+    for (const WindowLayout* window : kWindows) {
+        const WindowBitmaps& first = picturesOf(*window).front();
+        if (first.background != window->bitmaps.background || first.hover != window->bitmaps.hover ||
+            first.active != window->bitmaps.active) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(pagedWindowsStartOnPageOne());
 
 // The skins of controls that the windows place, one bitmap each.
 inline constexpr int kControlBitmapIds[] = {scrollbar::kBitmap};
 
 // The pictures of windows still to come, loaded already; each moves into its window's descriptor with it.
 namespace pending {
-constexpr int KeyDialogFirst = 107; // the key dialog's pages, 107 to 127
-constexpr int KeyDialogLast = 127;
 constexpr int FirmwareBackground = 128;
 constexpr int FirmwareHover = 129;
 constexpr int FirmwareActive = 130;
 constexpr int BacklightBackground = 131;
 constexpr int BacklightActive = 132;
-constexpr int kExtraIds[] = {FirmwareBackground, FirmwareHover, FirmwareActive, BacklightBackground, BacklightActive};
-constexpr std::size_t kCount = KeyDialogLast - KeyDialogFirst + 1 + std::size(kExtraIds);
+constexpr int kBitmapIds[] = {FirmwareBackground, FirmwareHover, FirmwareActive, BacklightBackground, BacklightActive};
 } // namespace pending
+
+// How many picture sets the windows have together.
+inline constexpr std::size_t kPictureSetCount = [] {
+    std::size_t count = 0;
+    for (const WindowLayout* window : kWindows) {
+        count += picturesOf(*window).size();
+    }
+    return count;
+}();
 
 // Every bitmap id that a window of the program uses, ascending; CSkinResources loads these at start.
 inline constexpr auto kSkinBitmapIds = [] {
-    std::array<int, std::size(kWindows) * 3 + std::size(kControlBitmapIds) + pending::kCount> ids{};
+    std::array<int, kPictureSetCount * 3 + std::size(kControlBitmapIds) + std::size(pending::kBitmapIds)> ids{};
     std::size_t n = 0;
     for (const WindowLayout* window : kWindows) {
-        ids[n++] = window->bitmaps.background;
-        ids[n++] = window->bitmaps.hover;
-        ids[n++] = window->bitmaps.active;
+        for (const WindowBitmaps& pictures : picturesOf(*window)) {
+            ids[n++] = pictures.background;
+            ids[n++] = pictures.hover;
+            ids[n++] = pictures.active;
+        }
     }
     for (int id : kControlBitmapIds) {
         ids[n++] = id;
     }
-    for (int id = pending::KeyDialogFirst; id <= pending::KeyDialogLast; ++id) {
-        ids[n++] = id;
-    }
-    for (int id : pending::kExtraIds) {
+    for (int id : pending::kBitmapIds) {
         ids[n++] = id;
     }
     std::sort(ids.begin(), ids.end());

@@ -29,6 +29,26 @@ bool containsColour(const QImage& image, QRect area, QColor colour)
     return false;
 }
 
+// The key colour's pixels: the window's outline.
+QImage outlineOf(const QImage& image, QColor key)
+{
+    QImage outline(image.size(), QImage::Format_Mono);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            outline.setPixel(x, y, QColor(image.pixel(x, y)) == key ? 1 : 0);
+        }
+    }
+    return outline;
+}
+
+// Whether an item is on a page of a window of pages: the key dialog's items of id 100 or more belong to page
+// id / 100, the others to every page. Every item is on a window without pages.
+bool onPage(const skin::WindowLayout& layout, int id, int page)
+{
+    const int itemPage = skin::keydialog::pageOf(id);
+    return layout.pages.empty() || itemPage == 0 || itemPage == page;
+}
+
 double meanLightness(const QImage& image, QRect area)
 {
     double sum = 0;
@@ -53,34 +73,45 @@ private slots:
     {
         m_resources = new CSkinResources;
         QVERIFY2(m_resources->loadResourceFileBesideProgram(), "OrvoRES.rcc is not beside the test program");
-        QCOMPARE(m_resources->loadBitmaps(), 7);
+        QCOMPARE(m_resources->loadBitmaps(), 28);
     }
     void cleanupTestCase() { delete m_resources; }
 
     void picturesMatchTheLayout_data()
     {
         QTest::addColumn<int>("window");
+        QTest::addColumn<int>("page");
         for (std::size_t i = 0; i < std::size(skin::kWindows); ++i) {
-            QTest::addRow("background %d", skin::kWindows[i]->bitmaps.background) << int(i);
+            const std::span<const skin::WindowBitmaps> pages = skin::picturesOf(*skin::kWindows[i]);
+            for (std::size_t page = 0; page < pages.size(); ++page) {
+                QTest::addRow("background %d", pages[page].background) << int(i) << int(page + 1);
+            }
         }
     }
 
     void picturesMatchTheLayout()
     {
         QFETCH(int, window);
+        QFETCH(int, page);
         const skin::WindowLayout& layout = *skin::kWindows[window];
-        const QImage background = m_resources->bitmap(layout.bitmaps.background);
-        const QImage hover = m_resources->bitmap(layout.bitmaps.hover);
-        const QImage active = m_resources->bitmap(layout.bitmaps.active);
+        const skin::WindowBitmaps& bitmaps = skin::picturesOf(layout)[page - 1];
+        const QImage background = m_resources->bitmap(bitmaps.background);
+        const QImage hover = m_resources->bitmap(bitmaps.hover);
+        const QImage active = m_resources->bitmap(bitmaps.active);
         const QColor key = keyColour(layout.keyColour);
         std::vector<QRect> clickable;
         for (const auto& items : {layout.buttons, layout.places}) {
             for (const skin::ButtonSpec& item : items) {
-                clickable.push_back(toQRect(item.rect));
+                if (onPage(layout, item.id, page)) {
+                    clickable.push_back(toQRect(item.rect));
+                }
             }
         }
+        // Every page has the outline of the window's first picture: the window keeps its shape between pages.
+        const QImage outline = outlineOf(m_resources->bitmap(layout.bitmaps.background), key);
         for (const QImage* image : {&background, &hover, &active}) {
             QCOMPARE(image->size(), QSize(layout.width, layout.height));
+            QCOMPARE(outlineOf(*image, key), outline);
             // Shaped by the key colour: the corners are cut out, the items' places are not.
             QCOMPARE(QColor(image->pixel(0, 0)), key);
             QCOMPARE(QColor(image->pixel(layout.width - 1, layout.height - 1)), key);
@@ -97,6 +128,53 @@ private slots:
             QVERIFY2(background.copy(r) != hover.copy(r),
                      qPrintable(QStringLiteral("no hover face at %1,%2").arg(r.left()).arg(r.top())));
         }
+        // A label on a button is drawn light, and dark while its button is lit: the faces under it must let both
+        // read. Active faces count only where items are ever active (the key dialog's).
+        for (const skin::LabelSpec& label : layout.labels) {
+            if (label.litBy == 0 || !onPage(layout, label.id, page)) {
+                continue;
+            }
+            const QRect r = toQRect(label.rect);
+            QVERIFY2(meanLightness(hover, r) > 150, qPrintable(QString::number(label.id)));
+            QVERIFY2(meanLightness(background, r) < 100, qPrintable(QString::number(label.id)));
+            QVERIFY2(layout.pages.empty() || meanLightness(active, r) < 100, qPrintable(QString::number(label.id)));
+        }
+    }
+
+    void keyDialogShowsEveryStateOfEveryButton_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int page = 1; page <= 7; ++page) {
+            QTest::addRow("page %d", page) << page;
+        }
+    }
+
+    void keyDialogShowsEveryStateOfEveryButton()
+    {
+        QFETCH(int, page);
+        using namespace skin::keydialog;
+        const skin::WindowBitmaps& bitmaps = kPageBitmaps[page - 1];
+        const QImage normal = m_resources->bitmap(bitmaps.background);
+        const QImage hover = m_resources->bitmap(bitmaps.hover);
+        const QImage selected = m_resources->bitmap(bitmaps.active);
+        int items = 0;
+        for (const auto& kind : {kLayout.buttons, kLayout.places}) {
+            for (const skin::ButtonSpec& item : kind) {
+                if (pageOf(item.id) != 0 && pageOf(item.id) != page) {
+                    continue;
+                }
+                ++items;
+                const QRect r = toQRect(item.rect);
+                const QString where = QString::number(item.id);
+                QVERIFY2(hover.copy(r) != selected.copy(r), qPrintable(where));
+                // The page's own tab is selected in its normal picture already; every other item is not.
+                const bool ownTab = item.id == kTabs[page - 1].button;
+                QVERIFY2((normal.copy(r) == selected.copy(r)) == ownTab, qPrintable(where));
+            }
+        }
+        // The twelve buttons of every page and the page's own.
+        const int pageItems[] = {29, 34, 34, 30, 22, 43, 15};
+        QCOMPARE(items, pageItems[page - 1]);
     }
 
     void activeKeysStandOut()

@@ -225,7 +225,8 @@ QColor CSkinnedDialog::captionColour(const CSkinItem& item) const
 {
     if (item.litBy > 0) {
         for (const CSkinItem& button : m_items) {
-            if (button.id == item.litBy && button.contains(m_lastPointerPos)) {
+            // An active button keeps its active face under the pointer, and the label its own colour.
+            if (button.id == item.litBy && !button.active && button.contains(m_lastPointerPos)) {
                 return QColor(50, 50, 50); // dark text on the lit button face
             }
         }

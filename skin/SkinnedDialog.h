@@ -71,7 +71,7 @@ protected:
     // Runs the command of a clicked item (id greater than 0).
     virtual void onCommand(int id) = 0;
     // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
-    // label lies on (litBy), else activeTextColour when active, else textColour.
+    // label lies on (litBy) and that button is not active, else activeTextColour when active, else textColour.
     virtual QColor captionColour(const CSkinItem& item) const;
 
     // Painting steps, for windows that add their own.

@@ -263,6 +263,22 @@ private slots:
         QCOMPARE(theAppData.Mode[keySlot(KeyQ, 0)], int(KeyMode::Single));
     }
 
+    void currentTabKeepsItsLightCaptionUnderThePointer()
+    {
+        open();
+        click(MacroTab); // the pointer stays on the tab
+        const QImage image = dialog->grab().toImage();
+        const QRect label = dialog->findItem(MacroTabLabel)->qrect();
+        int light = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                light += colour.red() > 150 && colour.green() > 150 && colour.blue() > 150;
+            }
+        }
+        QVERIFY2(light > 10, QByteArray::number(light));
+    }
+
     void captionsStayInsideTheirItems_data()
     {
         QTest::addColumn<int>("tab");

@@ -1,7 +1,9 @@
 // Renders every window of the program on the current platform (offscreen in scripts/screenshots) into PNG
-// files: the main window in both languages on both layers, with the pointer over a key, and the progress
-// dialog. Uses a simulated keyboard with a state file of its own, so no keyboard and no user data are needed.
+// files: the main window in both languages on both layers, with the pointer over a key, the progress dialog, and
+// every page of the key dialog with a list scrolled by its bar and a new entry being named. Uses a simulated
+// keyboard with a state file of its own, so no keyboard and no user data are needed.
 
+#include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
 
@@ -9,6 +11,8 @@
 #include <KeyCatalogue.h>
 #include <OrvoConfig.h>
 #include <SkinResources.h>
+#include <SkinScrollBar.h>
+#include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +42,116 @@ void pointAt(QWidget& window, QPoint position)
     QMouseEvent move(QEvent::MouseMove, position, window.mapToGlobal(position), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&window, &move);
+}
+
+void sendButton(QWidget& widget, QEvent::Type type, QPoint position)
+{
+    QMouseEvent event(type, position, widget.mapToGlobal(position), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void clickAt(QWidget& widget, QPoint position)
+{
+    pointAt(widget, position);
+    sendButton(widget, QEvent::MouseButtonPress, position);
+    sendButton(widget, QEvent::MouseButtonRelease, position);
+}
+
+QPoint centreOf(const skin::SkinRect& rect)
+{
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// An entry of a catalogue with its content.
+void addEntry(CItemList& catalogue, const std::u16string& name, const CItemList& content)
+{
+    catalogue.append(name);
+    catalogue.setChild(catalogue.CursorPos, content);
+}
+
+// Macros steps of typing the letters: each key pressed, a delay, released.
+CItemList typed(const char* letters)
+{
+    CItemList steps(7);
+    for (const char* letter = letters; *letter != 0; ++letter) {
+        steps.append(keyNameOfCode(*letter, true));
+        steps.append(delayStepText(30));
+        steps.append(keyNameOfCode(*letter + 512, true));
+    }
+    return steps;
+}
+
+// Catalogues as a user keeps them: more macros than the list shows, so that it scrolls.
+void fillCatalogues()
+{
+    CItemList copy(5);
+    copy.append(u"Left CONTROL");
+    copy.append(u"C");
+    CItemList paste(5);
+    paste.append(u"Left CONTROL");
+    paste.append(u"Left SHIFT");
+    paste.append(u"V");
+    theAppData.PredefinedCombo = CItemList(5);
+    addEntry(theAppData.PredefinedCombo, u"Copy", copy);
+    addEntry(theAppData.PredefinedCombo, u"Paste plain text", paste);
+    theAppData.PredefinedCombo.selectIndex(0);
+
+    theAppData.PredefinedMacro = CItemList(7);
+    for (const char* name : {"HELLO", "THANKS", "SEE YOU", "BUILD", "RUN", "DEPLOY", "LOGIN", "LOGOUT", "ZOOM"})
+        addEntry(theAppData.PredefinedMacro, std::u16string(name, name + std::strlen(name)), typed(name));
+    theAppData.PredefinedMacro.selectIndex(0);
+
+    CItemList arrows(7);
+    for (const char16_t* key : {u"Up", u"Up", u"Down", u"Down", u"Left", u"Right", u"Left", u"Right", u"B", u"A"})
+        arrows.append(key);
+    arrows.Delay = 120;
+    theAppData.PredefinedEmu = CItemList(7);
+    addEntry(theAppData.PredefinedEmu, u"Arrows", arrows);
+    theAppData.PredefinedEmu.selectIndex(0);
+}
+
+// Every page of the key dialog, opened on a key that holds a combination of the catalogue, with an entry chosen on
+// pages 4 to 7; then the macro list scrolled by its bar, and a new macro being named.
+bool saveKeyDialog(const CSkinResources& resources, QWidget& parent, const QDir& folder, const QString& tag)
+{
+    using namespace skin::keydialog;
+    constexpr int ComboKey = 2;
+    theAppData.currentKey = ComboKey;
+    theAppData.currentLayer = 0;
+    theAppData.Mode[keySlot(ComboKey, 0)] = KeyMode::Combo;
+    theAppData.ComboKey[keySlot(ComboKey, 0)] = theAppData.PredefinedCombo.childAt(0);
+    CLumoDialogKeyMapSettings dialog(resources, theAppData, &parent);
+    dialog.show();
+    const QPoint aside(8, 8); // over no item
+    static const char* const pageNames[] = {"single", "macro", "emulation", "multimedia", "mouse", "other", "power"};
+    static const int chosenEntries[] = {0, 0, 0, 402, 506, 607, 702};
+    bool ok = true;
+    for (const TabSpec& tab : kTabs) {
+        clickAt(dialog, centreOf(dialog.findItem(tab.button)->rect));
+        if (const int entry = chosenEntries[tab.page - 1])
+            clickAt(dialog, centreOf(dialog.findItem(entry)->rect));
+        pointAt(dialog, aside);
+        const QString name =
+            QStringLiteral("keydialog-%1-%2-%3.png").arg(tag).arg(tab.page).arg(pageNames[tab.page - 1]);
+        ok = save(dialog, folder, name) && ok;
+    }
+
+    clickAt(dialog, centreOf(skin::buttonOf(kLayout, MacroTab).rect));
+    auto* bar = dialog.findChild<CSkinScrollBar*>(QStringLiteral("entryScrollBar"));
+    const QPoint downArrow(bar->width() / 2, bar->height() - 3);
+    for (int step = 0; step < 4; ++step)
+        clickAt(*bar, downArrow);
+    // Grabbed while the arrow is held down.
+    sendButton(*bar, QEvent::MouseButtonPress, downArrow);
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-macro-scrolled.png").arg(tag)) && ok;
+    sendButton(*bar, QEvent::MouseButtonRelease, downArrow);
+
+    clickAt(dialog, centreOf(skin::buttonOf(kLayout, NewMacro).rect));
+    pointAt(dialog, aside);
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-macro-new.png").arg(tag)) && ok;
+    dialog.reject();
+    return ok;
 }
 
 } // namespace
@@ -90,6 +205,8 @@ int main(int argc, char** argv)
         postMessage(progress.windowId(), WM_DEVICE_PROGRESS, 100, 0);
         QCoreApplication::processEvents();
         ok = save(progress, folder, QStringLiteral("progress-%1.png").arg(tag)) && ok;
+        fillCatalogues();
+        ok = saveKeyDialog(resources, mainWindow, folder, tag) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -151,6 +151,9 @@ void CLumoDialogKeyMapSettings::createControls()
     m_comboKeysEdit->setFont(font);
     m_comboKeysEdit->setReadOnly(true);
     m_comboKeysEdit->setFrameShape(QFrame::NoFrame);
+    // The keys wrap; a long combination scrolls by the wheel rather than by scroll bars of another look.
+    m_comboKeysEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_comboKeysEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_comboKeysEdit->setGeometry(qrectOf(kComboKeysEdit));
     m_comboKeysEdit->hide();
 

@@ -89,6 +89,7 @@ CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resou
     : CSkinnedDialog(resources, data.language, kLayout, parent), m_settings(data, factoryCode)
 {
     setModal(true);
+    setWindowTitle(text(skin::labelOf(kLayout, TitleLabel).caption));
     for (CSkinItem& item : items()) {
         if (isListRow(item.id)) {
             item.isListRow = true;

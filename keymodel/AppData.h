@@ -4,6 +4,7 @@
 // thread owns it; a device worker reads or writes it only through a snapshot taken and applied on the
 // user-interface thread (conversion/DeviceConversion.h).
 
+#include "BilingualText.h"
 #include "ItemList.h"
 #include "KeyCatalogue.h"
 
@@ -22,12 +23,6 @@ inline constexpr int keySlot(int key, int layer)
     return key * LAYER_COUNT + layer;
 }
 
-inline constexpr char LANGUAGE_CHINESE[] = "zh-CN";
-inline constexpr char LANGUAGE_ENGLISH[] = "en-US";
-// First index of modeNames.
-constexpr int MODE_NAMES_CHINESE = 0;
-constexpr int MODE_NAMES_ENGLISH = 1;
-
 class CAppData
 {
 public:
@@ -42,7 +37,7 @@ public:
     std::map<int, std::u16string> keyNames;        // key number 0..511 -> English name
     int keyCodeToHWCode[KEY_CODE_TABLE_SIZE] = {}; // key number -> hardware code, 0 = none
     int hwCodeToKeyCode[KEY_CODE_TABLE_SIZE] = {}; // hardware code -> key number
-    std::u16string modeNames[2][KEY_MODE_COUNT];   // [MODE_NAMES_CHINESE or _ENGLISH][Mode]
+    BilingualText modeNames[KEY_MODE_COUNT];       // display name of each Mode
 
     int currentKey = 0;   // key 1..81 the key assignment dialog edits
     int currentLayer = 0; // 0 first layer, 1 Fn layer

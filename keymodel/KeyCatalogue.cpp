@@ -357,8 +357,7 @@ bool buildKeyCatalogue()
         data.hwCodeToKeyCode[data.keyCodeToHWCode[key]] = key;
 
     for (int mode = 0; mode < KEY_MODE_COUNT; ++mode) {
-        data.modeNames[MODE_NAMES_CHINESE][mode] = MODE_NAMES_ZH[mode];
-        data.modeNames[MODE_NAMES_ENGLISH][mode] = MODE_NAMES_EN[mode];
+        data.modeNames[mode] = {MODE_NAMES_ZH[mode], MODE_NAMES_EN[mode]};
     }
     data.language = LANGUAGE_CHINESE;
     return true;

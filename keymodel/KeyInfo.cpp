@@ -6,22 +6,17 @@ std::u16string keyInfoLine(const CAppData& data, int key, int layer)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
-    int names;
-    std::u16string line;
-    if (data.language == LANGUAGE_CHINESE) {
-        names = MODE_NAMES_CHINESE;
-        line = layer == 0 ? u"首层：" : u"Fn层：";
-    } else if (data.language == LANGUAGE_ENGLISH) {
-        names = MODE_NAMES_ENGLISH;
-        line = layer == 0 ? u"First Layer: " : u"Fn Layer: ";
-    } else {
+    // The line exists in the program's two languages only.
+    if (data.language != LANGUAGE_CHINESE && data.language != LANGUAGE_ENGLISH)
         return {};
-    }
+    static constexpr BilingualText kLayerNames[LAYER_COUNT] = {{u"首层：", u"First Layer: "},
+                                                               {u"Fn层：", u"Fn Layer: "}};
+    std::u16string line(textIn(kLayerNames[layer], data.language));
 
     const int slot = keySlot(key, layer);
     const int mode = data.Mode[slot];
     if (mode == KeyMode::NotSet || mode == KeyMode::Macro) {
-        line += data.modeNames[names][mode];
+        line += textIn(data.modeNames[mode], data.language);
     } else if (mode == KeyMode::Combo || mode == KeyMode::Emulation) {
         const auto& items = data.ComboKey[slot].itemTexts();
         for (std::size_t i = 0; i < items.size(); ++i) {

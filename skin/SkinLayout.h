@@ -3,6 +3,8 @@
 // Qt-free vocabulary of the window descriptors (layout/): rectangles, colours, texts in both languages, and
 // the descriptor itself, which the window, the artwork generator and the artwork test all read.
 
+#include <BilingualText.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,16 +35,8 @@ struct SkinRgb
     constexpr bool operator==(const SkinRgb&) const = default;
 };
 
-// The language tags of the program.
-inline constexpr char kLanguageChinese[] = "zh-CN";
-inline constexpr char kLanguageEnglish[] = "en-US";
-
 // A text in both languages of the program; SkinText.h picks one by the current language.
-struct Text
-{
-    std::u16string_view zh;
-    std::u16string_view en;
-};
+using Text = BilingualText;
 
 // Text placement of an item's caption, the values the items store.
 enum SkinTextFormat : int

@@ -24,7 +24,7 @@ std::string modeName(int mode)
 {
     if (mode < 0 || mode >= KEY_MODE_COUNT)
         return "Mode " + std::to_string(mode);
-    return toUtf8(theAppData.modeNames[MODE_NAMES_ENGLISH][mode]);
+    return toUtf8(theAppData.modeNames[mode].en);
 }
 
 std::string joined(const std::vector<std::u16string>& items)

@@ -126,10 +126,10 @@ TEST_F(KeyCatalogueTest, TablesHaveTheirShape)
     EXPECT_EQ(mapped.count(169), 0u);
     EXPECT_EQ(mapped.count(198), 0u);
 
-    EXPECT_EQ(theAppData.modeNames[MODE_NAMES_ENGLISH][KeyMode::Macro], u"Macro");
-    EXPECT_EQ(theAppData.modeNames[MODE_NAMES_CHINESE][KeyMode::Macro], u"宏定义");
-    EXPECT_EQ(theAppData.modeNames[MODE_NAMES_CHINESE][KeyMode::NotSet], u"未设置");
-    EXPECT_EQ(theAppData.modeNames[MODE_NAMES_ENGLISH][KeyMode::Power], u"Power");
+    EXPECT_EQ(theAppData.modeNames[KeyMode::Macro].en, u"Macro");
+    EXPECT_EQ(theAppData.modeNames[KeyMode::Macro].zh, u"宏定义");
+    EXPECT_EQ(theAppData.modeNames[KeyMode::NotSet].zh, u"未设置");
+    EXPECT_EQ(theAppData.modeNames[KeyMode::Power].en, u"Power");
     EXPECT_EQ(theAppData.language, "zh-CN");
 }
 

@@ -118,9 +118,12 @@ bool saveKeyDialog(const CSkinResources& resources, QWidget& parent, const QDir&
     using namespace skin::keydialog;
     constexpr int ComboKey = 2;
     theAppData.currentKey = ComboKey;
-    theAppData.currentLayer = 0;
-    theAppData.Mode[keySlot(ComboKey, 0)] = KeyMode::Combo;
-    theAppData.ComboKey[keySlot(ComboKey, 0)] = theAppData.PredefinedCombo.childAt(0);
+    const int slot = keySlot(ComboKey, theAppData.currentLayer); // the main window's layer, which it shows
+    // The main window's pictures after this one show the key as it was.
+    const int modeBefore = theAppData.Mode[slot];
+    const CItemList contentBefore = theAppData.ComboKey[slot];
+    theAppData.Mode[slot] = KeyMode::Combo;
+    theAppData.ComboKey[slot] = theAppData.PredefinedCombo.childAt(0);
     CLumoDialogKeyMapSettings dialog(resources, theAppData, &parent);
     dialog.show();
     const QPoint aside(8, 8); // over no item
@@ -151,6 +154,8 @@ bool saveKeyDialog(const CSkinResources& resources, QWidget& parent, const QDir&
     pointAt(dialog, aside);
     ok = save(dialog, folder, QStringLiteral("keydialog-%1-macro-new.png").arg(tag)) && ok;
     dialog.reject();
+    theAppData.Mode[slot] = modeBefore;
+    theAppData.ComboKey[slot] = contentBefore;
     return ok;
 }
 

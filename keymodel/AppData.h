@@ -31,7 +31,7 @@ public:
     CAppData& operator=(const CAppData&) = delete;
 
     std::string language = LANGUAGE_CHINESE; // "zh-CN" or "en-US"
-    bool askSaveOnExit = false;              // set by a successful key read or write
+    bool askSaveOnExit = false;              // set by a successful key read or write and a confirmed key dialog
 
     // Key code catalogue (KeyCatalogue.h), filled once by buildKeyCatalogue.
     std::map<int, std::u16string> keyNames;        // key number 0..511 -> English name

@@ -569,18 +569,7 @@ void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem&
     }
     const QFont& font = resources().font(fontIndex);
     const QString shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, area.width());
-    int flags = Qt::AlignTop;
-    switch (item.textFormat) {
-    case skin::TextCentred:
-        flags |= Qt::AlignHCenter;
-        break;
-    case skin::TextRight:
-        flags |= Qt::AlignRight;
-        break;
-    default:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    const int flags = captionAlignment(item);
     painter.setFont(font);
     painter.setPen(captionColour(item));
     painter.drawText(area, flags, shown);

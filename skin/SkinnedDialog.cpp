@@ -290,20 +290,21 @@ void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
         painter.save();
         painter.setFont(m_resources.font(item.fontIndex));
         painter.setPen(captionColour(item));
-        int flags = Qt::AlignTop | Qt::TextDontClip;
-        switch (item.textFormat) {
-        case skin::TextCentred:
-            flags |= Qt::AlignHCenter;
-            break;
-        case skin::TextRight:
-            flags |= Qt::AlignRight;
-            break;
-        default:
-            flags |= Qt::AlignLeft;
-            break;
-        }
+        const int flags = captionAlignment(item) | Qt::TextDontClip;
         painter.drawText(area, flags, text(item.caption));
         painter.restore();
+    }
+}
+
+int CSkinnedDialog::captionAlignment(const CSkinItem& item)
+{
+    switch (item.textFormat) {
+    case skin::TextCentred:
+        return Qt::AlignTop | Qt::AlignHCenter;
+    case skin::TextRight:
+        return Qt::AlignTop | Qt::AlignRight;
+    default:
+        return Qt::AlignTop | Qt::AlignLeft;
     }
 }
 

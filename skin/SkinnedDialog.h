@@ -73,6 +73,8 @@ protected:
     // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
     // label lies on (litBy) and that button is not active, else activeTextColour when active, else textColour.
     virtual QColor captionColour(const CSkinItem& item) const;
+    // Qt alignment flags of an item's caption: at the top, placed across as its text format says.
+    static int captionAlignment(const CSkinItem& item);
 
     // Painting steps, for windows that add their own.
     void paintSkin(QPainter& painter);

@@ -144,6 +144,13 @@ public:
     // 0..6000). Returns the text the edit must show instead when the value was clamped, else nullopt.
     std::optional<std::u16string> editValue(const std::u16string& text);
 
+    // For recording and step editing (CKeyRecorder): the single key, and the shown content of a list page (1
+    // combination, 2 macro, 3 emulation) to change in place, nullptr on other pages; storeContent puts it into
+    // the page's selected entry.
+    void setSingleCode(int code) { m_singleCode = code; }
+    CItemList* editableContent(int page) { return contentOf(page); }
+    void storeContent(int page) { store(page); }
+
 private:
     bool keyIsValid() const;
     // The catalogue copy, content and shown entry rows of a list page (1 to 3); nullptr and 0 elsewhere.

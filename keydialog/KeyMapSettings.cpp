@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -62,13 +64,21 @@ void keepSelectionInView(CItemList& list, int rows)
     list.selectIndex(selected);
 }
 
-// A catalogue copy as the dialog shows it.
-CItemList catalogueCopy(const CItemList& catalogue, int sizeOfView, int rows)
+// The names and fields of a catalogue, the view as the dialog shows it; each entry's content stays in the model.
+CItemList catalogueNames(const CItemList& catalogue, int sizeOfView, int rows)
 {
-    CItemList copy = catalogue;
-    copy.SizeOfView = sizeOfView;
-    keepSelectionInView(copy, rows);
-    return copy;
+    CItemList names(sizeOfView);
+    for (const std::u16string& name : catalogue.itemTexts()) {
+        names.append(name);
+    }
+    names.ViewStartAt = catalogue.ViewStartAt;
+    names.CursorPos = catalogue.CursorPos;
+    names.Cycles = catalogue.Cycles;
+    names.IsAutoInterval = catalogue.IsAutoInterval;
+    names.Delay = catalogue.Delay;
+    names.PlayMode = catalogue.PlayMode;
+    keepSelectionInView(names, rows);
+    return names;
 }
 
 CKeyMapSettings::ScrollRange scrollRangeOf(const CItemList& list, int pageSize)
@@ -100,12 +110,22 @@ void CKeyMapSettings::open()
     m_powerCode = -1;
     m_nameEditor.reset();
 
-    m_comboList = catalogueCopy(m_data.PredefinedCombo, ComboViewSize, ComboRows);
-    m_macroList = catalogueCopy(m_data.PredefinedMacro, ListViewSize, MacroRows);
-    m_emuList = catalogueCopy(m_data.PredefinedEmu, ListViewSize, EmuRows);
-    m_comboContent = m_comboList.childAt(m_comboList.CursorPos);
-    m_macroContent = m_macroList.childAt(m_macroList.CursorPos);
-    m_emuContent = m_emuList.childAt(m_emuList.CursorPos);
+    struct Opened
+    {
+        int page;
+        int sizeOfView;
+        int rows;
+    };
+    for (const Opened& opened :
+         {Opened{SinglePage, ComboViewSize, ComboRows}, Opened{MacroPage, ListViewSize, MacroRows},
+          Opened{EmulationPage, ListViewSize, EmuRows}}) {
+        const CItemList& model = *modelCatalogueOf(opened.page);
+        Catalogue& catalogue = *catalogueOf(opened.page);
+        catalogue.list = catalogueNames(model, opened.sizeOfView, opened.rows);
+        catalogue.origin.resize(model.count());
+        std::iota(catalogue.origin.begin(), catalogue.origin.end(), std::size_t{0});
+        *contentOf(opened.page) = contentAt(opened.page, catalogue.list.CursorPos);
+    }
 
     if (!keyIsValid()) {
         return;
@@ -119,17 +139,17 @@ void CKeyMapSettings::open()
         break;
     case KeyMode::Combo:
         m_singleMode = false;
-        m_comboList.findOrAdd(content);
-        m_comboContent = m_comboList.childAt(m_comboList.CursorPos);
+        findOrAdd(SinglePage, content);
+        m_comboContent = contentAt(SinglePage, m_combo.list.CursorPos);
         break;
     case KeyMode::Macro:
-        m_macroList.findOrAdd(content);
-        m_macroContent = m_macroList.childAt(m_macroList.CursorPos);
+        findOrAdd(MacroPage, content);
+        m_macroContent = contentAt(MacroPage, m_macro.list.CursorPos);
         m_page = MacroPage;
         break;
     case KeyMode::Emulation:
-        m_emuList.findOrAdd(content);
-        m_emuContent = m_emuList.childAt(m_emuList.CursorPos);
+        findOrAdd(EmulationPage, content);
+        m_emuContent = contentAt(EmulationPage, m_emu.list.CursorPos);
         m_page = EmulationPage;
         break;
     case KeyMode::Multimedia:
@@ -219,15 +239,15 @@ bool CKeyMapSettings::confirm()
         } else {
             assignContent(m_comboContent, KeyMode::Combo);
         }
-        m_data.PredefinedCombo.assign(m_comboList);
+        writeCatalogue(SinglePage);
         break;
     case MacroPage:
         assignContent(m_macroContent, KeyMode::Macro);
-        m_data.PredefinedMacro.assign(m_macroList);
+        writeCatalogue(MacroPage);
         break;
     case EmulationPage:
         assignContent(m_emuContent, KeyMode::Emulation);
-        m_data.PredefinedEmu.assign(m_emuList);
+        writeCatalogue(EmulationPage);
         break;
     default: {
         static constexpr KeyMode PageModes[] = {KeyMode::Multimedia, KeyMode::Mouse, KeyMode::Function, KeyMode::Power};
@@ -307,15 +327,34 @@ void CKeyMapSettings::chooseEntry(int code)
     *chosen = *chosen == code ? -1 : code;
 }
 
-CItemList* CKeyMapSettings::entryListOf(int page)
+CKeyMapSettings::Catalogue* CKeyMapSettings::catalogueOf(int page)
+{
+    return const_cast<Catalogue*>(std::as_const(*this).catalogueOf(page));
+}
+
+const CKeyMapSettings::Catalogue* CKeyMapSettings::catalogueOf(int page) const
 {
     switch (page) {
     case SinglePage:
-        return &m_comboList;
+        return &m_combo;
     case MacroPage:
-        return &m_macroList;
+        return &m_macro;
     case EmulationPage:
-        return &m_emuList;
+        return &m_emu;
+    default:
+        return nullptr;
+    }
+}
+
+CItemList* CKeyMapSettings::modelCatalogueOf(int page) const
+{
+    switch (page) {
+    case SinglePage:
+        return &m_data.PredefinedCombo;
+    case MacroPage:
+        return &m_data.PredefinedMacro;
+    case EmulationPage:
+        return &m_data.PredefinedEmu;
     default:
         return nullptr;
     }
@@ -349,11 +388,62 @@ int CKeyMapSettings::entryRowsOf(int page)
     }
 }
 
+const CItemList& CKeyMapSettings::storedContent(int page, std::size_t index) const
+{
+    const Catalogue& catalogue = *catalogueOf(page);
+    const std::size_t origin = catalogue.origin[index];
+    return origin == Catalogue::OwnContent ? catalogue.list.childLists()[index]
+                                           : modelCatalogueOf(page)->childLists()[origin];
+}
+
+CItemList CKeyMapSettings::contentAt(int page, std::int64_t row) const
+{
+    const CItemList& list = catalogueOf(page)->list;
+    const std::int64_t index = std::int64_t{list.ViewStartAt} + row;
+    if (index < 0 || index >= static_cast<std::int64_t>(list.count())) {
+        return CItemList(list.SizeOfView);
+    }
+    return storedContent(page, static_cast<std::size_t>(index));
+}
+
+void CKeyMapSettings::findOrAdd(int page, const CItemList& content)
+{
+    Catalogue& catalogue = *catalogueOf(page);
+    for (std::size_t i = 0; i < catalogue.list.count(); ++i) {
+        if (storedContent(page, i).equals(content)) {
+            catalogue.list.selectIndex(static_cast<std::int64_t>(i));
+            return;
+        }
+    }
+    catalogue.list.append(u"default");
+    catalogue.list.setChild(catalogue.list.CursorPos, content);
+    catalogue.origin.push_back(Catalogue::OwnContent);
+}
+
+void CKeyMapSettings::writeCatalogue(int page)
+{
+    Catalogue& catalogue = *catalogueOf(page);
+    CItemList whole = catalogue.list;
+    for (std::size_t i = 0; i < whole.count(); ++i) {
+        if (catalogue.origin[i] != Catalogue::OwnContent) {
+            whole.replaceAt(i, whole.itemTexts()[i], storedContent(page, i));
+        }
+    }
+    *modelCatalogueOf(page) = std::move(whole);
+    // The model now holds every entry's content, index for index.
+    std::iota(catalogue.origin.begin(), catalogue.origin.end(), std::size_t{0});
+}
+
 void CKeyMapSettings::store(int page)
 {
-    CItemList* list = entryListOf(page);
-    if (list != nullptr) {
-        list->setChild(list->CursorPos, *contentOf(page));
+    Catalogue* catalogue = catalogueOf(page);
+    if (catalogue == nullptr) {
+        return;
+    }
+    const std::int64_t index = catalogue->list.selectedIndex();
+    if (index >= 0 && index < static_cast<std::int64_t>(catalogue->list.count())) {
+        catalogue->list.setChild(catalogue->list.CursorPos, *contentOf(page));
+        catalogue->origin[static_cast<std::size_t>(index)] = Catalogue::OwnContent;
     }
 }
 
@@ -361,11 +451,11 @@ CKeyMapSettings::ScrollRange CKeyMapSettings::entryScrollRange() const
 {
     switch (m_page) {
     case SinglePage:
-        return scrollRangeOf(m_comboList, ComboViewSize);
+        return scrollRangeOf(m_combo.list, ComboViewSize);
     case MacroPage:
-        return scrollRangeOf(m_macroList, ListViewSize);
+        return scrollRangeOf(m_macro.list, ListViewSize);
     case EmulationPage:
-        return scrollRangeOf(m_emuList, ListViewSize);
+        return scrollRangeOf(m_emu.list, ListViewSize);
     default:
         return {};
     }
@@ -385,10 +475,11 @@ CKeyMapSettings::ScrollRange CKeyMapSettings::contentScrollRange() const
 
 void CKeyMapSettings::clickEntryRow(int row)
 {
-    CItemList* list = entryListOf(m_page);
-    if (list == nullptr || row < 0 || row >= entryRowsOf(m_page)) {
+    Catalogue* catalogue = catalogueOf(m_page);
+    if (catalogue == nullptr || row < 0 || row >= entryRowsOf(m_page)) {
         return;
     }
+    CItemList* list = &catalogue->list;
     const std::int64_t index = std::int64_t{list->ViewStartAt} + row;
     if (index < 0 || index >= static_cast<std::int64_t>(list->count())) {
         return;
@@ -401,7 +492,7 @@ void CKeyMapSettings::clickEntryRow(int row)
         return;
     }
     list->CursorPos = row;
-    *contentOf(m_page) = list->childAt(row);
+    *contentOf(m_page) = contentAt(m_page, row);
 }
 
 void CKeyMapSettings::clickContentRow(int row)
@@ -421,7 +512,8 @@ void CKeyMapSettings::commitName(const std::u16string& text)
         return;
     }
     m_nameEditor.reset();
-    CItemList* list = entryListOf(m_editorPage);
+    Catalogue* catalogue = catalogueOf(m_editorPage);
+    CItemList* list = catalogue != nullptr ? &catalogue->list : nullptr;
     if (list != nullptr && m_editorIndex >= 0 && m_editorIndex < static_cast<std::int64_t>(list->count())) {
         // A row on an item replaces its text; it never appends.
         list->setItem(m_editorIndex - list->ViewStartAt, text);
@@ -436,15 +528,15 @@ std::u16string CKeyMapSettings::proposedName() const
     switch (m_page) {
     case SinglePage:
         prefix = chinese ? u"组合键" : u"New Combo ";
-        list = &m_comboList;
+        list = &m_combo.list;
         break;
     case MacroPage:
         prefix = chinese ? u"宏定义" : u"New Macro ";
-        list = &m_macroList;
+        list = &m_macro.list;
         break;
     default:
         prefix = chinese ? u"模拟击键" : u"New Emu ";
-        list = &m_emuList;
+        list = &m_emu.list;
         break;
     }
     for (std::int64_t n = 1;; ++n) {
@@ -457,12 +549,17 @@ std::u16string CKeyMapSettings::proposedName() const
 
 void CKeyMapSettings::newEntry()
 {
-    CItemList* list = entryListOf(m_page);
-    if (list == nullptr || (m_page == SinglePage && m_singleMode)) {
+    Catalogue* catalogue = catalogueOf(m_page);
+    if (catalogue == nullptr || (m_page == SinglePage && m_singleMode)) {
         return;
     }
+    CItemList* list = &catalogue->list;
     list->setItem(AppendRow, u"");
-    *contentOf(m_page) = list->childAt(list->CursorPos);
+    // A list with an entry AppendRow rows past its view has had that entry renamed instead.
+    if (list->count() > catalogue->origin.size()) {
+        catalogue->origin.push_back(Catalogue::OwnContent);
+    }
+    *contentOf(m_page) = contentAt(m_page, list->CursorPos);
     m_nameEditor = NameEditor{list->CursorPos, proposedName()};
     m_editorPage = m_page;
     m_editorIndex = list->selectedIndex();
@@ -470,10 +567,11 @@ void CKeyMapSettings::newEntry()
 
 void CKeyMapSettings::removeEntry()
 {
-    CItemList* list = entryListOf(m_page);
-    if (list == nullptr || (m_page == SinglePage && m_singleMode)) {
+    Catalogue* catalogue = catalogueOf(m_page);
+    if (catalogue == nullptr || (m_page == SinglePage && m_singleMode)) {
         return;
     }
+    CItemList* list = &catalogue->list;
     m_nameEditor.reset();
     // Only the entry whose row shows it selected: removeItem would take the last entry for a row past the end.
     const std::int64_t selected = list->selectedIndex();
@@ -482,18 +580,19 @@ void CKeyMapSettings::removeEntry()
         return;
     }
     list->removeItem(list->CursorPos);
-    *contentOf(m_page) = list->childAt(list->CursorPos);
+    catalogue->origin.erase(catalogue->origin.begin() + selected);
+    *contentOf(m_page) = contentAt(m_page, list->CursorPos);
 }
 
 void CKeyMapSettings::scrollEntries(std::int64_t position)
 {
-    CItemList* list = entryListOf(m_page);
-    if (list == nullptr) {
+    Catalogue* catalogue = catalogueOf(m_page);
+    if (catalogue == nullptr) {
         return;
     }
     store(m_page);
-    list->selectIndex(position);
-    *contentOf(m_page) = list->childAt(list->CursorPos);
+    catalogue->list.selectIndex(position);
+    *contentOf(m_page) = contentAt(m_page, catalogue->list.CursorPos);
 }
 
 void CKeyMapSettings::scrollContent(std::int64_t position)

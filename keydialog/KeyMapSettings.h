@@ -1,7 +1,7 @@
 #pragma once
 
 // CKeyMapSettings: what the key assignment dialog decides, without a window. It holds the dialog's working
-// copies of the three catalogues and the content of each one's selected entry, the page shown and what each
+// versions of the three catalogues and the content of each one's selected entry, the page shown and what each
 // page has chosen, and writes the result into the model only on confirm(). The window
 // (CLumoDialogKeyMapSettings) shows this state and turns clicks, scroll bar moves and edits into the calls
 // below; after every call it repaints from the accessors.
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CKeyMapSettings
 {
@@ -86,12 +87,15 @@ public:
     // chooses none. Nothing on pages 1 to 3.
     void chooseEntry(int code);
 
-    // The catalogue copies and the shown contents.
-    const CItemList& comboList() const { return m_comboList; }
+    // The dialog's catalogues and the shown contents. A list holds every entry's name and the list's view, but
+    // the content only of the entries the dialog has added or changed: the others' stay in the model's
+    // catalogue until confirm(), since copying every macro at each opening would take longer than the rest of
+    // the opening. The shown contents are whole.
+    const CItemList& comboList() const { return m_combo.list; }
     const CItemList& comboContent() const { return m_comboContent; }
-    const CItemList& macroList() const { return m_macroList; }
+    const CItemList& macroList() const { return m_macro.list; }
     const CItemList& macroContent() const { return m_macroContent; }
-    const CItemList& emuList() const { return m_emuList; }
+    const CItemList& emuList() const { return m_emu.list; }
     const CItemList& emuContent() const { return m_emuContent; }
 
     // The range of a list's scroll bar: minimum 0, maximum, page size; a page size of 0 means no bar.
@@ -152,11 +156,32 @@ public:
     void storeContent(int page) { store(page); }
 
 private:
+    // A catalogue as the dialog edits it: the names and view of the list, and where each entry's content is.
+    struct Catalogue
+    {
+        static constexpr std::size_t OwnContent = SIZE_MAX;
+        CItemList list;
+        // Per entry: the index of its content in the model's catalogue, or OwnContent when list holds it.
+        std::vector<std::size_t> origin;
+    };
+
     bool keyIsValid() const;
-    // The catalogue copy, content and shown entry rows of a list page (1 to 3); nullptr and 0 elsewhere.
-    CItemList* entryListOf(int page);
+    // The catalogue, model catalogue, content and shown entry rows of a list page (1 to 3); nullptr and 0
+    // elsewhere.
+    Catalogue* catalogueOf(int page);
+    const Catalogue* catalogueOf(int page) const;
+    CItemList* modelCatalogueOf(int page) const;
     CItemList* contentOf(int page);
     static int entryRowsOf(int page);
+    // The content of a catalogue's entry at an absolute index, which must be on an entry.
+    const CItemList& storedContent(int page, std::size_t index) const;
+    // A copy of the content of the entry at a row of a list page, as CItemList::childAt gives it.
+    CItemList contentAt(int page, std::int64_t row) const;
+    // Selects the first entry of a list page whose content equals content, or appends an entry "default" with a
+    // copy of it, as CItemList::findOrAdd does.
+    void findOrAdd(int page, const CItemList& content);
+    // Writes a list page's catalogue, with every entry's content, into the model.
+    void writeCatalogue(int page);
     // Puts the shown content of a list page into its selected entry.
     void store(int page);
     std::u16string proposedName() const;
@@ -172,11 +197,11 @@ private:
     int m_functionCode = -1;
     int m_powerCode = -1;
 
-    CItemList m_comboList;
+    Catalogue m_combo;
     CItemList m_comboContent;
-    CItemList m_macroList;
+    Catalogue m_macro;
     CItemList m_macroContent;
-    CItemList m_emuList;
+    Catalogue m_emu;
     CItemList m_emuContent;
 
     std::optional<NameEditor> m_nameEditor;

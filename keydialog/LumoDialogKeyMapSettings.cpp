@@ -299,9 +299,12 @@ void CLumoDialogKeyMapSettings::refreshControls()
     const bool emulationPage = page == CKeyMapSettings::EmulationPage;
 
     m_comboKeysEdit->setVisible(singlePage);
-    const QString comboText = QString::fromStdU16String(m_settings.comboText());
-    if (m_comboKeysEdit->toPlainText() != comboText) {
-        m_comboKeysEdit->setPlainText(comboText);
+    // Laying out the keys of a long combination takes milliseconds; only page 1 shows them.
+    if (singlePage) {
+        const QString comboText = QString::fromStdU16String(m_settings.comboText());
+        if (m_comboKeysEdit->toPlainText() != comboText) {
+            m_comboKeysEdit->setPlainText(comboText);
+        }
     }
 
     m_valueEdit->setVisible(macroPage || emulationPage);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,29 @@ TEST_F(KeyMapSettingsTest, ConfirmWritesOnlyTheConfirmedPagesCatalogue)
     EXPECT_EQ(theAppData.PredefinedMacro.count(), 2u);
     EXPECT_EQ(theAppData.PredefinedMacro.itemAt(theAppData.PredefinedMacro.CursorPos), u"kept");
     EXPECT_EQ(theAppData.PredefinedEmu.count(), 2u);
+}
+
+// The dialog keeps the contents of untouched entries in the model until confirm; removing and adding entries
+// before it must leave every name with its own content, at the first confirm and at a second one.
+TEST_F(KeyMapSettingsTest, ConfirmKeepsEachEntrysContentWithItsName)
+{
+    CKeyMapSettings settings = opened();
+    settings.toggleSingleMode();
+    settings.clickEntryRow(1);
+    settings.removeEntry(); // B; C is shown
+    EXPECT_TRUE(settings.comboContent().equals(content({u"C"})));
+    settings.newEntry();
+    settings.commitName(u"N");
+    for (int confirmation = 1; confirmation <= 2; ++confirmation) {
+        SCOPED_TRACE(confirmation);
+        ASSERT_TRUE(settings.confirm());
+        const CItemList& written = theAppData.PredefinedCombo;
+        EXPECT_EQ(written.itemTexts(), (std::vector<std::u16string>{u"A", u"C", u"N"}));
+        ASSERT_EQ(written.childLists().size(), 3u);
+        EXPECT_TRUE(written.childLists()[0].equals(content({u"A"})));
+        EXPECT_TRUE(written.childLists()[1].equals(content({u"C"})));
+        EXPECT_EQ(written.childLists()[2].count(), 0u);
+    }
 }
 
 // "Power" (77) leads back to a key code without a hardware code, so it cannot be confirmed as a single key.

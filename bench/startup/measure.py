@@ -5,9 +5,12 @@ For each program: the time from starting the process to the end of its main wind
 program prints a marker then; Orvo with ORVO_TRACE_STARTUP=1), and its peak resident memory (VmHWM) at
 that moment. Orvo runs against the simulated keyboard with a fresh state file. Runs alternate between the two
 programs so that both see the same machine load; the first run of each is a warm-up and is not counted.
+With --against-build, the Orvo of another build (an earlier commit's, say) runs in the same rounds, and the
+ratios of this build's Orvo to it are printed too.
 
     bench/startup/measure.py                      # builds build/startup (Release) first
     bench/startup/measure.py --build-dir DIR --no-build --runs 20
+    bench/startup/measure.py --build-dir DIR --no-build --against-build OLD_DIR
 """
 import argparse
 import os
@@ -52,6 +55,7 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="use the programs already built")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=30.0)
+    parser.add_argument("--against-build", help="a build folder whose Orvo to measure alongside (not built here)")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -65,7 +69,6 @@ def main():
         env = dict(os.environ)
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
         env["ORVO_SIMULATE"] = "1"
-        env["ORVO_SIM_STATE"] = os.path.join(state, "keyboard.sim")
         env["ORVO_TRACE_STARTUP"] = "1"
         # The peer of the target is the bare window; the one with a line of text shows what drawing any text
         # costs on its own.
@@ -74,11 +77,16 @@ def main():
             "bare Qt window": [os.path.join(bin_dir, "orvo_bench_bare_window")],
             "bare Qt window with text": [os.path.join(bin_dir, "orvo_bench_bare_window"), "--text"],
         }
+        other = "Orvo of %s" % args.against_build
+        if args.against_build:
+            programs[other] = [os.path.join(args.against_build, "bin", "Orvo")]
+        # Each program keeps a simulated keyboard of its own: one build must not read another's state file.
+        envs = {name: dict(env, ORVO_SIM_STATE=os.path.join(state, "%d.sim" % n)) for n, name in enumerate(programs)}
         results = {name: [] for name in programs}
         for run in range(args.runs + 1):
             order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))  # same load for all
             for name in order:
-                sample = run_once(programs[name], env, args.timeout)
+                sample = run_once(programs[name], envs[name], args.timeout)
                 if run > 0:
                     results[name].append(sample)
 
@@ -91,7 +99,7 @@ def main():
         memory = [m for _, m in samples]
         medians[name] = (statistics.median(times), statistics.median(memory))
         print("| %s | %.1f (min %.1f) | %.1f |" % (name, medians[name][0], min(times), medians[name][1]))
-    for name in ("bare Qt window", "bare Qt window with text"):
+    for name in ("bare Qt window", "bare Qt window with text") + ((other,) if args.against_build else ()):
         print("ratio Orvo / %s: time %.2f, memory %.2f" % (name, medians["Orvo"][0] / medians[name][0],
                                                          medians["Orvo"][1] / medians[name][1]))
     time_ratio = medians["Orvo"][0] / medians["bare Qt window"][0]

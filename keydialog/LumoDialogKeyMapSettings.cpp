@@ -1,18 +1,24 @@
 #include "LumoDialogKeyMapSettings.h"
 
+#include <OrvoHWI.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
+#include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/ScrollBarLayout.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
+
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 
@@ -22,6 +28,36 @@ namespace {
 
 // A caption of the system's own that does not fit its item is drawn smaller, down to this font, then cut.
 constexpr int kSmallestCaptionFont = 9;
+
+// The line under the lists of pages 1 to 3 that says where a recording takes its keys from, or why it stopped.
+constexpr skin::SkinRect kRecordingNote{32, 297, 398, 315};
+
+// Native scan codes of X11 and Wayland (and Qt's libinput backend) are XKB key codes: the kernel's plus 8.
+constexpr quint32 kXkbKeyCodeOffset = 8;
+// The grab's message layout: release and system-key bits of wParam, the extended-key bit of lParam.
+constexpr WPARAM kReleaseBit = WPARAM(1) << 31;
+constexpr WPARAM kSystemKeyBit = WPARAM(1) << 30;
+constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
+
+struct RecordButton
+{
+    int button;
+    int recordLabel;
+    int stopLabel;
+    CKeyRecorder::Recording recording;
+};
+constexpr RecordButton kRecordButtons[] = {
+    {RecordSingle, RecordSingleLabel, StopSingleLabel, CKeyRecorder::Recording::Single},
+    {RecordCombo, RecordComboLabel, StopComboLabel, CKeyRecorder::Recording::Combo},
+    {RecordMacro, RecordMacroLabel, StopMacroLabel, CKeyRecorder::Recording::Macro},
+    {RecordEmulation, RecordEmulationLabel, StopEmulationLabel, CKeyRecorder::Recording::Emulation},
+};
+
+bool isMouseClick(const QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+           event->type() == QEvent::MouseButtonDblClick;
+}
 
 bool isEnterKey(const QEvent* event)
 {
@@ -86,7 +122,10 @@ EntryRows entryRowsOf(int page)
 
 CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resources, CAppData& data, QWidget* parent,
                                                      CKeyMapSettings::FactoryCodeSource factoryCode)
-    : CSkinnedDialog(resources, data.language, kLayout, parent), m_settings(data, factoryCode)
+    : CSkinnedDialog(resources, data.language, kLayout, parent), m_settings(data, factoryCode),
+      m_recorder(m_settings, data), m_windowId(this, [this](unsigned message, WPARAM wParam, LPARAM lParam) {
+          libraryMessage(message, wParam, lParam);
+      })
 {
     setModal(true);
     setWindowTitle(text(skin::labelOf(kLayout, TitleLabel).caption));
@@ -110,9 +149,15 @@ CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resou
     createControls();
     m_settings.open();
     refresh();
+    // A program that ends while a recording runs gives the keyboard back before it goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &CLumoDialogKeyMapSettings::stopRecording);
 }
 
-CLumoDialogKeyMapSettings::~CLumoDialogKeyMapSettings() = default;
+CLumoDialogKeyMapSettings::~CLumoDialogKeyMapSettings()
+{
+    stopRecording();
+}
 
 void CLumoDialogKeyMapSettings::createControls()
 {
@@ -124,21 +169,23 @@ void CLumoDialogKeyMapSettings::createControls()
                                  "QToolTip { color: rgb(0, 0, 255); background: rgb(255, 255, 0);"
                                  " border: 1px solid rgb(0, 0, 0); }"));
     const QFont& font = resources().font(kTextFont);
-    auto numberEdit = [this, &font](const QString& name, const skin::SkinRect& rect) {
+    auto numberEdit = [this, &font](const QString& name, const skin::SkinRect& rect,
+                                    const QString& pattern = QStringLiteral("[0-9]*")) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setFont(font);
         edit->setGeometry(qrectOf(rect));
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
         edit->installEventFilter(this);
         edit->hide();
         return edit;
     };
     m_valueEdit = numberEdit(QStringLiteral("valueEdit"), kValueEdit);
     connect(m_valueEdit, &QLineEdit::textEdited, this, &CLumoDialogKeyMapSettings::valueEdited);
-    // Typing the interval comes with the editing of macro steps; until then it only shows the value.
     m_intervalEdit = numberEdit(QStringLiteral("intervalEdit"), kIntervalEdit);
-    m_intervalEdit->setEnabled(false);
+    connect(m_intervalEdit, &QLineEdit::textEdited, this, &CLumoDialogKeyMapSettings::intervalEdited);
+    // The recorder clamps what is typed, a minus sign included; the edit takes the place of its row.
+    m_delayEdit = numberEdit(QStringLiteral("delayEdit"), {}, QStringLiteral("-?[0-9]*"));
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
@@ -170,6 +217,11 @@ void CLumoDialogKeyMapSettings::createControls()
     };
     m_entryBar = scrollBar(QStringLiteral("entryScrollBar"), true);
     m_contentBar = scrollBar(QStringLiteral("contentScrollBar"), false);
+    // A click on a control stops a recording like a click anywhere else in the window.
+    for (QWidget* control : {static_cast<QWidget*>(m_comboKeysEdit), static_cast<QWidget*>(m_entryBar),
+                             static_cast<QWidget*>(m_contentBar)}) {
+        control->installEventFilter(this);
+    }
 }
 
 void CLumoDialogKeyMapSettings::refresh()
@@ -231,6 +283,15 @@ void CLumoDialogKeyMapSettings::refreshItems()
     const int page = m_settings.page();
     for (const TabSpec& tab : kTabs) {
         findItem(tab.button)->active = tab.page == page;
+    }
+    for (const RecordButton& record : kRecordButtons) {
+        if (pageOf(record.button) != page) {
+            continue;
+        }
+        const bool recording = m_recorder.recording() == record.recording;
+        findItem(record.button)->active = recording;
+        findItem(record.recordLabel)->visible = !recording;
+        findItem(record.stopLabel)->visible = recording;
     }
     switch (page) {
     case CKeyMapSettings::SinglePage: {
@@ -314,7 +375,12 @@ void CLumoDialogKeyMapSettings::refreshControls()
         m_valueEdit->setText(value);
     }
     m_intervalEdit->setVisible(macroPage);
-    m_intervalEdit->setText(QString::number(m_settings.macroContent().Delay));
+    m_intervalEdit->setEnabled(m_settings.macroContent().IsAutoInterval);
+    const QString interval = QString::number(m_settings.macroContent().Delay);
+    if (m_intervalEdit->text() != interval) {
+        m_intervalEdit->setText(interval);
+    }
+    refreshDelayEditor();
 
     if (!m_settings.nameEditor()) {
         m_nameEdit->hide();
@@ -372,6 +438,9 @@ void CLumoDialogKeyMapSettings::commitNameEditor()
 
 void CLumoDialogKeyMapSettings::onCommand(int id)
 {
+    if (!clickGoesOn(id == Confirm || id == Cancel)) {
+        return;
+    }
     // The first click after a rename ends it; only "Confirm" and "Cancel" go on.
     if (m_settings.nameEditor()) {
         commitNameEditor();
@@ -379,6 +448,7 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
             return;
         }
     }
+    commitDelayEditor();
     switch (id) {
     case Confirm:
         if (m_settings.confirm()) {
@@ -422,7 +492,23 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
     case TogglePlay:
         m_settings.setPlayMode(2);
         break;
+    case AutoDelay:
+        if (m_recorder.autoDelay()) {
+            refresh();
+            m_intervalEdit->setFocus();
+            return;
+        }
+        break;
+    case RecordDelay:
+        m_recorder.recordDelay();
+        break;
     default:
+        for (const RecordButton& record : kRecordButtons) {
+            if (record.button == id) {
+                startRecording(record.recording);
+                return;
+            }
+        }
         for (const TabSpec& tab : kTabs) {
             if (tab.button == id) {
                 m_settings.showPage(tab.page);
@@ -437,6 +523,8 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
             m_settings.clickEntryRow(rowOf(id, rows.first, rows.rows));
         } else if (const int keyRow = rowOf(id, FirstEmulationKeyRow, CKeyMapSettings::EmuRows); keyRow >= 0) {
             m_settings.clickContentRow(keyRow);
+        } else if (const int stepRow = rowOf(id, FirstStepRow, CKeyMapSettings::MacroRows); stepRow >= 0) {
+            m_recorder.clickStepRow(stepRow);
         }
         break;
     }
@@ -445,8 +533,9 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
 
 void CLumoDialogKeyMapSettings::scrolled(CSkinScrollBar& bar, int code, int trackPos, bool entries)
 {
-    // Moving the list ends a rename first, so that the edit never floats over another entry.
+    // Moving the list ends a rename or a delay edit first, so that the edit never floats over another row.
     commitNameEditor();
+    commitDelayEditor();
     skin::ScrollInfo info;
     bar.getScrollInfo(info, skin::scrollmask::Range | skin::scrollmask::Page | skin::scrollmask::Pos);
     int pos = info.pos;
@@ -488,11 +577,37 @@ void CLumoDialogKeyMapSettings::valueEdited(const QString& text)
     }
 }
 
+void CLumoDialogKeyMapSettings::mousePressEvent(QMouseEvent* event)
+{
+    // Off the items a press would start moving the window, and the release may never come back here: the press
+    // is the click that stops a recording.
+    if (m_recorder.recording() != CKeyRecorder::Recording::None && event->button() == Qt::LeftButton &&
+        itemIndexAt(event->position().toPoint()) < 0) {
+        clickGoesOn(false);
+        return;
+    }
+    CSkinnedDialog::mousePressEvent(event);
+}
+
 void CLumoDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event)
 {
-    // A click on no item ends a rename too.
-    if (event->button() == Qt::LeftButton && itemIndexAt(event->position().toPoint()) < 0) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (clickGoesOn(false)) {
+            const int index = itemIndexAt(pos);
+            const int row = index >= 0 ? rowOf(items()[static_cast<std::size_t>(index)].id, FirstStepRow,
+                                               CKeyMapSettings::MacroRows)
+                                       : -1;
+            if (row >= 0 && m_recorder.stepMenuApplies(row)) {
+                showStepMenu(row, event->globalPosition().toPoint());
+            }
+        }
+        return;
+    }
+    // A click on no item ends a rename or a delay edit too.
+    if (event->button() == Qt::LeftButton && itemIndexAt(pos) < 0) {
         commitNameEditor();
+        commitDelayEditor();
     }
     CSkinnedDialog::mouseReleaseEvent(event);
 }
@@ -509,7 +624,18 @@ void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
 
 bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_nameEdit) {
+    if (m_recorder.recording() != CKeyRecorder::Recording::None && isMouseClick(event)) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            clickGoesOn(false);
+        }
+        return true;
+    }
+    if (watched == m_delayEdit) {
+        if (isEnterKey(event) || event->type() == QEvent::FocusOut) {
+            commitDelayEditor();
+            return isEnterKey(event);
+        }
+    } else if (watched == m_nameEdit) {
         if (isEnterKey(event)) {
             commitNameEditor();
             return true;
@@ -525,6 +651,20 @@ bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
 
 bool CLumoDialogKeyMapSettings::event(QEvent* event)
 {
+    // Recording in the window: every key is a key to record, none moves the focus, closes or triggers anything.
+    if (m_windowKeys) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            recordWindowKey(*static_cast<QKeyEvent*>(event));
+            return true;
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() != QEvent::ToolTip) {
         return CSkinnedDialog::event(event);
     }
@@ -551,6 +691,7 @@ void CLumoDialogKeyMapSettings::paintEvent(QPaintEvent*)
     for (const CSkinItem& item : items()) {
         paintCaption(painter, item);
     }
+    paintRecordingNote(painter);
 }
 
 void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem& item)
@@ -576,4 +717,180 @@ void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem&
     painter.setFont(font);
     painter.setPen(captionColour(item));
     painter.drawText(area, flags, shown);
+}
+
+void CLumoDialogKeyMapSettings::paintRecordingNote(QPainter& painter)
+{
+    const bool recording = m_recorder.recording() != CKeyRecorder::Recording::None;
+    if (!(recording && m_windowKeys) && !m_recorder.timedOut()) {
+        return;
+    }
+    const skin::Text& note = recording ? CKeyRecorder::WindowOnlyText : CKeyRecorder::TimeoutText;
+    painter.setFont(resources().font(kTextFont));
+    painter.setPen(toQColor(recording ? kRecordingTextColour : skin::kDefaultTextColour));
+    painter.drawText(qrectOf(kRecordingNote), Qt::AlignLeft | Qt::AlignVCenter, text(note));
+}
+
+void CLumoDialogKeyMapSettings::startRecording(CKeyRecorder::Recording what)
+{
+    if (m_recorder.start(what)) {
+        InstallHook(m_windowId.id());
+        if (!IsHookInstalled()) {
+            // No keyboard to grab: take the keys that reach this window.
+            m_windowKeys = true;
+            m_leftAltDown = false;
+            m_rightAltDown = false;
+            activateWindow();
+            setFocus();
+            grabKeyboard();
+        }
+    }
+    refresh();
+}
+
+bool CLumoDialogKeyMapSettings::clickGoesOn(bool confirmOrCancel)
+{
+    const CKeyRecorder::ClickOutcome outcome = m_recorder.click(confirmOrCancel);
+    if (outcome.stopped) {
+        releaseGrab();
+        refresh();
+    }
+    return outcome.goesOn;
+}
+
+void CLumoDialogKeyMapSettings::stopRecording()
+{
+    if (m_recorder.stop()) {
+        releaseGrab();
+        refresh();
+    }
+}
+
+void CLumoDialogKeyMapSettings::releaseGrab()
+{
+    UninstallHook();
+    if (m_windowKeys) {
+        m_windowKeys = false;
+        releaseKeyboard();
+    }
+}
+
+void CLumoDialogKeyMapSettings::hideEvent(QHideEvent* event)
+{
+    stopRecording();
+    CSkinnedDialog::hideEvent(event);
+}
+
+void CLumoDialogKeyMapSettings::libraryMessage(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_HOOK_KEY:
+        hookKey(wParam, lParam);
+        break;
+    case WM_HOOK_TIMEOUT:
+        // The grab ended by itself: a minute without a key, or no keyboard left to hold.
+        if (m_recorder.stopOnTimeout()) {
+            releaseGrab();
+            refresh();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CLumoDialogKeyMapSettings::hookKey(WPARAM wParam, LPARAM lParam)
+{
+    const std::optional<std::u16string> message = m_recorder.hookKey(wParam, lParam);
+    refresh();
+    if (message) {
+        userPrompts().showMessage(this, QString::fromStdU16String(*message));
+    }
+}
+
+void CLumoDialogKeyMapSettings::recordWindowKey(const QKeyEvent& event)
+{
+    // A held key comes as release and press pairs on some desktops; only its presses count, as repeats.
+    if (event.type() == QEvent::KeyRelease && event.isAutoRepeat()) {
+        return;
+    }
+    if (event.nativeScanCode() < kXkbKeyCodeOffset) {
+        return; // a platform that gives no scan codes
+    }
+    const unsigned linuxCode = event.nativeScanCode() - kXkbKeyCodeOffset;
+    const VirtualKey key = virtualKeyOfLinuxKey(linuxCode);
+    if (key.virtualKey == 0) {
+        return;
+    }
+    const bool press = event.type() == QEvent::KeyPress;
+    // An Alt key's own press is already a system key event and its release still is one.
+    const bool wasAltDown = m_leftAltDown || m_rightAltDown;
+    if (linuxCode == KEY_LEFTALT) {
+        m_leftAltDown = press;
+    } else if (linuxCode == KEY_RIGHTALT) {
+        m_rightAltDown = press;
+    }
+    const bool system = press ? m_leftAltDown || m_rightAltDown : wasAltDown;
+    const WPARAM wParam = key.virtualKey | (press ? 0 : kReleaseBit) | (system ? kSystemKeyBit : 0);
+    hookKey(wParam, key.extended ? kExtendedBit : 0);
+}
+
+void CLumoDialogKeyMapSettings::refreshDelayEditor()
+{
+    const std::optional<CKeyRecorder::DelayEditor>& editor = m_recorder.delayEditor();
+    const CSkinItem* row =
+        editor && m_settings.page() == CKeyMapSettings::MacroPage ? findItem(FirstStepRow + editor->row) : nullptr;
+    if (row == nullptr) {
+        m_delayEdit->hide();
+        return;
+    }
+    if (!m_delayEdit->isHidden()) {
+        return;
+    }
+    m_delayEdit->setGeometry(row->qrect());
+    m_delayEdit->setText(QString::fromStdU16String(editor->text));
+    m_delayEdit->show();
+    m_delayEdit->setFocus();
+    m_delayEdit->selectAll();
+}
+
+void CLumoDialogKeyMapSettings::commitDelayEditor()
+{
+    if (!m_recorder.delayEditor()) {
+        return;
+    }
+    m_recorder.commitDelay(m_delayEdit->text().toStdU16String());
+    refresh();
+}
+
+void CLumoDialogKeyMapSettings::intervalEdited(const QString& text)
+{
+    if (const std::optional<std::u16string> shown = m_recorder.editInterval(text.toStdU16String())) {
+        m_intervalEdit->setText(QString::fromStdU16String(*shown));
+    }
+}
+
+void CLumoDialogKeyMapSettings::showStepMenu(int row, const QPoint& globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("stepMenu"));
+    std::optional<CKeyRecorder::StepCommand> chosen;
+    auto addCommand = [this, &chosen](QMenu& into, const skin::Text& caption, CKeyRecorder::StepCommand command) {
+        connect(into.addAction(text(caption)), &QAction::triggered, this, [&chosen, command] { chosen = command; });
+    };
+    for (const CKeyRecorder::StepMenuEntry& entry : CKeyRecorder::stepMenu()) {
+        if (entry.submenu.empty()) {
+            addCommand(menu, entry.text, entry.command);
+            continue;
+        }
+        QMenu* submenu = menu.addMenu(text(entry.text));
+        for (const CKeyRecorder::StepMenuItem& item : entry.submenu) {
+            addCommand(*submenu, item.text, item.command);
+        }
+    }
+    menu.exec(globalPos);
+    if (chosen) {
+        m_recorder.applyStepCommand(*chosen, row);
+        refresh();
+    }
 }

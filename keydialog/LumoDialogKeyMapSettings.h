@@ -1,8 +1,10 @@
 #pragma once
 
 #include "KeyMapSettings.h"
+#include "KeyRecorder.h"
 
 #include <SkinnedDialog.h>
+#include <WindowId.h>
 
 #include <map>
 #include <string>
@@ -16,6 +18,11 @@ class QPlainTextEdit;
 // thin view over CKeyMapSettings, which decides everything: the window shows the items of the current page,
 // turns clicks, scroll bar moves and edits into its calls and shows its state again after each. Closes with
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.
+//
+// Recording (CKeyRecorder) takes the keys from the library's keyboard grab, which posts them to this window. Where
+// the grab holds no keyboard (no access to /dev/input), the window grabs the keyboard of its own window instead
+// and turns its key events into the grab's messages. Every way out of a recording releases the grab: a click,
+// the grab's safety stop, the keyboard going away, the window hiding or going, the program ending.
 class CLumoDialogKeyMapSettings : public CSkinnedDialog
 {
     Q_OBJECT
@@ -27,12 +34,15 @@ public:
     ~CLumoDialogKeyMapSettings() override;
 
     const CKeyMapSettings& settings() const { return m_settings; }
+    const CKeyRecorder& recorder() const { return m_recorder; }
 
 protected:
     void onCommand(int id) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,8 +62,33 @@ private:
     void scrolled(CSkinScrollBar& bar, int code, int trackPos, bool entries);
     void valueEdited(const QString& text);
     void paintCaption(QPainter& painter, const CSkinItem& item);
+    void paintRecordingNote(QPainter& painter);
+
+    void startRecording(CKeyRecorder::Recording what);
+    // A click while a recording runs stops it; true when the click goes on to its own command.
+    bool clickGoesOn(bool confirmOrCancel);
+    // Stops a recording without a click: the window hiding or going, the program ending.
+    void stopRecording();
+    // Releases the keyboard grab, the library's or the window's, after the recorder stopped.
+    void releaseGrab();
+    void libraryMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    void hookKey(WPARAM wParam, LPARAM lParam);
+    // The window's own key events while it records in place of the grab, as the grab would post them.
+    void recordWindowKey(const QKeyEvent& event);
+    void refreshDelayEditor();
+    void commitDelayEditor();
+    void intervalEdited(const QString& text);
+    void showStepMenu(int row, const QPoint& globalPos);
 
     CKeyMapSettings m_settings;
+    CKeyRecorder m_recorder;
+    // Declared after what its messages reach: it goes first, so that no message arrives into a half-gone window.
+    CWindowId m_windowId;
+    // True while the recording takes the keys of this window (the library's grab holds no keyboard).
+    bool m_windowKeys = false;
+    // The Alt keys' state of the window's key events: the grab marks the events made while Alt is held.
+    bool m_leftAltDown = false;
+    bool m_rightAltDown = false;
     // Every item of every page; items() holds those of the page shown.
     std::vector<CSkinItem> m_allItems;
     int m_shownPage = 0;
@@ -61,7 +96,8 @@ private:
     std::map<int, std::u16string> m_dynamicCaptions;
 
     QLineEdit* m_valueEdit = nullptr;          // Cycles (page 2) or the emulation's Delay (page 3)
-    QLineEdit* m_intervalEdit = nullptr;       // the macro's automatic interval, shown only
+    QLineEdit* m_intervalEdit = nullptr;       // the macro's automatic interval
+    QLineEdit* m_delayEdit = nullptr;          // a delay step's milliseconds, in place over its row
     QLineEdit* m_nameEdit = nullptr;           // rename in place over a list row
     QPlainTextEdit* m_comboKeysEdit = nullptr; // page 1: the keys of the shown combination
     CSkinScrollBar* m_entryBar = nullptr;

@@ -446,7 +446,8 @@ bool CKeyRecorder::autoDelay()
 bool CKeyRecorder::recordDelay()
 {
     CItemList& content = macro();
-    if (!content.IsAutoInterval) {
+    // Past 400 key steps the delays would take the macro over its limit, and the keyboard would not take it.
+    if (!content.IsAutoInterval || content.count() > (MaxRecordedDelayItems + 1) / 2) {
         return false;
     }
     CItemList converted(content.SizeOfView);

@@ -106,7 +106,8 @@ public:
     std::optional<std::u16string> editInterval(const std::u16string& text);
     // "Auto delay": keeps the key steps of a macro with recorded delays and gives it the automatic interval.
     // "Record delay": puts a delay step of the interval between the steps of a macro with the automatic interval.
-    // Both return false, changing nothing, when the macro already has that form.
+    // Both return false, changing nothing, when the macro already has that form; "Record delay" also when the
+    // delay steps would take the macro past its 799 items.
     bool autoDelay();
     bool recordDelay();
 

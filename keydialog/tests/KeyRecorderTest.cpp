@@ -550,4 +550,30 @@ TEST_F(KeyRecorderTest, AutoDelayAndRecordDelayConvertOnlyTheOtherForm)
     EXPECT_EQ(theAppData.PredefinedMacro.childLists()[0].itemTexts(), (Steps{u"A  ↓↓", u"[30 ms]", u"A  ↑↑"}));
 }
 
+// An automatic-interval macro of more than 400 key steps would pass its limit with delays between them.
+TEST_F(KeyRecorderTest, RecordDelayKeepsTheMacroWithinItsLimit)
+{
+    struct Row
+    {
+        std::size_t keySteps;
+        bool converted;
+        std::size_t items;
+    };
+    for (const Row& row : {Row{0, true, 0}, Row{400, true, 799}, Row{401, false, 401}}) {
+        SCOPED_TRACE(row.keySteps);
+        SetUp();
+        CItemList macro(7);
+        macro.IsAutoInterval = true;
+        for (std::size_t i = 0; i < row.keySteps; ++i) {
+            macro.append(u"A");
+        }
+        theAppData.PredefinedMacro = catalogue(u"M", macro, 7);
+        CKeyMapSettings settings = opened(Recording::Macro);
+        CKeyRecorder keys = recorder(settings);
+        EXPECT_EQ(keys.recordDelay(), row.converted);
+        EXPECT_EQ(settings.macroContent().count(), row.items);
+        EXPECT_EQ(settings.macroContent().IsAutoInterval, !row.converted);
+    }
+}
+
 } // namespace

@@ -83,8 +83,9 @@ public:
     bool stopOnTimeout();
 
     // WM_HOOK_KEY: wParam bits 0 to 7 the virtual-key code, bit 31 set for a release; lParam bit 24 the extended
-    // flag. Returns the text of a message box (OK only) to show, nullopt for none: a single key the keyboard
-    // cannot send. Changes nothing while no recording runs (messages still queued after a stop).
+    // flag. The grab and the window's own keys give each shift key as its side (160, 161); a plain shift (16) is
+    // recorded as it comes. Returns the text of a message box (OK only) to show, nullopt for none: a single key
+    // the keyboard cannot send. Changes nothing while no recording runs (messages still queued after a stop).
     std::optional<std::u16string> hookKey(std::uintptr_t wParam, std::intptr_t lParam);
 
     // Page 2 step rows. A click on row r: selects that step, or, when it is the selected one and a delay step,

@@ -121,11 +121,12 @@ EntryRows entryRowsOf(int page)
 } // namespace
 
 CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resources, CAppData& data, QWidget* parent,
-                                                     CKeyMapSettings::FactoryCodeSource factoryCode)
+                                                     CKeyMapSettings::FactoryCodeSource factoryCode,
+                                                     CKeyRecorder::Clock clock)
     : CSkinnedDialog(resources, data.language, kLayout, parent), m_settings(data, factoryCode),
-      m_recorder(m_settings, data), m_windowId(this, [this](unsigned message, WPARAM wParam, LPARAM lParam) {
-          libraryMessage(message, wParam, lParam);
-      })
+      m_recorder(m_settings, data, std::move(clock)),
+      m_windowId(this,
+                 [this](unsigned message, WPARAM wParam, LPARAM lParam) { libraryMessage(message, wParam, lParam); })
 {
     setModal(true);
     setWindowTitle(text(skin::labelOf(kLayout, TitleLabel).caption));

@@ -28,9 +28,10 @@ class CLumoDialogKeyMapSettings : public CSkinnedDialog
     Q_OBJECT
 public:
     // data must outlive the window; its key tables must be built. Opens on data's current key and layer;
-    // factoryCode gives "Default" its codes.
+    // factoryCode gives "Default" its codes, clock measures the delays of a recorded macro.
     CLumoDialogKeyMapSettings(const CSkinResources& resources, CAppData& data, QWidget* parent = nullptr,
-                              CKeyMapSettings::FactoryCodeSource factoryCode = factoryHWCode);
+                              CKeyMapSettings::FactoryCodeSource factoryCode = factoryHWCode,
+                              CKeyRecorder::Clock clock = CKeyRecorder::steadyNow);
     ~CLumoDialogKeyMapSettings() override;
 
     const CKeyMapSettings& settings() const { return m_settings; }

@@ -1,0 +1,287 @@
+// Recording in the key assignment dialog's window: the keys through the library's keyboard grab (pipes stand in for
+// the keyboards, as in the grab's own tests) and through the window's own key events, and the grab released on
+// every way out of a recording. What a recording makes of the keys is the recorder's (KeyRecorderTest).
+
+#include "LumoDialogKeyMapSettings.h"
+
+#include <AppData.h>
+#include <KeyCatalogue.h>
+#include <KeyGrab.h>
+#include <OrvoConfig.h>
+#include <OrvoSim.h>
+#include <SkinResources.h>
+#include <layout/KeyDialogLayout.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+using namespace skin::keydialog;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int KeyQ = 30;
+
+// A keyboard for the grab: events written to a pipe. The grab closes the read end when it lets the keyboard go.
+class FakeKeyboard
+{
+public:
+    FakeKeyboard() { QVERIFY(pipe2(fds, O_CLOEXEC) == 0); }
+    ~FakeKeyboard()
+    {
+        for (int fd : fds) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    int giveReader() { return std::exchange(fds[0], -1); }
+    void key(unsigned short code, int value)
+    {
+        input_event event{};
+        event.type = EV_KEY;
+        event.code = code;
+        event.value = value;
+        QCOMPARE(write(fds[1], &event, sizeof event), ssize_t(sizeof event));
+    }
+    void unplug() { close(std::exchange(fds[1], -1)); }
+    bool released() const
+    {
+        pollfd writer{fds[1], POLLOUT, 0};
+        return poll(&writer, 1, 2000) == 1 && (writer.revents & POLLERR) != 0;
+    }
+
+private:
+    int fds[2] = {-1, -1};
+};
+
+bool noKeyDown(int)
+{
+    return false;
+}
+bool grabTaken(int, bool)
+{
+    return true;
+}
+const keygrab::SourceOps fakeOps{noKeyDown, grabTaken};
+
+// One key event of the sequence both paths record: a Linux key code and 0 release, 1 press, 2 auto-repeat.
+struct KeyStroke
+{
+    unsigned short linuxCode;
+    int value;
+};
+// A with auto-repeat, right shift held over the keypad's Enter, then the main Enter.
+const std::vector<KeyStroke> kStrokes = {
+    {KEY_A, 1},       {KEY_A, 2},       {KEY_A, 2},          {KEY_A, 0},     {KEY_RIGHTSHIFT, 1},
+    {KEY_KPENTER, 1}, {KEY_KPENTER, 0}, {KEY_RIGHTSHIFT, 0}, {KEY_ENTER, 1}, {KEY_ENTER, 0},
+};
+
+std::vector<std::u16string> stepsOf(const CItemList& list)
+{
+    return list.itemTexts();
+}
+
+} // namespace
+
+class KeyDialogRecordingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CSkinResources> resources;
+    std::unique_ptr<CLumoDialogKeyMapSettings> dialog;
+    QTemporaryDir noKeyboards;
+    std::chrono::milliseconds clockNow{0};
+
+    void open()
+    {
+        // Every reading of the clock is 10 ms after the one before: both paths measure the same delays.
+        dialog = std::make_unique<CLumoDialogKeyMapSettings>(*resources, theAppData, nullptr, factoryHWCode, [this] {
+            clockNow += 10ms;
+            return std::chrono::nanoseconds(clockNow);
+        });
+        dialog->show();
+    }
+
+    void click(int id)
+    {
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, dialog->findItem(id)->qrect().center());
+    }
+
+    // The macro page with a macro to record into, recording.
+    void recordMacro()
+    {
+        open();
+        click(MacroTab);
+        click(RecordMacro);
+        QCOMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::Macro);
+    }
+
+    // The grab holds a fake keyboard before the dialog installs it, which then only takes its messages.
+    void grabFake(FakeKeyboard& keyboard, std::chrono::milliseconds idleTimeout = 60s)
+    {
+        QVERIFY(keygrab::installHookOn(0, {{keyboard.giveReader(), true}}, idleTimeout, fakeOps));
+    }
+
+    void sendWindowKey(const KeyStroke& stroke)
+    {
+        // X11 reports a held key as release and press pairs marked as repeats.
+        if (stroke.value == 2) {
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, stroke.linuxCode + 8, 0, 0, QString(), true);
+            QApplication::sendEvent(dialog.get(), &release);
+        }
+        QKeyEvent event(stroke.value == 0 ? QEvent::KeyRelease : QEvent::KeyPress, 0, Qt::NoModifier,
+                        stroke.linuxCode + 8, 0, 0, QString(), stroke.value == 2);
+        QApplication::sendEvent(dialog.get(), &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        resources = std::make_unique<CSkinResources>();
+        QVERIFY(resources->loadResourceFileBesideProgram());
+        QVERIFY(resources->loadBitmaps() > 0);
+        buildKeyCatalogue();
+        QVERIFY(noKeyboards.isValid());
+    }
+
+    void init()
+    {
+        resetToDefaults(theAppData);
+        theAppData.language = LANGUAGE_ENGLISH;
+        theAppData.currentKey = KeyQ;
+        theAppData.currentLayer = 0;
+        theAppData.PredefinedMacro = CItemList(7);
+        theAppData.PredefinedMacro.append(u"M");
+        theAppData.PredefinedMacro.setChild(theAppData.PredefinedMacro.CursorPos, CItemList(7));
+        clockNow = 0ms;
+        // The grab finds no keyboard of the machine: only the fakes, or none.
+        OrvoConfig config = orvoConfiguration();
+        config.inputDir = noKeyboards.path().toStdString();
+        orvoConfigure(config);
+    }
+
+    void cleanup()
+    {
+        dialog.reset();
+        UninstallHook();
+        orvoResetConfiguration();
+    }
+
+    void grabAndWindowRecordTheSameSteps()
+    {
+        FakeKeyboard keyboard;
+        grabFake(keyboard);
+        recordMacro();
+        QVERIFY(IsHookInstalled());
+        for (const KeyStroke& stroke : kStrokes) {
+            keyboard.key(stroke.linuxCode, stroke.value);
+        }
+        // The repeats are dropped; the delay runs from the press.
+        const std::vector<std::u16string> expected = {
+            u"A  ↓↓",           u"[30 ms]",     u"A  ↑↑",     u"[10 ms]",     u"Right SHIFT  ↓↓",
+            u"[10 ms]",         u"(Enter)  ↓↓", u"[10 ms]",   u"(Enter)  ↑↑", u"[10 ms]",
+            u"Right SHIFT  ↑↑", u"[10 ms]",     u"ENTER  ↓↓", u"[10 ms]",     u"ENTER  ↑↑",
+        };
+        QTRY_COMPARE(dialog->settings().macroContent().count(), expected.size());
+        const std::vector<std::u16string> grabbed = stepsOf(dialog->settings().macroContent());
+        QCOMPARE(grabbed, expected);
+        click(Confirm); // stops only
+        QVERIFY(!IsHookInstalled());
+        QVERIFY(keyboard.released());
+        QVERIFY(dialog->isVisible());
+
+        // The same keys typed into the window when no keyboard can be grabbed.
+        recordMacro();
+        QVERIFY(!IsHookInstalled());
+        QVERIFY(QWidget::keyboardGrabber() == dialog.get());
+        for (const KeyStroke& stroke : kStrokes) {
+            sendWindowKey(stroke);
+        }
+        QCOMPARE(stepsOf(dialog->settings().macroContent()), expected);
+        click(RecordMacro);
+        QCOMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::None);
+        QVERIFY(QWidget::keyboardGrabber() == nullptr);
+        QCOMPARE(stepsOf(dialog->settings().macroContent()), expected);
+    }
+
+    void everyWayOutReleasesTheGrab_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("safety stop") << QStringLiteral("idle") << true;
+        QTest::newRow("keyboard unplugged") << QStringLiteral("unplug") << true;
+        QTest::newRow("dialog closed") << QStringLiteral("close") << false;
+        QTest::newRow("dialog destroyed") << QStringLiteral("destroy") << false;
+        QTest::newRow("program ending") << QStringLiteral("quit") << false;
+    }
+
+    void everyWayOutReleasesTheGrab()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, timedOut);
+        FakeKeyboard keyboard;
+        grabFake(keyboard, way == QStringLiteral("idle") ? 200ms : 60s);
+        recordMacro();
+        keyboard.key(KEY_B, 1); // held when the recording stops
+        QTRY_COMPARE(dialog->settings().macroContent().count(), std::size_t(1));
+        if (way == QStringLiteral("unplug")) {
+            keyboard.unplug();
+        } else if (way == QStringLiteral("close")) {
+            dialog->close();
+        } else if (way == QStringLiteral("destroy")) {
+            dialog.reset();
+        } else if (way == QStringLiteral("quit")) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        }
+        QTRY_VERIFY(!IsHookInstalled());
+        if (way != QStringLiteral("unplug")) {
+            QVERIFY(keyboard.released());
+        }
+        if (dialog) {
+            QTRY_COMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::None);
+            QCOMPARE(dialog->recorder().timedOut(), timedOut);
+            // The recorded press stays in its macro.
+            QCOMPARE(dialog->settings().macroList().childAt(0).count(), std::size_t(1));
+        }
+    }
+
+    void windowRecordingSaysWhereKeysComeFromAndIgnoresShortcuts()
+    {
+        recordMacro();
+        const QImage recording = dialog->grab().toImage();
+        // Esc and Tab are keys to record: the dialog neither closes nor moves the focus.
+        sendWindowKey({KEY_ESC, 1});
+        sendWindowKey({KEY_ESC, 0});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(stepsOf(dialog->settings().macroContent()),
+                 (std::vector<std::u16string>{u"ESC  ↓↓", u"[10 ms]", u"ESC  ↑↑"}));
+        QVERIFY(dialog->findItem(RecordMacro)->active);
+        QVERIFY(dialog->findItem(StopMacroLabel)->visible);
+        QVERIFY(!dialog->findItem(RecordMacroLabel)->visible);
+        // A click anywhere, off the items too, stops.
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 312));
+        QCOMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::None);
+        QVERIFY(!dialog->findItem(RecordMacro)->active);
+        QVERIFY(!dialog->findItem(StopMacroLabel)->visible);
+        QVERIFY(dialog->findItem(RecordMacroLabel)->visible);
+        QVERIFY(dialog->grab().toImage() != recording); // the note went with the recording
+    }
+};
+
+QTEST_MAIN(KeyDialogRecordingTest)
+#include "KeyDialogRecordingTest.moc"

@@ -10,6 +10,7 @@
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
+#include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
 
 #include <QApplication>
@@ -93,6 +94,43 @@ const std::vector<KeyStroke> kStrokes = {
 std::vector<std::u16string> stepsOf(const CItemList& list)
 {
     return list.itemTexts();
+}
+
+// Keeps the messages instead of showing them.
+class KeptMessages : public IUserPrompts
+{
+public:
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    bool askYesNo(QWidget*, const QString&) override { return false; }
+    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return {}; }
+    QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
+    QColor chooseColour(QWidget*, QColor) override { return {}; }
+
+    QStringList messages;
+};
+
+// Chooses a command of the step menu once it is open: an entry, then an item of its submenu (-1: the entry itself).
+void chooseFromStepMenu(int entry, int item)
+{
+    QTimer::singleShot(0, [entry, item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* chosen = menu->actions().at(entry);
+        if (item >= 0) {
+            chosen = chosen->menu()->actions().at(item);
+        }
+        chosen->trigger();
+        menu->close();
+    });
+}
+
+QStringList textsOf(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions) {
+        texts << action->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -280,6 +318,85 @@ private slots:
         QVERIFY(!dialog->findItem(StopMacroLabel)->visible);
         QVERIFY(dialog->findItem(RecordMacroLabel)->visible);
         QVERIFY(dialog->grab().toImage() != recording); // the note went with the recording
+    }
+
+    void singleKeyTheKeyboardCannotSendIsSaidInTheLanguage()
+    {
+        KeptMessages prompts;
+        installUserPrompts(&prompts);
+        theAppData.language = LANGUAGE_CHINESE;
+        open();
+        click(RecordSingle);
+        sendWindowKey({KEY_SLEEP, 1});
+        sendWindowKey({KEY_SLEEP, 0});
+        installUserPrompts(nullptr);
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("键盘不支持此按键：Sleep\na=95, b=0, c=1023")});
+        // Confirm goes on after a single key recording.
+        click(Confirm);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void stepRowsEditDelaysAndOfferTheStepMenu()
+    {
+        theAppData.PredefinedMacro.setChild(theAppData.PredefinedMacro.CursorPos, [] {
+            CItemList steps(7);
+            for (const char16_t* step : {u"A  ↓↓", u"[120 ms]", u"A  ↑↑"}) {
+                steps.append(step);
+            }
+            return steps;
+        }());
+        open();
+        click(MacroTab);
+        auto* delay = dialog->findChild<QLineEdit*>(QStringLiteral("delayEdit"));
+        QVERIFY(delay != nullptr);
+        // The second click on a delay step edits it in place; the typed value is clamped.
+        click(FirstStepRow + 1);
+        QVERIFY(!delay->isVisible());
+        click(FirstStepRow + 1);
+        QVERIFY(delay->isVisible());
+        QCOMPARE(delay->geometry(), dialog->findItem(FirstStepRow + 1)->qrect());
+        QCOMPARE(delay->text(), QStringLiteral("120"));
+        QTest::keyClicks(delay, QStringLiteral("70000"));
+        QTest::keyClick(delay, Qt::Key_Return);
+        QVERIFY(!delay->isVisible());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(stepsOf(dialog->settings().macroContent()),
+                 (std::vector<std::u16string>{u"A  ↓↓", u"[65535 ms]", u"A  ↑↑"}));
+
+        // A right click on the delay step: "Left Click" > "Click" inserts before it.
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] { entries = textsOf(QApplication::activePopupWidget()->actions()); });
+        chooseFromStepMenu(0, 2);
+        QTest::mouseClick(dialog.get(), Qt::RightButton, Qt::NoModifier,
+                          dialog->findItem(FirstStepRow + 1)->qrect().center());
+        QCOMPARE(entries,
+                 (QStringList{QStringLiteral("Left Click"), QStringLiteral("Right Click"),
+                              QStringLiteral("Middle Click"), QStringLiteral("Wheel"), QStringLiteral("Delete")}));
+        QCOMPARE(stepsOf(dialog->settings().macroContent()),
+                 (std::vector<std::u16string>{u"A  ↓↓", u"[0 ms]", u"Mouse Key Left", u"[0 ms]", u"Mouse Key Left",
+                                              u"[65535 ms]", u"A  ↑↑"}));
+        // "Delete" on the last step takes the delay step before it too.
+        chooseFromStepMenu(4, -1);
+        QTest::mouseClick(dialog.get(), Qt::RightButton, Qt::NoModifier,
+                          dialog->findItem(FirstStepRow + 6)->qrect().center());
+        QCOMPARE(dialog->settings().macroContent().count(), std::size_t(5));
+
+        // "Auto delay" keeps the key steps and lets the interval be typed; "Record delay" puts it back between them.
+        auto* interval = dialog->findChild<QLineEdit*>(QStringLiteral("intervalEdit"));
+        QVERIFY(!interval->isEnabled());
+        click(AutoDelay);
+        QVERIFY(interval->isEnabled());
+        QCOMPARE(dialog->focusWidget(), interval);
+        QCOMPARE(stepsOf(dialog->settings().macroContent()),
+                 (std::vector<std::u16string>{u"A  ↓↓", u"Mouse Key Left", u"Mouse Key Left"}));
+        interval->selectAll();
+        QTest::keyClicks(interval, QStringLiteral("99999"));
+        QCOMPARE(interval->text(), QStringLiteral("60000"));
+        click(RecordDelay);
+        QVERIFY(!interval->isEnabled());
+        QCOMPARE(stepsOf(dialog->settings().macroContent()),
+                 (std::vector<std::u16string>{u"A  ↓↓", u"[60000 ms]", u"Mouse Key Left", u"[60000 ms]",
+                                              u"Mouse Key Left"}));
     }
 };
 

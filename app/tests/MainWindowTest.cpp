@@ -9,6 +9,7 @@
 #include <AppData.h>
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
+#include <OrvoConfig.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
@@ -17,12 +18,16 @@
 #include <layout/ProgressLayout.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <linux/input-event-codes.h>
 
 #include <future>
 #include <memory>
@@ -368,6 +373,61 @@ private slots:
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
         QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 0, 0, 20, 2, 29, 30}));
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
+    }
+
+    void recordedMacroReachesTheKeyboardWithItsDelays()
+    {
+        using namespace skin::keydialog;
+        // No keyboard of the machine to grab: the dialog records the keys that reach its window.
+        OrvoConfig config = orvoConfiguration();
+        config.inputDir = folder.filePath(QStringLiteral("no-input")).toStdString();
+        QVERIFY(orvoConfigure(config));
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        theAppData.PredefinedMacro.append(u"AB");
+        theAppData.PredefinedMacro.setChild(0, CItemList(7));
+        bool closed = false;
+        QTimer::singleShot(0, window.get(), [&closed] {
+            auto* dialog = qobject_cast<CLumoDialogKeyMapSettings*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto click = [dialog](int id) {
+                QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, dialog->findItem(id)->qrect().center());
+            };
+            click(MacroTab);
+            click(RecordMacro);
+            for (const auto& [code, type] : {std::pair{KEY_A, QEvent::KeyPress},
+                                             {KEY_A, QEvent::KeyRelease},
+                                             {KEY_B, QEvent::KeyPress},
+                                             {KEY_B, QEvent::KeyRelease}}) {
+                QKeyEvent event(type, 0, Qt::NoModifier, code + 8, 0, 0);
+                QApplication::sendEvent(dialog, &event);
+            }
+            click(Confirm); // stops the macro recording only
+            // The measured delays become known ones: 120 ms, then 80 ms and 65535 ms.
+            for (const auto& [row, typed] : {std::pair{1, "120"}, {3, "80"}, {5, "70000"}}) {
+                click(FirstStepRow + row);
+                click(FirstStepRow + row);
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("delayEdit"));
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(typed));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            click(Confirm);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, keyCentre(3));
+        QVERIFY2(closed, "the key dialog stayed open");
+        QCOMPARE(theAppData.PredefinedMacro.childAt(0).itemTexts(),
+                 (std::vector<std::u16string>{u"A  ↓↓", u"[120 ms]", u"A  ↑↑", u"[80 ms]", u"B  ↓↓", u"[65535 ms]",
+                                              u"B  ↑↑"}));
+
+        ModalScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 0, 4, 43, 120, 43, 80, 60, 65535, 60}));
     }
 
     void cancelledKeyDialogLeavesNoUnsavedWork()

@@ -1,7 +1,8 @@
 // Renders every window of the program on the current platform (offscreen in scripts/screenshots) into PNG
 // files: the main window in both languages on both layers, with the pointer over a key, the progress dialog, and
-// every page of the key dialog with a list scrolled by its bar and a new entry being named. Uses a simulated
-// keyboard with a state file of its own, so no keyboard and no user data are needed.
+// every page of the key dialog with a list scrolled by its bar and a new entry being named, recordings of a macro
+// and an emulation with the macro steps' menu. Uses a simulated keyboard with a state file of its own and records
+// from the window's own key events, so no keyboard and no user data are needed and none is grabbed.
 
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
@@ -17,10 +18,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
+#include <linux/input-event-codes.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -159,6 +166,74 @@ bool saveKeyDialog(const CSkinResources& resources, QWidget& parent, const QDir&
     return ok;
 }
 
+// Presses and releases keys in a window that records them, by the scan codes the desktop gives.
+void typeKeys(QWidget& window, std::initializer_list<unsigned short> linuxCodes)
+{
+    constexpr quint32 xkbKeyCodeOffset = 8;
+    for (unsigned short code : linuxCodes) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, 0, Qt::NoModifier, code + xkbKeyCodeOffset, 0, 0);
+            QApplication::sendEvent(&window, &event);
+        }
+    }
+}
+
+// Recording a macro and an emulation, during and after (the emulation stopped by the grab's safety stop), and the
+// menu of a macro step with its first submenu.
+bool saveRecording(const CSkinResources& resources, QWidget& parent, const QDir& folder, const QString& tag)
+{
+    using namespace skin::keydialog;
+    // Every key comes 120 ms after the one before.
+    std::chrono::nanoseconds now{0};
+    CLumoDialogKeyMapSettings dialog(resources, theAppData, &parent, factoryHWCode, [&now] {
+        now += std::chrono::milliseconds(120);
+        return now;
+    });
+    dialog.show();
+    const QPoint aside(8, 8);
+    auto click = [&dialog](int id) { clickAt(dialog, centreOf(dialog.findItem(id)->rect)); };
+    bool ok = true;
+
+    click(MacroTab);
+    click(RecordMacro);
+    typeKeys(dialog, {KEY_H, KEY_I});
+    pointAt(dialog, aside);
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-macro-recording.png").arg(tag)) && ok;
+    click(RecordMacro);
+    pointAt(dialog, aside);
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-macro-recorded.png").arg(tag)) && ok;
+
+    QTimer::singleShot(0, &dialog, [&ok, &folder, &tag] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            std::fprintf(stderr, "screenshots: the step menu did not open\n");
+            ok = false;
+            return;
+        }
+        ok = save(*menu, folder, QStringLiteral("keydialog-%1-step-menu.png").arg(tag)) && ok;
+        QMenu* submenu = menu->actions().at(0)->menu();
+        submenu->popup(menu->geometry().topRight());
+        ok = save(*submenu, folder, QStringLiteral("keydialog-%1-step-menu-click.png").arg(tag)) && ok;
+        submenu->close();
+        menu->close();
+    });
+    const QPoint stepRow = centreOf(dialog.findItem(FirstStepRow + 1)->rect);
+    QMouseEvent rightClick(QEvent::MouseButtonRelease, stepRow, dialog.mapToGlobal(stepRow), Qt::RightButton,
+                           Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &rightClick);
+
+    click(EmulationTab);
+    click(RecordEmulation);
+    typeKeys(dialog, {KEY_LEFTCTRL, KEY_Z});
+    pointAt(dialog, aside);
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-emulation-recording.png").arg(tag)) && ok;
+    postMessage(dialog.windowId(), WM_HOOK_TIMEOUT, 0, 0);
+    QCoreApplication::processEvents();
+    ok = save(dialog, folder, QStringLiteral("keydialog-%1-emulation-recorded.png").arg(tag)) && ok;
+    dialog.reject();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,8 +250,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir state;
-    if (!state.isValid() ||
-        !orvoConfigure(orvoConfiguration().simulating(state.filePath(QStringLiteral("keyboard.sim")).toStdString()))) {
+    // No keyboard of the machine is grabbed for the recordings: the grab looks in a folder without any.
+    OrvoConfig config = orvoConfiguration().simulating(state.filePath(QStringLiteral("keyboard.sim")).toStdString());
+    config.inputDir = state.path().toStdString();
+    if (!state.isValid() || !orvoConfigure(config)) {
         std::fprintf(stderr, "screenshots: cannot start the simulated keyboard\n");
         return 1;
     }
@@ -212,6 +289,7 @@ int main(int argc, char** argv)
         ok = save(progress, folder, QStringLiteral("progress-%1.png").arg(tag)) && ok;
         fillCatalogues();
         ok = saveKeyDialog(resources, mainWindow, folder, tag) && ok;
+        ok = saveRecording(resources, mainWindow, folder, tag) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -36,6 +36,8 @@ public:
 
     const CKeyMapSettings& settings() const { return m_settings; }
     const CKeyRecorder& recorder() const { return m_recorder; }
+    // The id under which the keyboard grab posts to this window.
+    HWND windowId() const { return m_windowId.id(); }
 
 protected:
     void onCommand(int id) override;

@@ -279,12 +279,17 @@ void CKeyMapSettings::toggleSingleMode()
 
 std::u16string CKeyMapSettings::comboText() const
 {
+    const std::vector<std::u16string>& keys = m_comboContent.itemTexts();
     std::u16string text;
-    for (const std::u16string& key : m_comboContent.itemTexts()) {
-        if (!text.empty()) {
+    for (std::size_t i = 0; i < keys.size() && i < COMBO_KEYS_SHOWN; ++i) {
+        if (i > 0) {
             text += u" + ";
         }
-        text += key;
+        text += keys[i];
+    }
+    if (keys.size() > COMBO_KEYS_SHOWN) {
+        const std::string more = std::to_string(keys.size() - COMBO_KEYS_SHOWN);
+        text += u" + … (+" + std::u16string(more.begin(), more.end()) + u")";
     }
     return text;
 }

@@ -78,8 +78,11 @@ public:
     std::u16string singleKeyName() const;
     // A click on either mode button: switches to the other mode.
     void toggleSingleMode();
-    // Edit 1005: the keys of the shown combination joined by " + ".
+    // Edit 1005: the keys of the shown combination joined by " + ". A combination longer than COMBO_KEYS_SHOWN
+    // (only a hand-edited profile holds one: the keyboard takes 58 keys) shows its first COMBO_KEYS_SHOWN keys
+    // and then " + … (+N)" for the N others, so that it cannot hold up the dialog.
     std::u16string comboText() const;
+    static constexpr std::size_t COMBO_KEYS_SHOWN = 64;
 
     // Pages 4 to 7: the chosen hardware code of a page, -1 for none (and for pages that choose no code).
     int chosenCode(int page) const;

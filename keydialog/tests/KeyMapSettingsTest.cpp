@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -433,6 +434,26 @@ TEST_F(KeyMapSettingsTest, ARowClickSelectsThenEditsTheName)
 }
 
 // Faults: rows past the end, an empty list and an editor whose row has gone must neither add, remove nor rename.
+TEST_F(KeyMapSettingsTest, TheCombinationBoxShowsAtMostSixtyFourKeys)
+{
+    struct Row
+    {
+        std::size_t keys;
+        std::size_t shownNames; // "K" names in the box
+        std::u16string_view ending;
+    };
+    for (const Row& row :
+         {Row{2, 2, u"K + K"}, Row{64, 64, u"K + K"}, Row{65, 64, u"K + … (+1)"}, Row{1600, 64, u"K + … (+1536)"}}) {
+        CItemList keys(5);
+        for (std::size_t i = 0; i < row.keys; ++i)
+            keys.append(u"K");
+        setKey(KeyMode::Combo, 0, keys);
+        const std::u16string text = opened().comboText();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'K')), row.shownNames) << row.keys;
+        EXPECT_TRUE(text.ends_with(row.ending)) << row.keys;
+    }
+}
+
 TEST_F(KeyMapSettingsTest, RowsPastTheEndAndGoneRowsChangeNothing)
 {
     const std::function<void(CKeyMapSettings&)> acts[] = {

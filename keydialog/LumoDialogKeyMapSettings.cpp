@@ -219,8 +219,9 @@ void CLumoDialogKeyMapSettings::createControls()
     m_entryBar = scrollBar(QStringLiteral("entryScrollBar"), true);
     m_contentBar = scrollBar(QStringLiteral("contentScrollBar"), false);
     // A click on a control stops a recording like a click anywhere else in the window.
-    for (QWidget* control : {static_cast<QWidget*>(m_comboKeysEdit), static_cast<QWidget*>(m_entryBar),
-                             static_cast<QWidget*>(m_contentBar)}) {
+    // (The keys edit gets its clicks on its viewport.)
+    for (QWidget* control :
+         {m_comboKeysEdit->viewport(), static_cast<QWidget*>(m_entryBar), static_cast<QWidget*>(m_contentBar)}) {
         control->installEventFilter(this);
     }
 }

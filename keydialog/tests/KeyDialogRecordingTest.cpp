@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -318,6 +319,37 @@ private slots:
         QVERIFY(!dialog->findItem(StopMacroLabel)->visible);
         QVERIFY(dialog->findItem(RecordMacroLabel)->visible);
         QVERIFY(dialog->grab().toImage() != recording); // the note went with the recording
+    }
+
+    void clickOnAControlStopsTheRecording_data()
+    {
+        QTest::addColumn<bool>("combination");
+        QTest::newRow("keys of the combination") << true;
+        QTest::newRow("scroll bar of the steps") << false;
+    }
+
+    void clickOnAControlStopsTheRecording()
+    {
+        QFETCH(bool, combination);
+        theAppData.PredefinedCombo = CItemList(5);
+        theAppData.PredefinedCombo.append(u"C");
+        theAppData.PredefinedCombo.setChild(theAppData.PredefinedCombo.CursorPos, CItemList(5));
+        open();
+        if (combination) {
+            click(ComboMode);
+            click(RecordCombo);
+        } else {
+            click(MacroTab);
+            click(RecordMacro);
+        }
+        sendWindowKey({KEY_A, 1});
+        QVERIFY(dialog->recorder().recording() != CKeyRecorder::Recording::None);
+        QWidget* control = combination ? dialog->findChild<QPlainTextEdit*>(QStringLiteral("comboKeysEdit"))->viewport()
+                                       : dialog->findChild<QWidget*>(QStringLiteral("contentScrollBar"));
+        QVERIFY(control->isVisible());
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+        QCOMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::None);
+        QVERIFY(QWidget::keyboardGrabber() == nullptr);
     }
 
     void singleKeyTheKeyboardCannotSendIsSaidInTheLanguage()

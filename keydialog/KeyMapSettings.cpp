@@ -1,5 +1,7 @@
 #include "KeyMapSettings.h"
 
+#include "EditText.h"
+
 #include <KeyCatalogue.h>
 
 #include <algorithm>
@@ -20,33 +22,6 @@ constexpr int KeyNumberMask = 0x1FF;
 
 // Rows at which an append is asked for: past the end of any list the program holds.
 constexpr std::int64_t AppendRow = 200000;
-
-std::u16string decimal(std::int64_t value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-// The value of a number typed into an edit: leading blanks and a sign allowed, digits up to the first
-// non-digit, 0 without digits; saturated far beyond every limit the edits keep.
-std::int64_t valueOfText(const std::u16string& text)
-{
-    constexpr std::int64_t Saturation = INT_MAX;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = std::min(value * 10 + (text[i] - u'0'), Saturation);
-    }
-    return negative ? -value : value;
-}
 
 // Makes a list's view show its selected item in one of its rows, keeping the selection. A profile may hold any
 // view fields: an empty view over a list that has items, or a selection off every row.
@@ -545,7 +520,7 @@ std::u16string CKeyMapSettings::proposedName() const
         break;
     }
     for (std::int64_t n = 1;; ++n) {
-        std::u16string name = std::u16string(prefix) + decimal(n);
+        std::u16string name = std::u16string(prefix) + decimalText(n);
         if (list->indexOf(name) < 0) {
             return name;
         }
@@ -634,9 +609,9 @@ std::u16string CKeyMapSettings::valueText() const
 {
     switch (m_page) {
     case MacroPage:
-        return decimal(m_macroContent.Cycles);
+        return decimalText(m_macroContent.Cycles);
     case EmulationPage:
-        return decimal(m_emuContent.Delay);
+        return decimalText(m_emuContent.Delay);
     default:
         return {};
     }
@@ -649,7 +624,7 @@ std::optional<std::u16string> CKeyMapSettings::editValue(const std::u16string& t
     }
     const int low = m_page == MacroPage ? MinCycles : 0;
     const int high = m_page == MacroPage ? MaxCycles : MaxEmulationDelay;
-    const std::int64_t typed = valueOfText(text);
+    const std::int64_t typed = valueOfEditText(text);
     const auto value = static_cast<int>(std::clamp<std::int64_t>(typed, low, high));
     if (m_page == MacroPage) {
         m_macroContent.Cycles = value;
@@ -658,7 +633,7 @@ std::optional<std::u16string> CKeyMapSettings::editValue(const std::u16string& t
     }
     store(m_page);
     if (value != typed) {
-        return decimal(value);
+        return decimalText(value);
     }
     return std::nullopt;
 }

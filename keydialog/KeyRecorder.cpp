@@ -1,9 +1,10 @@
 #include "KeyRecorder.h"
 
+#include "EditText.h"
+
 #include <KeyCatalogue.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -30,33 +31,6 @@ constexpr int WheelUpCode = 133;
 constexpr int WheelDownCode = 134;
 
 constexpr BilingualText UnsendableKeyText{u"键盘不支持此按键：", u"The keyboard cannot send this key: "};
-
-std::u16string decimal(std::int64_t value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-// The value of a number typed into an edit: leading blanks and a sign allowed, digits up to the first
-// non-digit, 0 without digits; saturated far beyond every limit the edits keep.
-std::int64_t valueOfText(const std::u16string& text)
-{
-    constexpr std::int64_t Saturation = INT_MAX;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = std::min(value * 10 + (text[i] - u'0'), Saturation);
-    }
-    return negative ? -value : value;
-}
 
 // A delay step starts with "[" and its first "]" is its last character.
 bool isDelayStep(const std::u16string& text)
@@ -279,7 +253,7 @@ std::optional<std::u16string> CKeyRecorder::recordSingle(int code)
     }
     std::u16string message(textIn(UnsendableKeyText, m_data.language));
     message += keyNameOfCode(code, false);
-    message += u"\na=" + decimal(code) + u", b=" + decimal(hwCode) + u", c=" + decimal(single);
+    message += u"\na=" + decimalText(code) + u", b=" + decimalText(hwCode) + u", c=" + decimalText(single);
     return message;
 }
 
@@ -403,7 +377,7 @@ void CKeyRecorder::commitDelay(const std::u16string& text)
     if (!isDelayStep(content.itemTexts()[index])) {
         return;
     }
-    const auto milliseconds = static_cast<int>(std::clamp<std::int64_t>(valueOfText(text), 0, MaxDelay));
+    const auto milliseconds = static_cast<int>(std::clamp<std::int64_t>(valueOfEditText(text), 0, MaxDelay));
     content.replaceAt(index, delayStepText(milliseconds), content.childLists()[index]);
     storeMacro();
 }
@@ -413,12 +387,12 @@ std::optional<std::u16string> CKeyRecorder::editInterval(const std::u16string& t
     if (m_settings.page() != CKeyMapSettings::MacroPage) {
         return std::nullopt;
     }
-    const std::int64_t typed = valueOfText(text);
+    const std::int64_t typed = valueOfEditText(text);
     const auto value = static_cast<int>(std::clamp<std::int64_t>(typed, 0, MaxInterval));
     macro().Delay = static_cast<std::uint32_t>(value);
     storeMacro();
     if (value != typed) {
-        return decimal(value);
+        return decimalText(value);
     }
     return std::nullopt;
 }

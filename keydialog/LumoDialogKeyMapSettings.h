@@ -85,7 +85,7 @@ private:
 
     CKeyMapSettings m_settings;
     CKeyRecorder m_recorder;
-    // Declared after what its messages reach: it goes first, so that no message arrives into a half-gone window.
+    // Declared after the settings and recorder that its messages reach, so that it goes before them.
     CWindowId m_windowId;
     // True while the recording takes the keys of this window (the library's grab holds no keyboard).
     bool m_windowKeys = false;

@@ -1,10 +1,12 @@
 #include "DeviceCommands.h"
 
 #include "DeviceAccess.h"
-#include "IntelHex.h"
 #include "KeyText.h"
 #include "ProfileFiles.h"
 #include "Utf8.h"
+
+#include <FirmwareFile.h>
+#include <IntelHex.h>
 
 #include <AppData.h>
 #include <KeyDefine.h>
@@ -13,55 +15,12 @@
 #include <OrvoConfig.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // Key exchanges report the slot index just handled, 0 to 161.
 constexpr int LAST_SLOT = KEY_COUNT * LAYER_COUNT - 1;
-
-// Reads a whole regular file, or its first limit + 1 bytes when it is longer. False with the reason in *error
-// when it cannot be read or is no regular file: a FIFO without a writer would block for ever, a device might
-// never end. Opening does not block, so a FIFO is refused rather than waited on.
-bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        *error = std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        *error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file (a device, pipe or socket)";
-        return false;
-    }
-    text->clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0 || text->size() > limit)
-            break;
-        text->append(buffer,
-                     static_cast<std::size_t>(std::min<ssize_t>(n, static_cast<ssize_t>(limit + 1 - text->size()))));
-    }
-    ::close(fd);
-    return true;
-}
 
 // The library's definition of one slot, trimmed to the ints it uses.
 std::vector<int> slotDefinition(CLumoHWI& device, int layer, int key)
@@ -201,7 +160,8 @@ int CDeviceCommands::flash()
         return io.fail(EXIT_USAGE, "cannot read %s: %s", path.c_str(), error.c_str());
     HexCheck check = checkIntelHex(text);
     if (!check.ok())
-        return io.fail(EXIT_USAGE, "%s: %s; nothing was sent", path.c_str(), toUtf8(hexProblemText(check)).c_str());
+        return io.fail(EXIT_USAGE, "%s: %s; nothing was sent", path.c_str(),
+                       toUtf8(hexProblemText(check, LANGUAGE_ENGLISH)).c_str());
     if (int status = openKeyboard(); status != EXIT_OK)
         return status;
     std::string lines = firmwareTextForDownload(text);

@@ -31,7 +31,12 @@ TEST_P(IntelHexBadFile, IsRefusedAtTheRightLine)
     if (bad.value >= 0) {
         EXPECT_EQ(check.value, bad.value);
     }
-    EXPECT_FALSE(hexProblemText(check).empty());
+    // Every problem has its own sentence in each language.
+    const std::u16string english = hexProblemText(check, LANGUAGE_ENGLISH);
+    const std::u16string chinese = hexProblemText(check, LANGUAGE_CHINESE);
+    EXPECT_FALSE(english.empty());
+    EXPECT_FALSE(chinese.empty());
+    EXPECT_NE(english, chinese);
     EXPECT_EQ(firmwareTextForDownload(bad.text), "");
 }
 
@@ -97,7 +102,7 @@ TEST(IntelHex, SoundFileIsAcceptedWhateverItsLineEnds)
         HexCheck check = checkIntelHex(text);
         EXPECT_TRUE(check.ok()) << text;
         EXPECT_EQ(check.records, 3);
-        EXPECT_TRUE(hexProblemText(check).empty());
+        EXPECT_TRUE(hexProblemText(check, LANGUAGE_ENGLISH).empty());
         // The keyboard's transfer splits at CR and stops at a blank line: every record goes out CR LF ended,
         // the trailing blank lines do not.
         std::string sent = firmwareTextForDownload(text);
@@ -106,12 +111,26 @@ TEST(IntelHex, SoundFileIsAcceptedWhateverItsLineEnds)
     }
 }
 
-TEST(IntelHex, ProblemTextNamesTheLine)
+TEST(IntelHex, ProblemTextNamesTheLineInEachLanguage)
 {
-    HexCheck check = checkIntelHex(":10010000214601360121470136007EFE09D2190141\r\n");
-    EXPECT_EQ(hexProblemText(check), u"line 1 has a bad checksum (should be 40)");
-    EXPECT_EQ(hexProblemText(checkIntelHex(dataLine)), u"the file has no end-of-file record (the file is cut short)");
-    EXPECT_EQ(hexProblemText(checkIntelHex(endLine)), u"the file holds no data record, so no firmware to download");
+    struct Row
+    {
+        std::string text;
+        const char* language;
+        std::u16string expected;
+    };
+    const std::string badSum = ":10010000214601360121470136007EFE09D2190141\r\n";
+    const Row rows[] = {
+        {badSum, LANGUAGE_ENGLISH, u"line 1 has a bad checksum (should be 40)"},
+        {badSum, LANGUAGE_CHINESE, u"第1行校验和错误（应为 40）"},
+        {dataLine, LANGUAGE_ENGLISH, u"the file has no end-of-file record (the file is cut short)"},
+        {dataLine, LANGUAGE_CHINESE, u"文件缺少文件结束记录（文件不完整）"},
+        {endLine, LANGUAGE_ENGLISH, u"the file holds no data record, so no firmware to download"},
+        {":0G\r\n", LANGUAGE_ENGLISH, u"line 1 holds 'G', which is not a hexadecimal digit"},
+        {":0G\r\n", LANGUAGE_CHINESE, u"第1行含有“G”，不是十六进制数字"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(hexProblemText(checkIntelHex(row.text), row.language), row.expected) << row.text;
 }
 
 } // namespace

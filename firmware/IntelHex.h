@@ -5,6 +5,8 @@
 // must be a complete, well-formed Intel HEX record with a correct checksum, and the file must end with its
 // end-of-file record.
 
+#include <BilingualText.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -56,6 +58,7 @@ HexCheck checkIntelHex(std::string_view text);
 // pass the check.
 std::string firmwareTextForDownload(std::string_view text);
 
-// One English sentence for a problem, naming the line when there is one, e.g. "line 3 has a bad checksum (should be
-// 1F)" or "the file has no end-of-file record (the file is cut short)". Empty for HexProblem::None.
-std::u16string hexProblemText(const HexCheck& check);
+// One sentence for a problem in a language ("zh-CN" Chinese, any other tag English), naming the line when there is
+// one, e.g. "line 3 has a bad checksum (should be 1F)" or "第3行校验和错误（应为 1F）", "the file has no end-of-file
+// record (the file is cut short)". Empty for HexProblem::None.
+std::u16string hexProblemText(const HexCheck& check, std::string_view language);

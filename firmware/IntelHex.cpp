@@ -128,70 +128,97 @@ std::string firmwareTextForDownload(std::string_view text)
     return out;
 }
 
-std::u16string hexProblemText(const HexCheck& check)
+namespace {
+
+// What is wrong, in both languages, without the place.
+struct BilingualReason
 {
-    char text[160];
-    int value = check.value;
+    std::u16string zh;
+    std::u16string en;
+};
+
+std::u16string widened(const char* text)
+{
+    std::u16string wide;
+    for (const char* p = text; *p; ++p)
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    return wide;
+}
+
+std::u16string number(const char* format, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return widened(text);
+}
+
+// What is wrong, after "line N " / "第N行" or "the file " / "文件".
+BilingualReason reasonOf(const HexCheck& check)
+{
+    const int value = check.value;
     switch (check.problem) {
     case HexProblem::None:
-        return {};
+        break;
     case HexProblem::EmptyFile:
-        std::snprintf(text, sizeof text, "holds no firmware records");
-        break;
+        return {u"不含固件记录", u"holds no firmware records"};
     case HexProblem::TooLarge:
-        std::snprintf(text, sizeof text, "is too large for a firmware file");
-        break;
+        return {u"过大，不是固件文件", u"is too large for a firmware file"};
     case HexProblem::MissingColon:
-        std::snprintf(text, sizeof text, "does not start with ':'");
-        break;
+        return {u"不以“:”开头", u"does not start with ':'"};
     case HexProblem::BadCharacter:
-        if (value >= 0x20 && value < 0x7F)
-            std::snprintf(text, sizeof text, "holds '%c', which is not a hexadecimal digit", value);
-        else
-            std::snprintf(text, sizeof text, "holds the byte 0x%02X, which is not a hexadecimal digit", value);
-        break;
+        if (value >= 0x20 && value < 0x7F) {
+            const std::u16string digit(1, static_cast<char16_t>(value));
+            return {u"含有“" + digit + u"”，不是十六进制数字",
+                    u"holds '" + digit + u"', which is not a hexadecimal digit"};
+        }
+        return {u"含有字节 0x" + number("%02X", value) + u"，不是十六进制数字",
+                u"holds the byte 0x" + number("%02X", value) + u", which is not a hexadecimal digit"};
     case HexProblem::OddDigits:
-        std::snprintf(text, sizeof text, "has an odd number of hexadecimal digits");
-        break;
+        return {u"的十六进制数字个数为奇数", u"has an odd number of hexadecimal digits"};
     case HexProblem::TooShort:
-        std::snprintf(text, sizeof text, "is too short for a record");
-        break;
+        return {u"太短，不足一条记录", u"is too short for a record"};
     case HexProblem::LengthMismatch:
-        std::snprintf(text, sizeof text, "announces %d data bytes but holds another number", value);
-        break;
+        return {u"声明 " + number("%d", value) + u" 个数据字节，实际数目不同",
+                u"announces " + number("%d", value) + u" data bytes but holds another number"};
     case HexProblem::BadChecksum:
-        std::snprintf(text, sizeof text, "has a bad checksum (should be %02X)", value);
-        break;
+        return {u"校验和错误（应为 " + number("%02X", value) + u"）",
+                u"has a bad checksum (should be " + number("%02X", value) + u")"};
     case HexProblem::BadRecordType:
-        std::snprintf(text, sizeof text, "has the unknown record type %02X", value);
-        break;
+        return {u"的记录类型 " + number("%02X", value) + u" 未知",
+                u"has the unknown record type " + number("%02X", value)};
     case HexProblem::BadRecordLength:
-        std::snprintf(text, sizeof text, "has a wrong byte count (%d) for its record type", value);
-        break;
+        return {u"的字节数（" + number("%d", value) + u"）与记录类型不符",
+                u"has a wrong byte count (" + number("%d", value) + u") for its record type"};
     case HexProblem::RecordTooLong:
-        std::snprintf(text, sizeof text, "carries %d data bytes, more than the keyboard takes in one record (%d)",
-                      value, maxRecordDataBytes);
-        break;
+        return {u"带有 " + number("%d", value) + u" 个数据字节，超过键盘一条记录所能接收的 " +
+                    number("%d", maxRecordDataBytes) + u" 个",
+                u"carries " + number("%d", value) + u" data bytes, more than the keyboard takes in one record (" +
+                    number("%d", maxRecordDataBytes) + u")"};
     case HexProblem::EmptyLine:
-        std::snprintf(text, sizeof text, "is empty, before the end-of-file record");
-        break;
+        return {u"是空行，位于文件结束记录之前", u"is empty, before the end-of-file record"};
     case HexProblem::DataAfterEnd:
-        std::snprintf(text, sizeof text, "follows the end-of-file record");
-        break;
+        return {u"位于文件结束记录之后", u"follows the end-of-file record"};
     case HexProblem::MissingEndRecord:
-        std::snprintf(text, sizeof text, "has no end-of-file record (the file is cut short)");
-        break;
+        return {u"缺少文件结束记录（文件不完整）", u"has no end-of-file record (the file is cut short)"};
     case HexProblem::NoDataRecord:
-        std::snprintf(text, sizeof text, "holds no data record, so no firmware to download");
-        break;
+        return {u"不含数据记录，没有可下载的固件", u"holds no data record, so no firmware to download"};
     }
-    char full[200];
+    return {};
+}
+
+} // namespace
+
+std::u16string hexProblemText(const HexCheck& check, std::string_view language)
+{
+    if (check.ok())
+        return {};
+    const BilingualReason reason = reasonOf(check);
+    if (language == LANGUAGE_CHINESE) {
+        if (check.line > 0)
+            return u"第" + number("%d", check.line) + u"行" + reason.zh;
+        return u"文件" + reason.zh;
+    }
     if (check.line > 0)
-        std::snprintf(full, sizeof full, "line %d %s", check.line, text);
-    else
-        std::snprintf(full, sizeof full, "the file %s", text);
-    std::u16string result;
-    for (const char* p = full; *p; ++p)
-        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
-    return result;
+        return u"line " + number("%d", check.line) + u" " + reason.en;
+    return u"the file " + reason.en;
 }

@@ -91,9 +91,10 @@ ORVOHWI_EXPORT void UninstallHook();
 // window's key events instead.
 ORVOHWI_EXPORT bool IsHookInstalled();
 
-// Posted to the grab's window (wParam 0, lParam 0) when the grab ended by itself: after a minute without key
-// events, or when every grabbed keyboard went away.
+// Posted to the grab's window when the grab ended by itself, with wParam saying why (lParam 0).
 constexpr unsigned WM_HOOK_TIMEOUT = 1129;
+constexpr WPARAM HOOK_ENDED_IDLE = 0;           // a minute without key events
+constexpr WPARAM HOOK_ENDED_KEYBOARDS_GONE = 1; // every grabbed keyboard went away
 
 // The desktop's key message kinds that KeyBoardProc takes. A system key event is one made while Alt is held.
 constexpr unsigned WM_KEYDOWN = 0x100;

@@ -201,7 +201,7 @@ bool CKeyRecorder::start(Recording what)
     }
     }
     m_recording = what;
-    m_timedOut = false;
+    m_grabEndNote = nullptr;
     m_keyDown.fill(false);
     m_lastKeyCode = -1;
     m_lastEventTime.reset();
@@ -237,10 +237,12 @@ bool CKeyRecorder::stop()
     return true;
 }
 
-bool CKeyRecorder::stopOnTimeout()
+bool CKeyRecorder::stopOnTimeout(bool keyboardsGone)
 {
-    m_timedOut = stop();
-    return m_timedOut;
+    const bool stopped = stop();
+    if (stopped)
+        m_grabEndNote = keyboardsGone ? &KeyboardGoneText : &TimeoutText;
+    return stopped;
 }
 
 std::optional<std::u16string> CKeyRecorder::recordSingle(int code)

@@ -50,6 +50,8 @@ public:
 
     // Texts the window shows while or after recording.
     static constexpr BilingualText TimeoutText{u"录制超时，已停止", u"Recording stopped after 60 s without a key"};
+    static constexpr BilingualText KeyboardGoneText{u"键盘已拔出，录制已停止",
+                                                    u"Recording stopped: the keyboard went away"};
     static constexpr BilingualText WindowOnlyText{u"只记录本窗口内的按键", u"Keys are recorded from this window only"};
 
     // settings and data must outlive this object; data's key tables must be built (its language is the
@@ -57,8 +59,9 @@ public:
     CKeyRecorder(CKeyMapSettings& settings, const CAppData& data, Clock clock = steadyNow);
 
     Recording recording() const { return m_recording; }
-    // True after the grab's safety stop ended the last recording, until the next one starts.
-    bool timedOut() const { return m_timedOut; }
+    // What the window says after the grab ended the last recording by itself (TimeoutText, KeyboardGoneText),
+    // until the next one starts; null otherwise.
+    const BilingualText* grabEndNote() const { return m_grabEndNote; }
 
     // A start button (104, 107, 207, 302). Starts when no recording runs and: Single in single key mode; Combo
     // in combination mode with a combination entry; Macro and Emulation with an entry in their list. Clears the
@@ -79,8 +82,9 @@ public:
     // Stops without a click (the dialog closing, the keyboard gone) as click() does. Returns whether a recording
     // ran: the window then releases the grab.
     bool stop();
-    // The grab's safety stop (WM_HOOK_TIMEOUT): stop() and timedOut() until the next start.
-    bool stopOnTimeout();
+    // The grab ended by itself (WM_HOOK_TIMEOUT; keyboardsGone when every grabbed keyboard went away, else its
+    // safety stop after a minute without keys): stop(), and grabEndNote() says why until the next start.
+    bool stopOnTimeout(bool keyboardsGone = false);
 
     // WM_HOOK_KEY: wParam bits 0 to 7 the virtual-key code, bit 31 set for a release; lParam bit 24 the extended
     // flag. The grab and the window's own keys give each shift key as its side (160, 161); a plain shift (16) is
@@ -161,7 +165,7 @@ private:
     Clock m_clock;
 
     Recording m_recording = Recording::None;
-    bool m_timedOut = false;
+    const BilingualText* m_grabEndNote = nullptr;
     std::array<bool, 256> m_keyDown{};
     int m_lastKeyCode = -1;
     std::optional<std::chrono::nanoseconds> m_lastEventTime;

@@ -724,10 +724,10 @@ void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem&
 void CLumoDialogKeyMapSettings::paintRecordingNote(QPainter& painter)
 {
     const bool recording = m_recorder.recording() != CKeyRecorder::Recording::None;
-    if (!(recording && m_windowKeys) && !m_recorder.timedOut()) {
+    if (!(recording && m_windowKeys) && m_recorder.grabEndNote() == nullptr) {
         return;
     }
-    const skin::Text& note = recording ? CKeyRecorder::WindowOnlyText : CKeyRecorder::TimeoutText;
+    const skin::Text& note = recording ? CKeyRecorder::WindowOnlyText : *m_recorder.grabEndNote();
     painter.setFont(resources().font(kTextFont));
     painter.setPen(toQColor(recording ? kRecordingTextColour : skin::kDefaultTextColour));
     painter.drawText(qrectOf(kRecordingNote), Qt::AlignLeft | Qt::AlignVCenter, text(note));
@@ -791,7 +791,7 @@ void CLumoDialogKeyMapSettings::libraryMessage(unsigned message, WPARAM wParam, 
         break;
     case WM_HOOK_TIMEOUT:
         // The grab ended by itself: a minute without a key, or no keyboard left to hold.
-        if (m_recorder.stopOnTimeout()) {
+        if (m_recorder.stopOnTimeout(wParam == HOOK_ENDED_KEYBOARDS_GONE)) {
             releaseGrab();
             refresh();
         }

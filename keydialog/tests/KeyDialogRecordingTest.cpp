@@ -261,18 +261,20 @@ private slots:
     void everyWayOutReleasesTheGrab_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("timedOut");
-        QTest::newRow("safety stop") << QStringLiteral("idle") << true;
-        QTest::newRow("keyboard unplugged") << QStringLiteral("unplug") << true;
-        QTest::newRow("dialog closed") << QStringLiteral("close") << false;
-        QTest::newRow("dialog destroyed") << QStringLiteral("destroy") << false;
-        QTest::newRow("program ending") << QStringLiteral("quit") << false;
+        QTest::addColumn<QString>("note"); // what the dialog says afterwards, in English
+        QTest::newRow("safety stop") << QStringLiteral("idle")
+                                     << QStringLiteral("Recording stopped after 60 s without a key");
+        QTest::newRow("keyboard unplugged")
+            << QStringLiteral("unplug") << QStringLiteral("Recording stopped: the keyboard went away");
+        QTest::newRow("dialog closed") << QStringLiteral("close") << QString();
+        QTest::newRow("dialog destroyed") << QStringLiteral("destroy") << QString();
+        QTest::newRow("program ending") << QStringLiteral("quit") << QString();
     }
 
     void everyWayOutReleasesTheGrab()
     {
         QFETCH(QString, way);
-        QFETCH(bool, timedOut);
+        QFETCH(QString, note);
         FakeKeyboard keyboard;
         grabFake(keyboard, way == QStringLiteral("idle") ? 200ms : 60s);
         recordMacro();
@@ -293,7 +295,8 @@ private slots:
         }
         if (dialog) {
             QTRY_COMPARE(dialog->recorder().recording(), CKeyRecorder::Recording::None);
-            QCOMPARE(dialog->recorder().timedOut(), timedOut);
+            const BilingualText* said = dialog->recorder().grabEndNote();
+            QCOMPARE(said == nullptr ? QString() : QString::fromUtf16(said->en.data(), said->en.size()), note);
             // The recorded press stays in its macro.
             QCOMPARE(dialog->settings().macroList().childAt(0).count(), std::size_t(1));
         }

@@ -361,16 +361,18 @@ TEST_F(KeyRecorderTest, TheSafetyStopStoresTheRecordingAndSaysSoUntilTheNextOne)
     CKeyMapSettings settings = opened(Recording::Emulation);
     CKeyRecorder keys = recorder(settings);
     EXPECT_FALSE(keys.stopOnTimeout());
-    EXPECT_FALSE(keys.timedOut());
+    EXPECT_EQ(keys.grabEndNote(), nullptr);
     ASSERT_TRUE(keys.start(Recording::Emulation));
     feed(keys, {{KeyB, 0}});
     EXPECT_TRUE(keys.stopOnTimeout());
-    EXPECT_TRUE(keys.timedOut());
+    EXPECT_EQ(keys.grabEndNote(), &CKeyRecorder::TimeoutText);
     EXPECT_EQ(keys.recording(), Recording::None);
     ASSERT_TRUE(settings.confirm());
     EXPECT_EQ(theAppData.PredefinedEmu.childLists()[0].itemTexts(), Steps{u"B"});
     ASSERT_TRUE(keys.start(Recording::Emulation));
-    EXPECT_FALSE(keys.timedOut());
+    EXPECT_EQ(keys.grabEndNote(), nullptr);
+    EXPECT_TRUE(keys.stopOnTimeout(true));
+    EXPECT_EQ(keys.grabEndNote(), &CKeyRecorder::KeyboardGoneText);
 }
 
 // The shown macro after a step command on a row, for a macro with recorded delays or the automatic interval.

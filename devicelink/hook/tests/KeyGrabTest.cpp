@@ -381,10 +381,21 @@ TEST_F(FakeDevices, GrabPostsKeysThenStopsItselfWhenIdle)
     ASSERT_TRUE(keygrab::installHookOn(window.id, {{device.giveReader(), true}}, 300ms, fakeOps));
     EXPECT_TRUE(IsHookInstalled());
     device.key(KEY_RIGHTCTRL, 1);
-    EXPECT_EQ(window.waitFor(2), (std::vector<Message>{{WM_HOOK_KEY, 0xA3, ext}, {WM_HOOK_TIMEOUT, 0, 0}}));
+    EXPECT_EQ(window.waitFor(2),
+              (std::vector<Message>{{WM_HOOK_KEY, 0xA3, ext}, {WM_HOOK_TIMEOUT, HOOK_ENDED_IDLE, 0}}));
     EXPECT_FALSE(IsHookInstalled());
     EXPECT_TRUE(device.readerClosed());
     EXPECT_EQ(fakeReleases, 1);
+}
+
+TEST_F(FakeDevices, GrabSaysWhenEveryKeyboardWentAway)
+{
+    Window window;
+    Pipe device;
+    ASSERT_TRUE(keygrab::installHookOn(window.id, {{device.giveReader(), true}}, 60s, fakeOps));
+    device.closeWriter(); // unplugged
+    EXPECT_EQ(window.waitFor(1), (std::vector<Message>{{WM_HOOK_TIMEOUT, HOOK_ENDED_KEYBOARDS_GONE, 0}}));
+    EXPECT_FALSE(IsHookInstalled());
 }
 
 TEST_F(FakeDevices, UninstallEndsTheGrabPromptlyWithoutTimeoutMessage)

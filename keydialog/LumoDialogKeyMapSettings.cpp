@@ -29,9 +29,6 @@ namespace {
 // A caption of the system's own that does not fit its item is drawn smaller, down to this font, then cut.
 constexpr int kSmallestCaptionFont = 9;
 
-// The line under the lists of pages 1 to 3 that says where a recording takes its keys from, or why it stopped.
-constexpr skin::SkinRect kRecordingNote{32, 297, 398, 315};
-
 // Native scan codes of X11 and Wayland (and Qt's libinput backend) are XKB key codes: the kernel's plus 8.
 constexpr quint32 kXkbKeyCodeOffset = 8;
 // The grab's message layout: release and system-key bits of wParam, the extended-key bit of lParam.

@@ -726,5 +726,7 @@ constexpr SkinRect kMacroScrollBar{183, 152, 198, 253};
 constexpr SkinRect kStepScrollBar{362, 152, 377, 253};
 constexpr SkinRect kEmulationScrollBar{181, 115, 231, 241};
 constexpr SkinRect kEmulationKeyScrollBar{357, 115, 407, 241};
+// The line under the lists of pages 1 to 3 that says where a recording takes its keys from, or why it stopped.
+constexpr SkinRect kRecordingNote{32, 297, 398, 315};
 
 } // namespace skin::keydialog

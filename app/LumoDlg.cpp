@@ -1,6 +1,7 @@
 #include "LumoDlg.h"
 
 #include "DeviceWorker.h"
+#include "LumoDialogBkLightSettings.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 
@@ -100,6 +101,24 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
             problem += QStringLiteral("\n…");
     }
     return problem;
+}
+
+// Runs the backlight dialog modally; its light exchanges go through the progress dialog and the one worker.
+void editBacklight(QWidget& window, const CSkinResources& resources)
+{
+    using Dialog = CLumoDialogBkLightSettings;
+    auto runExchange = [&resources](Dialog::Exchange exchange, QWidget* parent) {
+        CLumoDialogProgress progress(resources,
+                                     exchange == Dialog::Exchange::Read ? CLumoDialogProgress::ReadLight
+                                                                        : CLumoDialogProgress::WriteLight,
+                                     parent);
+        if (progress.exec() != QDialog::Accepted)
+            return Dialog::ExchangeEnd::Cancelled;
+        return progress.succeeded() ? Dialog::ExchangeEnd::Completed : Dialog::ExchangeEnd::Failed;
+    };
+    Dialog dialog(resources, theAppData, runExchange, &window);
+    dialog.exec();
+    window.update();
 }
 
 const IUserPrompts::FileChoice kProfileChoice{QStringLiteral("profile1.prf"),
@@ -271,10 +290,13 @@ void CLumoDlg::onCommand(int id)
     case WebLink:
         openWebSite();
         break;
+    case Backlight:
+        editBacklight(*this, resources());
+        break;
     default:
         if (const int key = keyOfItem(id))
             editKey(key);
-        // The backlight (94) and firmware (97) dialogs come with their own windows.
+        // The firmware (97) dialog comes with its own window.
         break;
     }
 }

@@ -14,6 +14,8 @@ QImage drawProgressDialog(artwork::ItemState state);
 QImage drawKeyDialog(artwork::ItemState state, int page);
 // The scroll bars' skin (layout/ScrollBarLayout.h).
 QImage drawScrollBarSkin();
+// The backlight dialog (layout/BacklightLayout.h); its hover and active pictures are one.
+QImage drawBacklightDialog(artwork::ItemState state);
 
 // The windows this generator draws, with their descriptors. A window of pages draws each page by drawPage,
 // page 1 first; any other by draw.
@@ -27,6 +29,7 @@ inline constexpr WindowArtwork kArtwork[] = {
     {&skin::mainwindow::kLayout, drawMainWindow},
     {&skin::progress::kLayout, drawProgressDialog},
     {&skin::keydialog::kLayout, nullptr, drawKeyDialog},
+    {&skin::backlight::kLayout, drawBacklightDialog},
 };
 static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const WindowArtwork& window) {
     return window.layout->pages.empty() ? window.draw != nullptr : window.drawPage != nullptr;
@@ -36,22 +39,26 @@ static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const Win
 inline constexpr QImage (*kControlArtwork[])() = {drawScrollBarSkin};
 static_assert(std::size(kControlArtwork) == std::size(skin::kControlBitmapIds));
 
-// The bitmap ids this generator draws: three per window or page, one per control.
+// The bitmap ids this generator draws: those of each window or page, one per control.
 inline constexpr auto kDrawnBitmapIds = [] {
-    constexpr std::size_t pictureSets = [] {
+    constexpr std::size_t pictureBitmaps = [] {
         std::size_t count = 0;
         for (const WindowArtwork& window : kArtwork) {
-            count += skin::picturesOf(*window.layout).size();
+            for (const skin::WindowBitmaps& pictures : skin::picturesOf(*window.layout)) {
+                count += skin::bitmapCountOf(pictures);
+            }
         }
         return count;
     }();
-    std::array<int, pictureSets * 3 + std::size(kControlArtwork)> ids{};
+    std::array<int, pictureBitmaps + std::size(kControlArtwork)> ids{};
     std::size_t n = 0;
     for (const WindowArtwork& window : kArtwork) {
         for (const skin::WindowBitmaps& pictures : skin::picturesOf(*window.layout)) {
             ids[n++] = pictures.background;
             ids[n++] = pictures.hover;
-            ids[n++] = pictures.active;
+            if (skin::bitmapCountOf(pictures) == 3) {
+                ids[n++] = pictures.active;
+            }
         }
     }
     for (int id : skin::kControlBitmapIds) {

@@ -2,6 +2,7 @@
 
 // Every skinned window of the program, and from them the skin bitmaps that the program loads at start.
 
+#include "BacklightLayout.h"
 #include "KeyDialogLayout.h"
 #include "MainLayout.h"
 #include "ProgressLayout.h"
@@ -13,12 +14,20 @@
 
 namespace skin {
 
-inline constexpr const WindowLayout* kWindows[] = {&mainwindow::kLayout, &progress::kLayout, &keydialog::kLayout};
+inline constexpr const WindowLayout* kWindows[] = {&mainwindow::kLayout, &progress::kLayout, &keydialog::kLayout,
+                                                   &backlight::kLayout};
 
 // The picture sets of a window: one per page for a window of pages, page 1 first, else its only one.
 constexpr std::span<const WindowBitmaps> picturesOf(const WindowLayout& window)
 {
     return window.pages.empty() ? std::span<const WindowBitmaps>(&window.bitmaps, 1) : window.pages;
+}
+
+// The bitmaps of a picture set: three, or two where one highlight picture shows both the hovered and the active
+// items.
+constexpr std::size_t bitmapCountOf(const WindowBitmaps& pictures)
+{
+    return pictures.hover == pictures.active ? 2 : 3;
 }
 
 // A window of pages shows page 1 first, from the pictures its descriptor names.
@@ -43,29 +52,31 @@ namespace pending {
 constexpr int FirmwareBackground = 128;
 constexpr int FirmwareHover = 129;
 constexpr int FirmwareActive = 130;
-constexpr int BacklightBackground = 131;
-constexpr int BacklightActive = 132;
-constexpr int kBitmapIds[] = {FirmwareBackground, FirmwareHover, FirmwareActive, BacklightBackground, BacklightActive};
+constexpr int kBitmapIds[] = {FirmwareBackground, FirmwareHover, FirmwareActive};
 } // namespace pending
 
-// How many picture sets the windows have together.
-inline constexpr std::size_t kPictureSetCount = [] {
+// How many bitmaps the windows' picture sets have together.
+inline constexpr std::size_t kPictureBitmapCount = [] {
     std::size_t count = 0;
     for (const WindowLayout* window : kWindows) {
-        count += picturesOf(*window).size();
+        for (const WindowBitmaps& pictures : picturesOf(*window)) {
+            count += bitmapCountOf(pictures);
+        }
     }
     return count;
 }();
 
 // Every bitmap id that a window of the program uses, ascending; CSkinResources loads these at start.
 inline constexpr auto kSkinBitmapIds = [] {
-    std::array<int, kPictureSetCount * 3 + std::size(kControlBitmapIds) + std::size(pending::kBitmapIds)> ids{};
+    std::array<int, kPictureBitmapCount + std::size(kControlBitmapIds) + std::size(pending::kBitmapIds)> ids{};
     std::size_t n = 0;
     for (const WindowLayout* window : kWindows) {
         for (const WindowBitmaps& pictures : picturesOf(*window)) {
             ids[n++] = pictures.background;
             ids[n++] = pictures.hover;
-            ids[n++] = pictures.active;
+            if (bitmapCountOf(pictures) == 3) {
+                ids[n++] = pictures.active;
+            }
         }
     }
     for (int id : kControlBitmapIds) {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BkLightSettings.h"
+
+#include <SkinnedDialog.h>
+
+#include <functional>
+#include <optional>
+
+// The backlight dialog: the colour of every light area on a picture of the keyboard. A thin view over
+// CBkLightSettings: a click on an area selects it or ends its selection, a double click chooses its colour, a drag
+// over the picture selects the areas it touches (Ctrl adds them to the selection); the buttons set all areas or the
+// selected ones, turn all off, read from and write to the keyboard, and close. Closes with Accepted on "Confirm",
+// which hands the colours to the model, and with Rejected on "Cancel" and the close button.
+class CLumoDialogBkLightSettings : public CSkinnedDialog
+{
+    Q_OBJECT
+public:
+    enum class Exchange
+    {
+        Read,  // the keyboard's colours into the model's lightValues
+        Write, // the model's lightValues to the keyboard
+    };
+    enum class ExchangeEnd
+    {
+        Completed,
+        Failed,
+        Cancelled, // the user closed the progress; the exchange still ends on its own
+    };
+    // Runs a light exchange modally over parent and tells how it ended.
+    using ExchangeRunner = std::function<ExchangeEnd(Exchange exchange, QWidget* parent)>;
+
+    // data must outlive the window.
+    CLumoDialogBkLightSettings(const CSkinResources& resources, CAppData& data, ExchangeRunner runExchange,
+                               QWidget* parent = nullptr);
+    ~CLumoDialogBkLightSettings() override;
+
+    const CBkLightSettings& settings() const { return m_settings; }
+
+protected:
+    void onCommand(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void chooseAreaColour(int area);
+    void runExchange(Exchange exchange);
+    // The areas whose places the rectangle touches become selected; the others stay so only when adding.
+    void selectAreasIn(const QRect& band, bool adding);
+    // The colour chooser's answer as a colour; nothing when the user cancelled.
+    std::optional<CBkLightSettings::Colour> askColour(const CBkLightSettings::Colour& initial);
+    void paintFrame(QPainter& painter, const CSkinItem& area);
+
+    CAppData& m_data;
+    CBkLightSettings m_settings;
+    ExchangeRunner m_runExchange;
+    // A press on the picture that may become a rectangle selection.
+    std::optional<QPoint> m_bandStart;
+    QRect m_band; // the rectangle while it is dragged; empty otherwise
+    // The release that ends a double click belongs to it, not to a click.
+    bool m_swallowRelease = false;
+};

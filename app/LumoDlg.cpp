@@ -2,6 +2,7 @@
 
 #include "DeviceWorker.h"
 #include "LumoDialogBkLightSettings.h"
+#include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 
@@ -290,13 +291,17 @@ void CLumoDlg::onCommand(int id)
     case WebLink:
         openWebSite();
         break;
+    case Firmware: {
+        CLumoDialogFirmwareUpdate dialog(resources(), this);
+        dialog.exec();
+        break;
+    }
     case Backlight:
         editBacklight(*this, resources());
         break;
     default:
         if (const int key = keyOfItem(id))
             editKey(key);
-        // The firmware (97) dialog comes with its own window.
         break;
     }
 }

@@ -14,6 +14,8 @@ QImage drawProgressDialog(artwork::ItemState state);
 QImage drawKeyDialog(artwork::ItemState state, int page);
 // The scroll bars' skin (layout/ScrollBarLayout.h).
 QImage drawScrollBarSkin();
+// The firmware dialog (layout/FirmwareLayout.h).
+QImage drawFirmwareDialog(artwork::ItemState state);
 // The backlight dialog (layout/BacklightLayout.h); its hover and active pictures are one.
 QImage drawBacklightDialog(artwork::ItemState state);
 
@@ -30,6 +32,7 @@ inline constexpr WindowArtwork kArtwork[] = {
     {&skin::progress::kLayout, drawProgressDialog},
     {&skin::keydialog::kLayout, nullptr, drawKeyDialog},
     {&skin::backlight::kLayout, drawBacklightDialog},
+    {&skin::firmware::kLayout, drawFirmwareDialog},
 };
 static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const WindowArtwork& window) {
     return window.layout->pages.empty() ? window.draw != nullptr : window.drawPage != nullptr;

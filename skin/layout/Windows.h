@@ -3,6 +3,7 @@
 // Every skinned window of the program, and from them the skin bitmaps that the program loads at start.
 
 #include "BacklightLayout.h"
+#include "FirmwareLayout.h"
 #include "KeyDialogLayout.h"
 #include "MainLayout.h"
 #include "ProgressLayout.h"
@@ -15,7 +16,7 @@
 namespace skin {
 
 inline constexpr const WindowLayout* kWindows[] = {&mainwindow::kLayout, &progress::kLayout, &keydialog::kLayout,
-                                                   &backlight::kLayout};
+                                                   &backlight::kLayout, &firmware::kLayout};
 
 // The picture sets of a window: one per page for a window of pages, page 1 first, else its only one.
 constexpr std::span<const WindowBitmaps> picturesOf(const WindowLayout& window)
@@ -47,14 +48,6 @@ static_assert(pagedWindowsStartOnPageOne());
 // The skins of controls that the windows place, one bitmap each.
 inline constexpr int kControlBitmapIds[] = {scrollbar::kBitmap};
 
-// The pictures of windows still to come, loaded already; each moves into its window's descriptor with it.
-namespace pending {
-constexpr int FirmwareBackground = 128;
-constexpr int FirmwareHover = 129;
-constexpr int FirmwareActive = 130;
-constexpr int kBitmapIds[] = {FirmwareBackground, FirmwareHover, FirmwareActive};
-} // namespace pending
-
 // How many bitmaps the windows' picture sets have together.
 inline constexpr std::size_t kPictureBitmapCount = [] {
     std::size_t count = 0;
@@ -68,7 +61,7 @@ inline constexpr std::size_t kPictureBitmapCount = [] {
 
 // Every bitmap id that a window of the program uses, ascending; CSkinResources loads these at start.
 inline constexpr auto kSkinBitmapIds = [] {
-    std::array<int, kPictureBitmapCount + std::size(kControlBitmapIds) + std::size(pending::kBitmapIds)> ids{};
+    std::array<int, kPictureBitmapCount + std::size(kControlBitmapIds)> ids{};
     std::size_t n = 0;
     for (const WindowLayout* window : kWindows) {
         for (const WindowBitmaps& pictures : picturesOf(*window)) {
@@ -80,9 +73,6 @@ inline constexpr auto kSkinBitmapIds = [] {
         }
     }
     for (int id : kControlBitmapIds) {
-        ids[n++] = id;
-    }
-    for (int id : pending::kBitmapIds) {
         ids[n++] = id;
     }
     std::sort(ids.begin(), ids.end());

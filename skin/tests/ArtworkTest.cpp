@@ -73,7 +73,7 @@ private slots:
     {
         m_resources = new CSkinResources;
         QVERIFY2(m_resources->loadResourceFileBesideProgram(), "OrvoRES.rcc is not beside the test program");
-        QCOMPARE(m_resources->loadBitmaps(), 30);
+        QCOMPARE(m_resources->loadBitmaps(), 33);
     }
     void cleanupTestCase() { delete m_resources; }
 

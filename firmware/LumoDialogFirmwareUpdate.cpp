@@ -1,0 +1,215 @@
+#include "LumoDialogFirmwareUpdate.h"
+
+#include "FirmwareUpdate.h"
+
+#include <AppData.h>
+#include <DeviceWorker.h>
+#include <SkinResources.h>
+#include <UserPrompts.h>
+#include <layout/FirmwareLayout.h>
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+
+#include <memory>
+
+using namespace skin::firmware;
+
+namespace {
+
+QRect qrectOf(const skin::SkinRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+QString fromUtf16(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Disabled buttons show their caption dimmed on their active face.
+const QColor kDisabledCaption(110, 110, 110);
+
+} // namespace
+
+CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resources, QWidget* parent)
+    : CSkinnedDialog(resources, theAppData.language, kLayout, parent),
+      window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
+{
+    setModal(true);
+    applySkin();
+    for (int label : {GetVersionLabel, UpdateLabel})
+        findItem(label)->activeTextColour = kDisabledCaption;
+
+    const QColor text = toQColor(kBoxText);
+    const QColor fill = toQColor(kBoxFill);
+    setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }").arg(text.name(), fill.name()));
+    auto box = [this](const QString& name, const skin::SkinRect& rect) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        edit->setFont(this->resources().font(kTextFont));
+        edit->setGeometry(qrectOf(rect));
+        return edit;
+    };
+    versionBox = box(QStringLiteral("versionBox"), kVersionBox);
+    fileBox = box(QStringLiteral("fileBox"), kFileBox);
+}
+
+// A running exchange ends on the worker; what it posts to this window afterwards is swallowed with the window id.
+CLumoDialogFirmwareUpdate::~CLumoDialogFirmwareUpdate() = default;
+
+QString CLumoDialogFirmwareUpdate::versionText() const
+{
+    return versionBox->text();
+}
+
+QString CLumoDialogFirmwareUpdate::fileText() const
+{
+    return fileBox->text();
+}
+
+int CLumoDialogFirmwareUpdate::barWidth() const
+{
+    return progressValue * kBar.width() / 100;
+}
+
+void CLumoDialogFirmwareUpdate::tell(const QString& message)
+{
+    userPrompts().showMessage(this, message);
+}
+
+void CLumoDialogFirmwareUpdate::showBusy()
+{
+    const bool busy = downloadRunning || versionRunning;
+    for (int id : {GetVersion, GetVersionLabel, Update, UpdateLabel})
+        findItem(id)->active = busy;
+    update();
+}
+
+void CLumoDialogFirmwareUpdate::reject()
+{
+    // A download's result must reach the user, and the keyboard must stay plugged in until it has.
+    if (downloadRunning) {
+        tell(text(kDownloadRunning));
+        return;
+    }
+    progressValue = 0;
+    CSkinnedDialog::reject();
+}
+
+void CLumoDialogFirmwareUpdate::onCommand(int id)
+{
+    switch (id) {
+    case GetVersion:
+        readVersion();
+        break;
+    case Open:
+        chooseFile();
+        break;
+    case Update:
+        startDownload();
+        break;
+    case Close:
+    case Cancel:
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void CLumoDialogFirmwareUpdate::readVersion()
+{
+    // The connection takes one exchange at a time.
+    if (downloadRunning || versionRunning)
+        return;
+    versionRunning = true;
+    showBusy();
+    QPointer<CLumoDialogFirmwareUpdate> self(this);
+    CDeviceWorker& worker = deviceWorker();
+    worker.run([&worker, self](CLumoHWI& device) {
+        auto version = std::make_shared<std::u16string>();
+        const bool read = readFirmwareVersion(device, version.get());
+        worker.applyOnUiThread([self, version, read] {
+            if (self.isNull())
+                return;
+            self->versionRunning = false;
+            self->showBusy();
+            if (read)
+                self->versionBox->setText(fromUtf16(*version));
+            else
+                self->tell(self->text(kVersionReadFailed));
+        });
+    });
+}
+
+void CLumoDialogFirmwareUpdate::chooseFile()
+{
+    const QString chosen = userPrompts().chooseFileToOpen(this, IUserPrompts::FileChoice{});
+    if (!chosen.isEmpty())
+        filePath = chosen.toStdString();
+    fileBox->setText(QString::fromStdString(filePath));
+    if (chosen.isEmpty())
+        return;
+    // Seen at once when a file cannot be sent; Update checks it again, as it may change meanwhile.
+    const FirmwareFile file = loadFirmwareFile(filePath);
+    if (file.status == FirmwareFile::Damaged)
+        tell(fromUtf16(refusedFileMessage(file.check, languageTag())));
+}
+
+void CLumoDialogFirmwareUpdate::startDownload()
+{
+    if (downloadRunning || versionRunning)
+        return;
+    auto file = std::make_shared<FirmwareFile>(loadFirmwareFile(filePath));
+    switch (file->status) {
+    case FirmwareFile::Ready:
+        break;
+    case FirmwareFile::NotOpened:
+        tell(text(resultMessage(FirmwareNotOpened)));
+        return;
+    case FirmwareFile::NoMemory:
+        tell(text(resultMessage(FirmwareNoMemory)));
+        return;
+    case FirmwareFile::Damaged:
+        tell(fromUtf16(refusedFileMessage(file->check, languageTag())));
+        return;
+    }
+    downloadRunning = true;
+    progressValue = 1;
+    showBusy();
+    const HWND id = window.id();
+    deviceWorker().run([file, id](CLumoHWI& device) {
+        const FirmwareResult result = downloadFirmware(device, file->lines, id);
+        postMessage(id, WM_DEVICE_DONE, static_cast<WPARAM>(result), 0);
+    });
+}
+
+void CLumoDialogFirmwareUpdate::received(unsigned message, WPARAM wParam)
+{
+    if (message == WM_DEVICE_PROGRESS) {
+        progressValue = progressOfPosted(static_cast<int>(wParam));
+        update(qrectOf(kBar));
+    } else if (message == WM_DEVICE_DONE && downloadRunning) {
+        // Closing stays refused until the result was shown; the progress stays as last posted.
+        tell(text(resultMessage(static_cast<int>(wParam))));
+        downloadRunning = false;
+        showBusy();
+    }
+}
+
+void CLumoDialogFirmwareUpdate::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSkin(painter);
+    const QRect bar(kBar.left, kBar.top, barWidth(), kBar.height());
+    if (bar.width() <= 0)
+        return;
+    if (!activeImage().isNull())
+        painter.drawImage(bar, activeImage(), bar);
+    else
+        painter.fillRect(bar, QColor(255, 230, 0));
+}

@@ -1,9 +1,12 @@
 // Renders every window of the program on the current platform (offscreen in scripts/screenshots) into PNG
 // files: the main window in both languages on both layers, with the pointer over a key, the progress dialog, and
 // every page of the key dialog with a list scrolled by its bar and a new entry being named, recordings of a macro
-// and an emulation with the macro steps' menu. Uses a simulated keyboard with a state file of its own and records
-// from the window's own key events, so no keyboard and no user data are needed and none is grabbed.
+// and an emulation with the macro steps' menu, the firmware dialog idle, downloading and refusing a damaged file. Uses
+// a simulated keyboard with a state file of its own and records from the window's own key events, so no keyboard and no
+// user data are needed and none is grabbed.
 
+#include "DeviceWorker.h"
+#include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
@@ -13,6 +16,8 @@
 #include <OrvoConfig.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
+#include <UserPrompts.h>
+#include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -30,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -236,6 +243,92 @@ bool saveRecording(const CSkinResources& resources, QWidget& parent, const QDir&
 
 } // namespace
 
+// Answers the firmware dialog's prompts for its pictures: the file chooser gives a file, and each message is
+// shown as the program shows it and kept as a picture.
+class CPicturePrompts : public IUserPrompts
+{
+public:
+    explicit CPicturePrompts(QString file) : chosenFile(std::move(file)) { installUserPrompts(this); }
+    ~CPicturePrompts() override { installUserPrompts(nullptr); }
+
+    QImage lastMessage;
+
+    void showMessage(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        box.show();
+        QCoreApplication::processEvents();
+        lastMessage = box.grab().toImage();
+    }
+    bool askYesNo(QWidget*, const QString&) override { return false; }
+    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chosenFile; }
+    QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
+    QColor chooseColour(QWidget*, QColor) override { return {}; }
+
+private:
+    QString chosenFile;
+};
+
+// The firmware dialog idle, downloading (held at 60 percent) and the message refusing a damaged file. The files lie
+// in the current folder, so that the file box shows the same name on every run.
+bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const QDir& folder, const QString& tag)
+{
+    using namespace skin::firmware;
+    bool ok = true;
+    {
+        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        ok = save(dialog, folder, QStringLiteral("firmware-%1-idle.png").arg(tag)) && ok;
+    }
+    const QString sound = QStringLiteral("orvo-firmware-1.2.hex");
+    QFile file(sound);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(":020000040800F2\r\n:10010000214601360121470136007EFE09D2190140\r\n:00000001FF\r\n") < 0)
+        return false;
+    file.close();
+    {
+        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        dialog.show();
+        CPicturePrompts prompts(sound);
+        clickAt(dialog, centreOf(skin::buttonOf(kLayout, GetVersion).rect));
+        deviceWorker().waitUntilIdle(std::chrono::seconds(10));
+        QCoreApplication::processEvents();
+        clickAt(dialog, centreOf(skin::buttonOf(kLayout, Open).rect));
+        // The worker is held while the picture is taken, so that the download waits with it.
+        std::promise<void> gate;
+        deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
+        clickAt(dialog, centreOf(skin::buttonOf(kLayout, Update).rect));
+        postMessage(dialog.windowId(), WM_DEVICE_PROGRESS, 90, 0);
+        QCoreApplication::processEvents();
+        pointAt(dialog, QPoint(0, 0));
+        ok = save(dialog, folder, QStringLiteral("firmware-%1-downloading.png").arg(tag)) && ok;
+        gate.set_value();
+        deviceWorker().waitUntilIdle(std::chrono::seconds(10));
+        QCoreApplication::processEvents();
+        dialog.hide();
+    }
+    const QString damaged = QStringLiteral("orvo-firmware-damaged.hex");
+    QFile bad(damaged);
+    if (!bad.open(QIODevice::WriteOnly) ||
+        bad.write(":020000040800F2\r\n:10010000214601360121470136007EFE09D2190141\r\n:00000001FF\r\n") < 0)
+        return false;
+    bad.close();
+    {
+        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        dialog.show();
+        CPicturePrompts prompts(damaged);
+        clickAt(dialog, centreOf(skin::buttonOf(kLayout, Open).rect));
+        const QString path = folder.filePath(QStringLiteral("firmware-%1-refused.png").arg(tag));
+        if (!prompts.lastMessage.save(path)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+            ok = false;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+        dialog.hide();
+    }
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -290,6 +383,11 @@ int main(int argc, char** argv)
         fillCatalogues();
         ok = saveKeyDialog(resources, mainWindow, folder, tag) && ok;
         ok = saveRecording(resources, mainWindow, folder, tag) && ok;
+        // The firmware files are written into the simulated keyboard's folder.
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(state.path());
+        ok = saveFirmwareDialog(resources, mainWindow, folder, tag) && ok;
+        QDir::setCurrent(current);
     }
     return ok ? 0 : 1;
 }

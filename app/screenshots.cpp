@@ -6,6 +6,7 @@
 // user data are needed and none is grabbed.
 
 #include "DeviceWorker.h"
+#include "LumoDialogBkLightSettings.h"
 #include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
@@ -17,6 +18,7 @@
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
 #include <UserPrompts.h>
+#include <layout/BacklightLayout.h>
 #include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
@@ -241,6 +243,38 @@ bool saveRecording(const CSkinResources& resources, QWidget& parent, const QDir&
     return ok;
 }
 
+// The backlight dialog with a few keys coloured, a few selected and the pointer on Confirm.
+bool saveBacklightDialog(const CSkinResources& resources, QWidget& parent, const QDir& folder, const QString& tag)
+{
+    using namespace skin::backlight;
+    struct Lit
+    {
+        int area;
+        int red, green, blue;
+    };
+    static constexpr Lit kLit[] = {{1, 255, 0, 0},    {2, 255, 128, 0},  {3, 255, 230, 0},  {4, 0, 220, 80},
+                                   {5, 0, 160, 255},  {30, 0, 255, 255}, {31, 0, 255, 255}, {32, 0, 255, 255},
+                                   {33, 0, 255, 255}, {75, 180, 0, 255}};
+    for (const Lit& lit : kLit) {
+        theAppData.lightValues[lit.area][0] = lit.red;
+        theAppData.lightValues[lit.area][1] = lit.green;
+        theAppData.lightValues[lit.area][2] = lit.blue;
+    }
+    CLumoDialogBkLightSettings dialog(
+        resources, theAppData,
+        [](CLumoDialogBkLightSettings::Exchange, QWidget*) {
+            return CLumoDialogBkLightSettings::ExchangeEnd::Cancelled;
+        },
+        &parent);
+    dialog.show();
+    for (int area : {45, 46, 47, 75})
+        clickAt(dialog, centreOf(kAreas[area - 1].rect));
+    pointAt(dialog, centreOf(skin::buttonOf(kLayout, Confirm).rect));
+    const bool ok = save(dialog, folder, QStringLiteral("backlight-%1.png").arg(tag));
+    dialog.reject();
+    return ok;
+}
+
 } // namespace
 
 // Answers the firmware dialog's prompts for its pictures: the file chooser gives a file, and each message is
@@ -383,6 +417,7 @@ int main(int argc, char** argv)
         fillCatalogues();
         ok = saveKeyDialog(resources, mainWindow, folder, tag) && ok;
         ok = saveRecording(resources, mainWindow, folder, tag) && ok;
+        ok = saveBacklightDialog(resources, mainWindow, folder, tag) && ok;
         // The firmware files are written into the simulated keyboard's folder.
         const QString current = QDir::currentPath();
         QDir::setCurrent(state.path());

@@ -285,6 +285,7 @@ private slots:
         // The worker is held, so the download waits behind it.
         std::promise<void> gate;
         deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
+        const long long reports = orvoSimReportCount();
         click(Update);
         QVERIFY(dialog->downloading());
         QVERIFY(dialog->findItem(Update)->active);
@@ -304,8 +305,9 @@ private slots:
         QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
         QTRY_VERIFY(!dialog->downloading());
         QCOMPARE(script.seen.last(), kSuccessEnglish);
-        // One download, every line once.
+        // One download, every line once, and no version query.
         QCOMPARE(orvoSimFirmware().goodLines, 3);
+        QCOMPARE(orvoSimReportCount() - reports, 3);
         QVERIFY(!dialog->findItem(Update)->active);
         click(Cancel);
         QVERIFY(!dialog->isVisible());

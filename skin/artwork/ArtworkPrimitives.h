@@ -58,6 +58,9 @@ struct Legend
 };
 
 // A key cap: a dark skirt with the cap's top face raised on it.
+// The two lines printed on a key cap whose caption is the keyboard layout's (shifted sign above, plain below);
+// a caption without its own row is printed as it is.
+Legend legendOf(std::u16string_view caption);
 void drawKey(QPainter& p, const QRectF& place, const Legend& legend, ItemState state);
 
 enum class Icon
@@ -82,5 +85,8 @@ void drawButtonFace(QPainter& p, const QRectF& face, ItemState state, qreal radi
 QColor iconColour(ItemState state, bool brightWhenLit);
 // A round title-bar button (help, hide, exit).
 void drawRoundButton(QPainter& p, const skin::SkinRect& rect, Icon icon, ItemState state);
+
+// The program's word mark, the gold-rimmed key cap and "ORVO", at the top left of a window, down by dy pixels.
+void drawWordMark(QPainter& p, qreal dy);
 
 } // namespace artwork

@@ -12,55 +12,10 @@ using skin::buttonOf;
 
 namespace {
 
-Legend legendOf(std::u16string_view caption)
-{
-    const QString c = QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
-    struct Row
-    {
-        const char16_t* caption;
-        const char16_t* top;
-        const char16_t* bottom;
-    };
-    static constexpr Row kRows[] = {
-        {u"~", u"~", u"`"},    {u"1", u"!", u"1"},      {u"2", u"@", u"2"},
-        {u"3", u"#", u"3"},    {u"4", u"$", u"4"},      {u"5", u"%", u"5"},
-        {u"6", u"^", u"6"},    {u"7", u"&", u"7"},      {u"8", u"*", u"8"},
-        {u"9", u"(", u"9"},    {u"0", u")", u"0"},      {u"-", u"_", u"-"},
-        {u"+", u"+", u"="},    {u"[", u"{", u"["},      {u"]", u"}", u"]"},
-        {u"\\", u"|", u"\\"},  {u";", u":", u";"},      {u"'", u"\"", u"'"},
-        {u"<", u"<", u","},    {u">", u">", u"."},      {u"?", u"?", u"/"},
-        {u"Up", u"↑", u""},    {u"Down", u"↓", u""},    {u"Left", u"←", u""},
-        {u"Right", u"→", u""}, {u"PGUP", u"PgUp", u""}, {u"PGDN", u"PgDn", u""},
-        {u"DEL", u"Del", u""}, {u"END", u"End", u""},   {u"BackSpace", u"Backspace", u""},
-        {u"Space", u"", u""},
-    };
-    for (const Row& row : kRows) {
-        if (c == QString::fromUtf16(row.caption)) {
-            return {QString::fromUtf16(row.top), QString::fromUtf16(row.bottom)};
-        }
-    }
-    return {c, {}};
-}
-
 void drawTitle(QPainter& p)
 {
     // The main window's word mark, and what this window is for.
-    const QRectF cap(30, 40, 30, 30);
-    p.setPen(QPen(kGold, 1.6));
-    p.setBrush(kPanel);
-    p.drawRoundedRect(cap, 6, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 90, 90));
-    p.drawRoundedRect(cap.adjusted(7, 6, -7, -8), 3, 3);
-    p.setPen(kGold);
-    p.setFont(fontOf(12, QFont::Bold));
-    p.drawText(cap.adjusted(7, 6, -7, -8), Qt::AlignCenter, QStringLiteral("O"));
-
-    p.setPen(QColor(236, 238, 241));
-    QFont name = fontOf(26, QFont::Bold);
-    name.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.setFont(name);
-    p.drawText(QRectF(70, 36, 200, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORVO"));
+    drawWordMark(p, 10);
     drawIcon(p, Icon::Light, QPointF(186, 54), 16, kGold);
     p.setPen(kMuted);
     p.setFont(fontOf(12));

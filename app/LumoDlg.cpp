@@ -375,21 +375,32 @@ void CLumoDlg::hideToTray()
 void CLumoDlg::exitProgram()
 {
     leaving = true;
-    askSaveBeforeLeaving();
+    if (!askSaveBeforeLeaving(Leaving::MayStay)) {
+        leaving = false;
+        // The keyboard may have gone while the question was open.
+        checkPresence();
+        return;
+    }
     removeTrayIcon();
     accept();
 }
 
-void CLumoDlg::askSaveBeforeLeaving()
+bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
 {
     if (!theAppData.askSaveOnExit)
-        return;
-    if (!userPrompts().askYesNo(this, text({u"是否保存配置文件?", u"Save configuration file?"})))
-        return;
+        return true;
+    const QString question = text({u"是否保存配置文件?", u"Save configuration file?"});
+    if (how == Leaving::MayStay) {
+        const IUserPrompts::Reply answer = userPrompts().askYesNoCancel(this, question);
+        if (answer != IUserPrompts::Reply::Yes)
+            return answer == IUserPrompts::Reply::No;
+    } else if (!userPrompts().askYesNo(this, question)) {
+        return true;
+    }
     const QString path = userPrompts().chooseFileToSave(this, kProfileChoice);
-    if (!path.isEmpty())
-        saveProfileTo(path);
+    const bool saved = !path.isEmpty() && saveProfileTo(path);
     update();
+    return saved || how == Leaving::Forced;
 }
 
 void CLumoDlg::exportProfile()
@@ -400,11 +411,13 @@ void CLumoDlg::exportProfile()
     update();
 }
 
-void CLumoDlg::saveProfileTo(const QString& path)
+bool CLumoDlg::saveProfileTo(const QString& path)
 {
-    const QString problem = profileProblem(saveProfile(theAppData, localPath(path)), theAppData.language);
+    const ProfileResult result = saveProfile(theAppData, localPath(path));
+    const QString problem = profileProblem(result, theAppData.language);
     if (!problem.isEmpty())
         showMessage(problem);
+    return result.status == ProfileStatus::Ok;
 }
 
 void CLumoDlg::importProfile()
@@ -492,8 +505,9 @@ void CLumoDlg::checkPresence()
     if (leaving || keyboardAttached())
         return;
     leaving = true;
-    // The user's work would be lost with the program: offer to keep it first.
-    askSaveBeforeLeaving();
+    // The user's work would be lost with the program: offer to keep it first. Without the keyboard the window
+    // cannot stay.
+    askSaveBeforeLeaving(Leaving::Forced);
     showMessage(QStringLiteral("Keyboard is disconnected"));
     removeTrayIcon();
     reject();

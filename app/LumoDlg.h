@@ -61,10 +61,18 @@ private:
     void switchLayer();
     void openWebSite();
 
+    // Whether the user may still return to the window instead of leaving.
+    enum class Leaving
+    {
+        MayStay,
+        Forced
+    };
     // Asks "Save configuration file?" when a transfer or a confirmed key assignment happened since the start,
-    // and saves on Yes.
-    void askSaveBeforeLeaving();
-    void saveProfileTo(const QString& path);
+    // and saves on Yes. False when the user chose to stay: Cancel, or no file saved after Yes (never when
+    // Forced, whose question has no Cancel).
+    bool askSaveBeforeLeaving(Leaving how);
+    // False, after saying why, when the profile could not be saved.
+    bool saveProfileTo(const QString& path);
     void showMessage(const QString& text);
     void removeTrayIcon();
     void checkPresence();

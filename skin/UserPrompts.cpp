@@ -22,6 +22,21 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
+    Reply askYesNoCancel(QWidget* parent, const QString& question) override
+    {
+        QMessageBox box(QMessageBox::Question, title(), question,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Reply::Yes;
+        case QMessageBox::No:
+            return Reply::No;
+        default:
+            return Reply::Cancel;
+        }
+    }
+
     QString chooseFileToOpen(QWidget* parent, const FileChoice& choice) override
     {
         return chooseFile(parent, choice, false);

@@ -19,12 +19,25 @@ public:
         QStringList nameFilters; // "prf(*.prf)"
     };
 
+    // The answers to a question with a way back.
+    enum class Reply
+    {
+        Yes,
+        No,
+        Cancel
+    };
+
     virtual ~IUserPrompts() = default;
 
     // A message with an OK button, titled with the program's name.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& question) = 0;
+    // A question with Yes, No and Cancel. Prompts that offer no way back answer it with Yes or No.
+    virtual Reply askYesNoCancel(QWidget* parent, const QString& question)
+    {
+        return askYesNo(parent, question) ? Reply::Yes : Reply::No;
+    }
     // The path of an existing file to open, or of a file to save; empty when the user cancels.
     virtual QString chooseFileToOpen(QWidget* parent, const FileChoice& choice) = 0;
     virtual QString chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;

@@ -41,8 +41,9 @@ class ModalScript : public IUserPrompts
 public:
     struct Answer
     {
-        bool yes = false; // for a question
-        QString path;     // for a file chooser; empty cancels it
+        bool yes = false;    // for a question
+        QString path;        // for a file chooser; empty cancels it
+        bool cancel = false; // for a question with a way back, before yes
     };
 
     ModalScript(std::initializer_list<Answer> script = {}) : answers(script) { installUserPrompts(this); }
@@ -55,6 +56,14 @@ public:
     {
         seen << question;
         return next().yes;
+    }
+    Reply askYesNoCancel(QWidget*, const QString& question) override
+    {
+        seen << question;
+        const Answer answer = next();
+        if (answer.cancel)
+            return Reply::Cancel;
+        return answer.yes ? Reply::Yes : Reply::No;
     }
     QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chooseFile(); }
     QString chooseFileToSave(QWidget*, const FileChoice&) override { return chooseFile(); }
@@ -528,6 +537,56 @@ private slots:
         QCOMPARE(script.seen, expected);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!window->isVisible());
+    }
+
+    void exitCanReturnToTheWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("file"); // in the test folder; empty cancels the file dialog
+        QTest::addColumn<QStringList>("expected");
+        const QString chinese = QString::fromLatin1(LANGUAGE_CHINESE);
+        const QString english = QString::fromLatin1(LANGUAGE_ENGLISH);
+        const QString question = QStringLiteral("是否保存配置文件?");
+        const QString dialog = QStringLiteral("file dialog");
+        QTest::newRow("cancel on the question") << chinese << false << QString() << QStringList{question};
+        QTest::newRow("file dialog cancelled after yes")
+            << chinese << true << QString() << QStringList{question, dialog};
+        QTest::newRow("saving failed after yes")
+            << english << true << QStringLiteral("missing/p.prf")
+            << QStringList{QStringLiteral("Save configuration file?"), dialog,
+                           QStringLiteral("Cannot save the profile: No such file or directory")};
+    }
+
+    void exitCanReturnToTheWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, yes);
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        open();
+        {
+            ModalScript script;
+            click(skin::mainwindow::ReadKeys);
+        }
+        theAppData.language = language.toStdString();
+        const ModelCopy before = ModelCopy::take();
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        {
+            ModalScript script({{yes, {}, !yes}, {false, file.isEmpty() ? QString() : folder.filePath(file)}});
+            click(skin::mainwindow::Exit);
+            QCOMPARE(script.seen, expected);
+        }
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(window->isVisible());
+        QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
+        QVERIFY(theAppData.askSaveOnExit);
+
+        // The question comes again, and No still leaves.
+        ModalScript script({{false, {}}});
+        click(skin::mainwindow::Exit);
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     void profileFailureIsShownAndChangesNothing_data()

@@ -18,15 +18,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -326,8 +326,22 @@ void CLumoDlg::switchLanguage()
 
 void CLumoDlg::openHelp()
 {
-    const QString file = text({u"OrvoCN.chm", u"OrvoEN.chm"});
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+    const QStringList places = CSkinResources::placesBesideProgram(theAppData.language == LANGUAGE_CHINESE
+                                                                       ? QStringLiteral("help/zh-CN/index.html")
+                                                                       : QStringLiteral("help/en-US/index.html"));
+    const auto found =
+        std::find_if(places.begin(), places.end(), [](const QString& path) { return QFile::exists(path); });
+    if (found == places.end()) {
+        // Where an installed program keeps it, for the user to look.
+        showMessage(text({u"找不到帮助页面：\n%1", u"The help page is missing:\n%1"}).arg(places.back()));
+        return;
+    }
+    const QUrl page = QUrl::fromLocalFile(*found);
+    const bool opened = urlOpener ? urlOpener(page) : QDesktopServices::openUrl(page);
+    if (!opened)
+        showMessage(text({u"没有可以打开帮助页面的程序。请在浏览器中打开：\n%1",
+                          u"No program could open the help page. Open it in a web browser:\n%1"})
+                        .arg(*found));
 }
 
 QAction* CLumoDlg::trayExitAction()

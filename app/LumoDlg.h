@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QLabel;
 class QSystemTrayIcon;
+class QUrl;
 
 // The main window: the skinned picture of the keyboard with its buttons, the information box that describes
 // the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
@@ -33,6 +34,9 @@ public:
 
     // Called once, when the first paint of the window is done (start-up measurement).
     void setFirstPaintCallback(std::function<void()> callback) { firstPaint = std::move(callback); }
+
+    // Opens the help page (a file URL) in place of the desktop's handler; false when it could not.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
 
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
@@ -83,5 +87,6 @@ private:
     QAction* trayExit = nullptr;
     CDeviceWatcher watcher;
     std::function<void()> firstPaint;
-    bool leaving = false; // the window is closing; further device changes are of no interest
+    std::function<bool(const QUrl&)> urlOpener; // empty: the desktop's handler
+    bool leaving = false;                       // the window is closing; further device changes are of no interest
 };

@@ -44,11 +44,19 @@ bool CSkinResources::loadResourceFile(const QString& path)
 
 bool CSkinResources::loadResourceFileBesideProgram()
 {
+    for (const QString& path : placesBesideProgram(QStringLiteral("OrvoRES.rcc"))) {
+        if (loadResourceFile(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList CSkinResources::placesBesideProgram(const QString& relativePath)
+{
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString name = QStringLiteral("OrvoRES.rcc");
-    // The build tree keeps it beside the program; an installed program finds it under <prefix>/share/orvo.
-    return loadResourceFile(programDir.filePath(name)) ||
-           loadResourceFile(programDir.filePath(QStringLiteral(ORVO_DATA_FROM_PROGRAM "/") + name));
+    return {programDir.filePath(relativePath),
+            QDir::cleanPath(programDir.filePath(QStringLiteral(ORVO_DATA_FROM_PROGRAM "/") + relativePath))};
 }
 
 int CSkinResources::loadBitmaps()

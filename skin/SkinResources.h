@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <future>
@@ -42,6 +43,9 @@ public:
     // Registers "OrvoRES.rcc" from the program's own folder or, for an installed program, from the data folder
     // (<prefix>/share/orvo). Returns false when neither holds a resource file.
     bool loadResourceFileBesideProgram();
+    // Where the program keeps a data file (a path relative to the data folder), in the order to look: its own
+    // folder (the build tree), then <prefix>/share/orvo of an installed program.
+    static QStringList placesBesideProgram(const QString& relativePath);
 
     // Takes the bitmaps of every id the program uses from the registered file. Ids without an image stay null.
     // Returns the number of bitmaps found. Each is unpacked on its first use, so that start-up pays only for

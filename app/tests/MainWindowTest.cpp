@@ -298,6 +298,46 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    void helpOpensThePageOfTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("noProgram"); // the message when nothing opens the page, before its path
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("/help/zh-CN/index.html")
+                                 << QStringLiteral("没有可以打开帮助页面的程序。请在浏览器中打开：\n");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("/help/en-US/index.html")
+                                 << QStringLiteral("No program could open the help page. Open it in a web browser:\n");
+    }
+
+    void helpOpensThePageOfTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QString, noProgram);
+        open();
+        theAppData.language = language.toStdString();
+        QList<QUrl> opened;
+        bool handled = true;
+        window->setUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return handled;
+        });
+        {
+            ModalScript script;
+            click(skin::mainwindow::Help);
+            QCOMPARE(script.seen, QStringList());
+        }
+        QCOMPARE(opened.size(), 1);
+        const QString path = opened.first().toLocalFile();
+        QVERIFY2(path.endsWith(page) && QFile::exists(path), qPrintable(opened.first().toString()));
+
+        // Without a program for it the user learns where the page is.
+        handled = false;
+        ModalScript script;
+        click(skin::mainwindow::Help);
+        QCOMPARE(script.seen, QStringList{noProgram + path});
+    }
+
     void writeThenReadRestoresChangedModel()
     {
         open();

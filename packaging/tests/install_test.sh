@@ -25,6 +25,11 @@ expect_file share/icons/hicolor/scalable/apps/orvo.svg
 if [ "$with_program" = 1 ]; then
     expect_file bin/Orvo
     expect_file share/orvo/OrvoRES.rcc
+    expect_file share/orvo/help/zh-CN/index.html
+    expect_file share/orvo/help/en-US/index.html
+    # The installed pages show their screenshots and follow their links without the source tree.
+    cmake -DHELP_DIR="$prefix/share/orvo/help" -P "$(dirname "$0")/check_help_links.cmake" >/dev/null ||
+        failures=$((failures + 1))
 fi
 
 # The rule gives the user the configuration interface only, through the seat (uaccess), never to everyone.

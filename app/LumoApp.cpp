@@ -7,6 +7,7 @@
 #include <KeyCatalogue.h>
 #include <OrvoConfig.h>
 #include <SkinResources.h>
+#include <UserPrompts.h>
 #include <layout/MainLayout.h>
 
 #include <QApplication>
@@ -43,6 +44,9 @@ int CLumoApp::run(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Orvo"));
     // The main window hides to the tray; the program ends only when the main window closes.
     application.setQuitOnLastWindowClosed(false);
+    // Without Qt's translations the message boxes and file dialogs keep their English texts, nothing worse.
+    if (!usePromptLanguage(theAppData.language))
+        std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", theAppData.language.c_str());
 
     int exitCode = 0;
     {

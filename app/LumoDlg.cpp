@@ -320,6 +320,7 @@ void CLumoDlg::editKey(int key)
 void CLumoDlg::switchLanguage()
 {
     theAppData.language = theAppData.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    usePromptLanguage(theAppData.language);
     updateInformation();
     update();
 }

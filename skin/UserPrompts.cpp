@@ -3,7 +3,13 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+
+#include <BilingualText.h>
 
 namespace {
 
@@ -73,6 +79,21 @@ private:
 IUserPrompts* installed = nullptr;
 
 } // namespace
+
+bool usePromptLanguage(const std::string& language)
+{
+    // Owned by the application, which holds it while installed.
+    static QPointer<QTranslator> qtTexts;
+    if (qtTexts.isNull())
+        qtTexts = new QTranslator(QCoreApplication::instance());
+    QCoreApplication::removeTranslator(qtTexts);
+    if (language == LANGUAGE_ENGLISH)
+        return true; // Qt's texts are English already
+    const QLocale locale(QString::fromStdString(language).replace(QLatin1Char('-'), QLatin1Char('_')));
+    return qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+           QCoreApplication::installTranslator(qtTexts);
+}
 
 IUserPrompts& userPrompts()
 {

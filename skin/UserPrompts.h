@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class QWidget;
 
 // Every way a window speaks to the user outside its own face: messages, questions, file and colour choosers.
@@ -44,6 +46,10 @@ public:
     // A colour, starting from initial; an invalid colour when the user cancels.
     virtual QColor chooseColour(QWidget* parent, QColor initial) = 0;
 };
+
+// Has the Qt dialogs speak the language ("zh-CN" or "en-US") in their own texts too (buttons, file dialogs), from
+// the next prompt on. False when Qt's translations for it are not installed: those texts then stay English.
+bool usePromptLanguage(const std::string& language);
 
 // The prompts the windows use: the installed ones, else the Qt dialogs.
 IUserPrompts& userPrompts();

@@ -248,9 +248,14 @@ private slots:
         click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_ENGLISH));
         QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("Update"));
+        // Qt's own texts of the message boxes and file dialogs follow.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_CHINESE));
         QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("更新键盘"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
         pointAt(keyCentre(2));
         QCOMPARE(window->informationText(), QStringLiteral("首层：F1\nFn层：未设置"));
     }

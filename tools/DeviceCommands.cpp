@@ -108,8 +108,10 @@ int CDeviceCommands::openKeyboard()
     if (explainPermissionProblem(true))
         return EXIT_DEVICE;
     if (!opened)
-        return io.fail(EXIT_DEVICE, "no keyboard found (USB %04x:%04x, interface %u)", kKeyboardVendorId,
-                       kKeyboardProductId, kKeyboardInterface);
+        return io.fail(EXIT_DEVICE,
+                       "no keyboard found (USB %04x:%04x, interface %u); "
+                       "orvoctl --simulate tries the commands on a simulated keyboard",
+                       kKeyboardVendorId, kKeyboardProductId, kKeyboardInterface);
     return io.fail(EXIT_DEVICE, "the keyboard does not answer; is Orvo or another orvoctl using it?");
 }
 

@@ -171,7 +171,8 @@ TEST_F(Orvoctl, WithoutAKeyboardDetectAndVersionFailWithStatusOne)
     Outcome version = orvoctl({"version"}, env);
     EXPECT_EQ(version.status, 1);
     EXPECT_EQ(version.out, "");
-    EXPECT_EQ(version.err, "orvoctl: no keyboard found (USB 0483:4060, interface 1)\n");
+    EXPECT_EQ(version.err, "orvoctl: no keyboard found (USB 0483:4060, interface 1); orvoctl --simulate tries the "
+                           "commands on a simulated keyboard\n");
 }
 
 TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)

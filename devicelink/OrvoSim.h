@@ -14,10 +14,11 @@
 #include <vector>
 
 // Turns the simulated keyboard on with the given state file (empty: the default place of OrvoConfig.h), as
-// orvoConfigure does, and loads what the file holds. Resets the knobs below (plugged, other product last, answering, no
-// failure, no dropped key) and the report count. False when the state file exists but cannot be read (not a regular
-// file, over 64 MiB, not a state); the simulation is then off and orvoSimProblem says why. While another process holds
-// the keyboard, nothing is read (its state may be changing): true, and the keyboard reads as busy until it is let go.
+// orvoConfigure does, and loads what the file holds (no file yet: the factory key table). Resets the knobs below
+// (plugged, other product last, answering, no failure, no dropped key) and the report count. False when the state file
+// exists but cannot be read (not a regular file, over 64 MiB, not a state); the simulation is then off and
+// orvoSimProblem says why. While another process holds the keyboard, nothing is read (its state may be changing): true,
+// and the keyboard reads as busy until it is let go.
 bool orvoSimEnable(const std::string& stateFile);
 // Why the last orvoSimEnable failed or the last opening of the simulated keyboard gave no connection, naming the
 // file: "cannot read the replay trace FILE: No such file or directory". Empty when it succeeded, and when the
@@ -30,6 +31,11 @@ void orvoSimDisable();
 void orvoResetConfiguration();
 // True while the library talks to the simulated keyboard (orvoConfiguration().simulated()).
 bool orvoSimActive();
+
+// Empties the keyboard's memory (keys, light, firmware) and saves it to the state file, for tests that start
+// from an empty keyboard: a keyboard without a state file holds the factory key table, as a new one does.
+// False when the state file cannot be written.
+bool orvoSimErase();
 
 // Plugs the keyboard in or out. Unplugged: DetectDevice is false, __createDev fails, and the reports of an
 // open connection fail.

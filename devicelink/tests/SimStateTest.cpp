@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -382,6 +383,45 @@ TEST_F(SimFiles, StateWithTheImageInsideStillLoads)
     EXPECT_EQ(readText(state).find("image "), std::string::npos);
     ASSERT_TRUE(orvoSimEnable(state));
     EXPECT_EQ(orvoSimFirmware().image, firmware.image);
+}
+
+// A keyboard without a state file is one as it ships, with the factory key table; a state file that exists is
+// taken as it is, however empty, and orvoSimErase leaves one that stays empty for later runs.
+TEST_F(SimFiles, OnlyAKeyboardWithoutStateStartsWithTheFactoryKeys)
+{
+    const std::string emptyState = "orvo-sim-state 1\nlight " + std::string(486, '0') + "\nfirmware 0 0 0 0\n";
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> text; // none: no file
+        bool factory;
+    };
+    const Case cases[] = {
+        {"noFile", std::nullopt, true},
+        {"zeroBytes", "", false},
+        {"emptyMemory", emptyState, false},
+    };
+    for (const Case& c : cases) {
+        std::string state = dir.file(std::string(c.name) + ".sim");
+        if (c.text)
+            std::ofstream(state) << *c.text;
+        ASSERT_TRUE(orvoSimEnable(state)) << c.name;
+        if (c.factory) {
+            EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 1})) << c.name;
+            EXPECT_EQ(orvoSimKeyConfiguration(1, 81), (std::vector<int>{0, 1, 142})) << c.name;
+            EXPECT_EQ(orvoSimKeyConfiguration(1, 2), (std::vector<int>{0, 0})) << c.name;
+        } else {
+            for (int key : {1, 81})
+                EXPECT_TRUE(orvoSimKeyPayload(0, key).empty() && orvoSimKeyPayload(1, key).empty()) << c.name;
+        }
+    }
+
+    std::string state = dir.file("erased.sim");
+    ASSERT_TRUE(orvoSimEnable(state));
+    ASSERT_TRUE(orvoSimErase());
+    EXPECT_EQ(readText(state), emptyState);
+    ASSERT_TRUE(orvoSimEnable(state));
+    EXPECT_TRUE(orvoSimKeyPayload(0, 1).empty());
 }
 
 } // namespace

@@ -144,6 +144,25 @@ protected:
     fs::path standardOutput; // where the runs' standard output goes when not to a file of the folder
 };
 
+// The keyboard stores hardware codes only. The factory assignment calls codes 166 to 199 Function, a read calls
+// them Single (as the program's read does), so those keys come back with Mode 1; nothing else differs.
+void expectFactoryReadBack(const std::string& factory, const std::string& readBack)
+{
+    std::vector<std::string> before = lines(factory), after = lines(readBack);
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        std::string expected = before[i];
+        expected.replace(expected.find("Mode=\"7\""), 8, "Mode=\"1\"");
+        EXPECT_EQ(after[i], expected);
+        changed.push_back(before[i].substr(0, before[i].find(" Mode")));
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"<KEY ID=\"18\" Level=\"1\"", "<KEY ID=\"28\" Level=\"1\"",
+                                                 "<KEY ID=\"43\" Level=\"1\"", "<KEY ID=\"57\" Level=\"1\""}));
+}
+
 const std::string soundFirmware = ":020000040800F2\r\n"
                                   ":10010000214601360121470136007EFE09D2190140\r\n"
                                   ":00000001FF\r\n";
@@ -277,6 +296,14 @@ TEST_F(Orvoctl, TraceRecordsTheReports)
     EXPECT_NE(log.find('R'), std::string::npos);
 }
 
+TEST_F(Orvoctl, AFreshKeyboardReadsBackAsTheFactoryProfile)
+{
+    // No state file yet: the keyboard holds what it ships with, so nothing need be written before the read.
+    Outcome read = orvoctl({"--simulate", "read"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    expectFactoryReadBack(orvoctl({"default"}).out, read.out);
+}
+
 TEST_F(Orvoctl, DefaultThenWriteThenReadGivesBackTheSameProfile)
 {
     fs::path written = folder / "factory.prf", readBack = folder / "read.prf";
@@ -288,21 +315,7 @@ TEST_F(Orvoctl, DefaultThenWriteThenReadGivesBackTheSameProfile)
     EXPECT_EQ(write.out, "keys and backlight written\n");
     Outcome read = orvoctl({"--simulate", "read", "-o", readBack.string()});
     ASSERT_EQ(read.status, 0) << read.err;
-    // The keyboard stores hardware codes only. The factory assignment calls codes 166 to 199 Function, a read
-    // calls them Single (as the program's read does), so those keys come back with Mode 1; nothing else differs.
-    std::vector<std::string> before = lines(readText(written)), after = lines(readText(readBack));
-    ASSERT_EQ(before.size(), after.size());
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == after[i])
-            continue;
-        std::string expected = before[i];
-        expected.replace(expected.find("Mode=\"7\""), 8, "Mode=\"1\"");
-        EXPECT_EQ(after[i], expected);
-        changed.push_back(before[i].substr(0, before[i].find(" Mode")));
-    }
-    EXPECT_EQ(changed, (std::vector<std::string>{"<KEY ID=\"18\" Level=\"1\"", "<KEY ID=\"28\" Level=\"1\"",
-                                                 "<KEY ID=\"43\" Level=\"1\"", "<KEY ID=\"57\" Level=\"1\""}));
+    expectFactoryReadBack(readText(written), readText(readBack));
 
     // Without -o the profile goes to standard output, and nothing else does.
     Outcome toStdout = orvoctl({"--simulate", "read"});

@@ -201,6 +201,31 @@ protected:
     CLumoHWI device;
 };
 
+// The library keeps its own copy of the factory key table for a keyboard without a state file; it must hold,
+// byte for byte, what writing the factory profile sends.
+TEST_F(SimulatedKeyboard, FreshKeyboardHoldsWhatTheFactoryProfileSends)
+{
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(orvoSimKeyConfiguration(1, 1), (std::vector<int>{0, 1, 135}));
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 78), (std::vector<int>{0, 0}));
+    std::vector<std::vector<std::uint8_t>> shipped;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key)
+            shipped.push_back(orvoSimKeyPayload(layer, key));
+    }
+
+    ASSERT_TRUE(orvoSimErase());
+    EXPECT_TRUE(orvoSimKeyPayload(0, 1).empty());
+    const KeyWriteResult written = writeKeysToDevice(device, takeKeyAssignments(theAppData), 0);
+    ASSERT_TRUE(written.transferred);
+    EXPECT_TRUE(written.unsent.empty());
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key)
+            EXPECT_EQ(orvoSimKeyPayload(layer, key), shipped[layer * KEY_COUNT + key - 1])
+                << "layer " << layer << " key " << key;
+    }
+}
+
 TEST_F(SimulatedKeyboard, KeysRoundTrip)
 {
     KeyAssignments keys = takeKeyAssignments(theAppData);

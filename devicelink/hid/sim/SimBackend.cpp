@@ -200,8 +200,9 @@ enum class Load
     Failed, // the state file cannot be read; memory unchanged
 };
 
-// Reads path into the keyboard; the caller holds the lock or none can be had. A missing or empty file is a
-// keyboard with empty memory. The firmware runs stay in their side file unless withImage.
+// Reads path into the keyboard; the caller holds the lock or none can be had. No file yet: a keyboard as it
+// ships, with the factory key table. An existing file is taken as it is; an empty one is an empty memory. The
+// firmware runs stay in their side file unless withImage.
 Load readState(SimWorld& w, const std::string& path, bool withImage, std::string& reason)
 {
     std::string text;
@@ -211,7 +212,9 @@ Load readState(SimWorld& w, const std::string& path, bool withImage, std::string
         reason = stateProblem(path, why);
         return Load::Failed;
     }
-    if (read == FileRead::Missing || text.empty()) {
+    if (read == FileRead::Missing) {
+        w.keyboard.resetToFactory();
+    } else if (text.empty()) {
         w.keyboard.forget();
     } else if (!w.keyboard.deserialize(text)) {
         reason = stateProblem(path, "not a state of the keyboard");
@@ -594,6 +597,15 @@ std::string orvoSimProblem()
 bool orvoSimActive()
 {
     return orvoConfiguration().simulated();
+}
+
+bool orvoSimErase()
+{
+    SimWorld& w = world();
+    std::lock_guard guard(w.lock);
+    ensureLoaded(w); // so that the side file of the image held so far goes with it
+    w.keyboard.forget();
+    return saveState(w, statePath());
 }
 
 void orvoSimSetPlugged(bool plugged)

@@ -1,5 +1,6 @@
 #include "SimKeyboard.h"
 
+#include "FactoryKeys.h"
 #include "HexDigit.h"
 
 #include <algorithm>
@@ -100,6 +101,12 @@ void SimKeyboard::forget()
     int dropped = droppedSlot;
     *this = SimKeyboard{};
     droppedSlot = dropped;
+}
+
+void SimKeyboard::resetToFactory()
+{
+    forget();
+    keys = factoryKeyTable();
 }
 
 bool SimKeyboard::receive(const std::uint8_t* payload)

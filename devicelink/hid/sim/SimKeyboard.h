@@ -44,6 +44,8 @@ public:
     void clearReplies() { replies.clear(); }
     // Empties the memory (keys, light, firmware) and what is in progress; the test knobs stay.
     void forget();
+    // Empties the memory as forget does, then holds the factory key table, as a new keyboard does.
+    void resetToFactory();
 
     // The memory as text. The firmware image's runs are not in it: the text names their side file (see
     // SimFirmwareImage), which must have been written from firmwareBlob() first when the runs changed.

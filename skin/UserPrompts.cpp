@@ -3,9 +3,11 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QTranslator>
 
@@ -13,25 +15,69 @@
 
 namespace {
 
+const QString kCaption = QStringLiteral("Orvo");
+// Like the captions of the main window's buttons.
+constexpr int kFontPixels = 15;
+
+// The skinned windows' colours: their dark panel, light text and the artwork's accent.
+QPalette darkPalette()
+{
+    const QColor panel(52, 52, 52);
+    const QColor text(230, 230, 230);
+    const QColor accent(56, 196, 240);
+    const QColor greyedText(128, 128, 128);
+    QPalette palette(panel);
+    palette.setColor(QPalette::Window, panel);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(36, 36, 36));
+    palette.setColor(QPalette::AlternateBase, QColor(60, 60, 60));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, greyedText);
+    palette.setColor(QPalette::Button, QColor(70, 70, 70));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::HighlightedText, panel);
+    palette.setColor(QPalette::Link, accent);
+    palette.setColor(QPalette::ToolTipBase, panel);
+    palette.setColor(QPalette::ToolTipText, text);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, greyedText);
+    return palette;
+}
+
+// Gives a Qt dialog the program's caption, colours and font, so that it belongs with the skinned windows.
+void dress(QWidget& dialog)
+{
+    dialog.setWindowTitle(kCaption);
+    dialog.setPalette(darkPalette());
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(kFontPixels);
+    dialog.setFont(font);
+}
+
 class CQtUserPrompts : public IUserPrompts
 {
 public:
     void showMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, kCaption, text, QMessageBox::Ok, parent);
+        dress(box);
         box.exec();
     }
 
     bool askYesNo(QWidget* parent, const QString& question) override
     {
-        QMessageBox box(QMessageBox::Question, title(), question, QMessageBox::Yes | QMessageBox::No, parent);
+        QMessageBox box(QMessageBox::Question, kCaption, question, QMessageBox::Yes | QMessageBox::No, parent);
+        dress(box);
         return box.exec() == QMessageBox::Yes;
     }
 
     Reply askYesNoCancel(QWidget* parent, const QString& question) override
     {
-        QMessageBox box(QMessageBox::Question, title(), question,
+        QMessageBox box(QMessageBox::Question, kCaption, question,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        dress(box);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
         case QMessageBox::Yes:
@@ -55,15 +101,19 @@ public:
 
     QColor chooseColour(QWidget* parent, QColor initial) override
     {
-        return QColorDialog::getColor(initial, parent, title());
+        QColorDialog dialog(initial, parent);
+        // The desktop's own choosers would keep neither the colours nor the language.
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        dress(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
     }
 
 private:
-    static QString title() { return QCoreApplication::applicationName(); }
-
     static QString chooseFile(QWidget* parent, const FileChoice& choice, bool save)
     {
         QFileDialog dialog(parent);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dress(dialog);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(choice.defaultSuffix);

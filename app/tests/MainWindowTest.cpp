@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -632,6 +633,59 @@ private slots:
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen.size(), 1);
         QCOMPARE(finished.count(), 1);
+    }
+
+    void qtDialogsBelongToTheProgram_data()
+    {
+        QTest::addColumn<int>("command"); // 0: a window that finds no keyboard
+        QTest::addColumn<QString>("looks");
+        const QString dark = QStringLiteral("Orvo #343434 #e6e6e6 #38c4f0 15px:");
+        QTest::newRow("message") << 0 << dark + QStringLiteral(" 确定");
+        QTest::newRow("exit question") << int(skin::mainwindow::Exit) << dark + QStringLiteral(" 取消 否(&N) 是(&Y)");
+        QTest::newRow("file dialog") << int(skin::mainwindow::Import) << dark + QStringLiteral(" 取消 打开(&O)");
+    }
+
+    // The Qt dialogs themselves, no script: their caption, colours, font and buttons. Each is closed as Escape
+    // would, which leaves the program running.
+    void qtDialogsBelongToTheProgram()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, looks);
+        QVERIFY(usePromptLanguage(LANGUAGE_CHINESE));
+        QString seen;
+        auto inspectNextDialog = [&seen] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr)
+                return;
+            const QPalette& palette = dialog->palette();
+            seen = QStringLiteral("%1 %2 %3 %4 %5px:")
+                       .arg(dialog->windowTitle(), palette.color(QPalette::Window).name(),
+                            palette.color(QPalette::WindowText).name(), palette.color(QPalette::Highlight).name())
+                       .arg(dialog->font().pixelSize());
+            QStringList buttons;
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                buttons << button->text();
+            buttons.sort();
+            seen += QLatin1Char(' ') + buttons.join(QLatin1Char(' '));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        };
+        if (command == 0) {
+            orvoSimSetPlugged(false);
+            CLumoDlg refused(*resources);
+            QTimer::singleShot(0, inspectNextDialog);
+            QVERIFY(!refused.openWindow());
+        } else {
+            open();
+            {
+                ModalScript script;
+                click(skin::mainwindow::ReadKeys);
+            }
+            QSignalSpy finished(window.get(), &QDialog::finished);
+            QTimer::singleShot(0, inspectNextDialog);
+            click(command);
+            QCOMPARE(finished.count(), 0);
+        }
+        QCOMPARE(seen, looks);
     }
 
     void profileFailureIsShownAndChangesNothing_data()

@@ -19,10 +19,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -122,9 +125,34 @@ void editBacklight(QWidget& window, const CSkinResources& resources)
     window.update();
 }
 
-const IUserPrompts::FileChoice kProfileChoice{QStringLiteral("profile1.prf"),
-                                              QStringLiteral("prf"),
-                                              {QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")}};
+// The program's only setting: where the user keeps profiles.
+const QString kProfileFolderKey = QStringLiteral("profileFolder");
+
+enum class ProfileUse
+{
+    Open,
+    Save
+};
+
+// Chooses a profile in the folder of the last one chosen, kept between runs: the home folder until then, or once
+// that folder is gone. Empty when the user cancels.
+QString chooseProfile(QWidget* parent, ProfileUse use)
+{
+    QSettings settings(kProgramName, kProgramName);
+    QString folder = settings.value(kProfileFolderKey).toString();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    // Opening offers no name: the file would not exist.
+    const IUserPrompts::FileChoice choice{use == ProfileUse::Save ? QStringLiteral("profile1.prf") : QString(),
+                                          QStringLiteral("prf"),
+                                          {QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")},
+                                          folder};
+    const QString path = use == ProfileUse::Save ? userPrompts().chooseFileToSave(parent, choice)
+                                                 : userPrompts().chooseFileToOpen(parent, choice);
+    if (!path.isEmpty())
+        settings.setValue(kProfileFolderKey, QFileInfo(path).absolutePath());
+    return path;
+}
 
 } // namespace
 
@@ -412,7 +440,7 @@ bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
     } else if (!userPrompts().askYesNo(this, question)) {
         return true;
     }
-    const QString path = userPrompts().chooseFileToSave(this, kProfileChoice);
+    const QString path = chooseProfile(this, ProfileUse::Save);
     const bool saved = !path.isEmpty() && saveProfileTo(path);
     update();
     return saved || how == Leaving::Forced;
@@ -420,7 +448,7 @@ bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
 
 void CLumoDlg::exportProfile()
 {
-    const QString path = userPrompts().chooseFileToSave(this, kProfileChoice);
+    const QString path = chooseProfile(this, ProfileUse::Save);
     if (!path.isEmpty())
         saveProfileTo(path);
     update();
@@ -437,7 +465,7 @@ bool CLumoDlg::saveProfileTo(const QString& path)
 
 void CLumoDlg::importProfile()
 {
-    const QString path = userPrompts().chooseFileToOpen(this, kProfileChoice);
+    const QString path = chooseProfile(this, ProfileUse::Open);
     if (!path.isEmpty()) {
         const QString problem = profileProblem(loadProfile(theAppData, localPath(path)), theAppData.language);
         if (!problem.isEmpty())

@@ -118,7 +118,9 @@ private:
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(choice.defaultSuffix);
         dialog.setNameFilters(choice.nameFilters);
-        dialog.selectFile(choice.suggestedName);
+        dialog.setDirectory(choice.folder);
+        if (!choice.suggestedName.isEmpty())
+            dialog.selectFile(choice.suggestedName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }

@@ -19,6 +19,7 @@ public:
         QString suggestedName;   // preselected file name
         QString defaultSuffix;   // added to a name typed without one
         QStringList nameFilters; // "prf(*.prf)"
+        QString folder;          // where the chooser starts
     };
 
     // The answers to a question with a way back.

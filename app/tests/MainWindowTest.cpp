@@ -18,11 +18,14 @@
 #include <layout/ProgressLayout.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +53,8 @@ public:
     ModalScript(std::initializer_list<Answer> script = {}) : answers(script) { installUserPrompts(this); }
     ~ModalScript() override { installUserPrompts(nullptr); }
 
-    QStringList seen; // the texts of messages and questions, "file dialog" for a file chooser
+    QStringList seen;    // the texts of messages and questions, "file dialog" for a file chooser
+    QStringList offered; // "folder name" that each file chooser started with
 
     void showMessage(QWidget*, const QString& text) override { seen << text; }
     bool askYesNo(QWidget*, const QString& question) override
@@ -66,8 +70,8 @@ public:
             return Reply::Cancel;
         return answer.yes ? Reply::Yes : Reply::No;
     }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chooseFile(); }
-    QString chooseFileToSave(QWidget*, const FileChoice&) override { return chooseFile(); }
+    QString chooseFileToOpen(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
+    QString chooseFileToSave(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
     QColor chooseColour(QWidget*, QColor) override
     {
         seen << QStringLiteral("colour dialog");
@@ -76,9 +80,10 @@ public:
 
 private:
     Answer next() { return answers.isEmpty() ? Answer{} : answers.takeFirst(); }
-    QString chooseFile()
+    QString chooseFile(const FileChoice& choice)
     {
         seen << QStringLiteral("file dialog");
+        offered << QStringLiteral("%1 %2").arg(choice.folder, choice.suggestedName);
         return next().path;
     }
 
@@ -207,6 +212,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // The remembered profile folder goes to a settings file of the tests, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(folder.isValid());
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
@@ -686,6 +693,30 @@ private slots:
             QCOMPARE(finished.count(), 0);
         }
         QCOMPARE(seen, looks);
+    }
+
+    void fileDialogsStartInTheLastProfileFolder()
+    {
+        QSettings(QStringLiteral("Orvo"), QStringLiteral("Orvo")).clear();
+        open();
+        const QString profiles = folder.filePath(QStringLiteral("profiles"));
+        QVERIFY(QDir().mkpath(profiles));
+        ModalScript script({{false, {}}, {false, profiles + QStringLiteral("/mine.prf")}, {false, {}}});
+        click(skin::mainwindow::Import); // cancelled
+        click(skin::mainwindow::Export);
+        click(skin::mainwindow::Export); // cancelled
+        QCOMPARE(script.offered,
+                 (QStringList{QDir::homePath() + QLatin1Char(' '), QDir::homePath() + QStringLiteral(" profile1.prf"),
+                              profiles + QStringLiteral(" profile1.prf")}));
+
+        // The next run starts there too, until the folder is gone.
+        window.reset();
+        open();
+        ModalScript nextRun;
+        click(skin::mainwindow::Import);
+        QVERIFY(QDir(profiles).removeRecursively());
+        click(skin::mainwindow::Import);
+        QCOMPARE(nextRun.offered, (QStringList{profiles + QLatin1Char(' '), QDir::homePath() + QLatin1Char(' ')}));
     }
 
     void profileFailureIsShownAndChangesNothing_data()

@@ -1,24 +1,24 @@
 #include "SkinItem.h"
 
-CSkinItem CSkinItem::button(const skin::ButtonSpec& spec)
+CSkinItem CSkinItem::button(const skin::ButtonSpec& buttonSpec)
 {
     CSkinItem item;
-    item.id = spec.id;
-    item.rect = spec.rect;
-    item.caption = spec.caption;
+    item.id = buttonSpec.id;
+    item.rect = buttonSpec.rect;
+    item.caption = buttonSpec.caption;
     return item;
 }
 
-CSkinItem CSkinItem::label(const skin::LabelSpec& spec)
+CSkinItem CSkinItem::label(const skin::LabelSpec& labelSpec)
 {
     CSkinItem item;
-    item.id = spec.id;
-    item.rect = spec.rect;
-    item.caption = spec.caption;
+    item.id = labelSpec.id;
+    item.rect = labelSpec.rect;
+    item.caption = labelSpec.caption;
     item.isLabel = true;
-    item.fontIndex = spec.fontIndex;
-    item.textFormat = spec.textFormat;
-    item.textColour = toQColor(spec.textColour);
-    item.litBy = spec.litBy;
+    item.fontIndex = labelSpec.fontIndex;
+    item.textFormat = labelSpec.textFormat;
+    item.textColour = toQColor(labelSpec.textColour);
+    item.litBy = labelSpec.litBy;
     return item;
 }

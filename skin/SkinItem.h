@@ -28,8 +28,8 @@ struct CSkinItem
     bool isClickable() const { return id > 0 && !isLabel; }
     QRect qrect() const { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
 
-    static CSkinItem button(const skin::ButtonSpec& spec);
-    static CSkinItem label(const skin::LabelSpec& spec);
+    static CSkinItem button(const skin::ButtonSpec& buttonSpec);
+    static CSkinItem label(const skin::LabelSpec& labelSpec);
 };
 
 inline QColor toQColor(skin::SkinRgb rgb)

@@ -88,14 +88,14 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
     : QDialog(parent), m_resources(resources), m_languageTag(languageTag), m_layout(layout)
 {
     m_items.reserve(layout.itemCount());
-    for (const skin::ButtonSpec& spec : layout.buttons) {
-        m_items.push_back(CSkinItem::button(spec));
+    for (const skin::ButtonSpec& button : layout.buttons) {
+        m_items.push_back(CSkinItem::button(button));
     }
-    for (const skin::ButtonSpec& spec : layout.places) {
-        m_items.push_back(CSkinItem::button(spec));
+    for (const skin::ButtonSpec& place : layout.places) {
+        m_items.push_back(CSkinItem::button(place));
     }
-    for (const skin::LabelSpec& spec : layout.labels) {
-        m_items.push_back(CSkinItem::label(spec));
+    for (const skin::LabelSpec& label : layout.labels) {
+        m_items.push_back(CSkinItem::label(label));
     }
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -153,8 +153,8 @@ QRectF inset(const SkinRect& r, qreal by = 0.5)
 const SkinRect& tabOf(int page)
 {
     int tab = SingleTab;
-    for (const TabSpec& spec : kTabs) {
-        tab = spec.page == page ? spec.button : tab;
+    for (const TabSpec& entry : kTabs) {
+        tab = entry.page == page ? entry.button : tab;
     }
     const skin::ButtonSpec* button = std::find_if(std::begin(kButtons), std::end(kButtons),
                                                   [tab](const skin::ButtonSpec& b) { return b.id == tab; });

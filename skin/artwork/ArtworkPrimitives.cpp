@@ -339,6 +339,31 @@ Legend legendOf(std::u16string_view caption)
     return {c, {}};
 }
 
+void drawProgressBar(QPainter& p, const QRectF& place, bool filled)
+{
+    p.setPen(QPen(QColor(8, 8, 10), 1));
+    p.setBrush(vertical(place, QColor(14, 15, 17), QColor(24, 25, 28)));
+    p.drawRoundedRect(place.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (!filled) {
+        return;
+    }
+    const QRectF fill = place.adjusted(2, 2, -2, -2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(vertical(fill, QColor(120, 222, 252), kAccentDeep));
+    p.drawRoundedRect(fill, 5, 5);
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(fill, 5, 5);
+    p.setClipPath(clip);
+    p.setPen(QPen(QColor(255, 255, 255, 36), 6));
+    for (qreal x = fill.left() - 20; x < fill.right() + 20; x += 18) {
+        p.drawLine(QPointF(x, fill.bottom()), QPointF(x + 14, fill.top()));
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    p.drawLine(QPointF(fill.left() + 4, fill.top() + 1.5), QPointF(fill.right() - 4, fill.top() + 1.5));
+    p.restore();
+}
+
 void drawWordMark(QPainter& p, qreal dy)
 {
     // The program icon's gold-rimmed key cap and the product name.

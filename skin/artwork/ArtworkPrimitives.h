@@ -86,6 +86,9 @@ QColor iconColour(ItemState state, bool brightWhenLit);
 // A round title-bar button (help, hide, exit).
 void drawRoundButton(QPainter& p, const skin::SkinRect& rect, Icon icon, ItemState state);
 
+// A progress bar's groove at place; filled, its whole strip lit with the accent and diagonal sheen stripes.
+void drawProgressBar(QPainter& p, const QRectF& place, bool filled);
+
 // The program's word mark, the gold-rimmed key cap and "ORVO", at the top left of a window, down by dy pixels.
 void drawWordMark(QPainter& p, qreal dy);
 

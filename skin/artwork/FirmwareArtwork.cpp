@@ -7,8 +7,6 @@
 
 #include <layout/FirmwareLayout.h>
 
-#include <QPainterPath>
-
 using namespace artwork;
 using namespace skin::firmware;
 using skin::buttonOf;
@@ -70,28 +68,8 @@ QImage drawFirmwareDialog(ItemState state)
             drawButtonFace(p, face, state, 5, true);
     }
 
-    // The bar: an empty groove; in the active picture the whole strip is filled, and the window copies as much
-    // of it as the download has progressed.
-    const QRectF groove = toRectF(kBar);
-    p.setPen(QPen(QColor(8, 8, 10), 1));
-    p.setBrush(vertical(groove, QColor(14, 15, 17), QColor(24, 25, 28)));
-    p.drawRoundedRect(groove.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    if (state == ItemState::Active) {
-        const QRectF fill = groove.adjusted(2, 2, -2, -2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(vertical(fill, QColor(120, 222, 252), kAccentDeep));
-        p.drawRoundedRect(fill, 5, 5);
-        p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(fill, 5, 5);
-        p.setClipPath(clip);
-        p.setPen(QPen(QColor(255, 255, 255, 36), 6));
-        for (qreal x = fill.left() - 20; x < fill.right() + 20; x += 18)
-            p.drawLine(QPointF(x, fill.bottom()), QPointF(x + 14, fill.top()));
-        p.setPen(QPen(QColor(255, 255, 255, 90), 1));
-        p.drawLine(QPointF(fill.left() + 4, fill.top() + 1.5), QPointF(fill.right() - 4, fill.top() + 1.5));
-        p.restore();
-    }
+    // The bar: the window copies as much of the active picture's filled strip as the download has progressed.
+    drawProgressBar(p, toRectF(kBar), state == ItemState::Active);
     p.end();
     return finish(canvas, kLayout);
 }

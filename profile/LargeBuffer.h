@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 inline void adviseLargeBuffer(const void* data, std::size_t bytes)
 {
@@ -24,7 +25,9 @@ inline void adviseLargeBuffer(const void* data, std::size_t bytes)
 }
 
 // An allocator for the index segments: a full segment (2 MiB of records) is placed on a huge-page boundary
-// so that it can be backed by one huge page; smaller blocks come from the ordinary allocator.
+// so that it can be backed by one huge page; smaller blocks come from the ordinary allocator. Growing a
+// container leaves the new elements uninitialised (every record is written whole before it is read), so
+// that no page is touched before it is used.
 template <class T>
 struct LargeBufferAllocator
 {
@@ -54,6 +57,14 @@ struct LargeBufferAllocator
             std::allocator<T>().deallocate(block, count);
         else
             std::free(block);
+    }
+    template <class U, class... Arguments>
+    void construct(U* place, Arguments&&... arguments)
+    {
+        if constexpr (sizeof...(Arguments) == 0)
+            ::new (static_cast<void*>(place)) U;
+        else
+            ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
     }
     template <class U>
     bool operator==(const LargeBufferAllocator<U>&) const noexcept

@@ -24,6 +24,57 @@ void appendNumber(std::u16string& out, std::int64_t value)
     out.append(digits.begin(), digits.end());
 }
 
+// A name that the parser and the attribute scanner both read as one word wherever it stands: an element's
+// must also start as the parser expects a start tag to.
+bool isPlainName(std::u16string_view name, bool elementName)
+{
+    if (name.empty())
+        return false;
+    const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (elementName && !letter(name[0]) && name[0] != u'_' && name[0] != u':')
+        return false;
+    for (const char16_t c : name) {
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'_' && c != u':' && c != u'.' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+// Appends text with '<', '&' and '>' escaped, in attribute mode also the quotation mark and the apostrophe.
+void appendEncoded(std::u16string& out, std::u16string_view text, bool attributeMode)
+{
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        std::u16string_view entity;
+        switch (c) {
+        case u'<':
+            entity = u"&lt;";
+            break;
+        case u'&':
+            entity = u"&amp;";
+            break;
+        case u'>':
+            entity = u"&gt;";
+            break;
+        case u'"':
+            entity = attributeMode ? u"&quot;" : u"";
+            break;
+        case u'\'':
+            entity = attributeMode ? u"&apos;" : u"";
+            break;
+        default:
+            break;
+        }
+        if (entity.empty())
+            continue;
+        out.append(text.substr(from, i - from));
+        out.append(entity);
+        from = i + 1;
+    }
+    out.append(text.substr(from));
+}
+
 // The character of a folded entity name or numeric reference; 0 when it is none.
 char32_t entityCharacter(const char* name, std::size_t length)
 {
@@ -143,6 +194,7 @@ void CXmlDocument::buildIndex()
 {
     GoTop();
     freePosition = 1;
+    freshElement = 0;
     reserveRecords(std::min(text.size() / 64 + 8, XML_MAX_ELEMENTS + 1));
     XmlElementRecord& document = record(0);
     document = XmlElementRecord{0, 0, 0, 0, 0, 0, 0, 0};
@@ -416,6 +468,7 @@ bool CXmlDocument::LeaveElement()
 
 void CXmlDocument::splice(std::size_t offset, std::size_t removed, std::u16string_view inserted)
 {
+    freshElement = 0;
     const std::size_t needed = text.size() - removed + inserted.size();
     if (needed > text.capacity()) {
         text.reserve(needed + needed / 2 + 128);
@@ -473,12 +526,14 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
         static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS)
         return false;
 
-    std::u16string tag;
-    tag.reserve(name.size() + 16);
-    tag += u'<';
-    tag += name;
-    tag += u"/>";
-    std::u16string inserted;
+    // The new element is "<name/>"; scratch gets the whole insertion.
+    const auto appendTag = [this, name] {
+        scratch += u'<';
+        scratch += name;
+        scratch += u"/>";
+    };
+    const std::uint32_t tagLength = static_cast<std::uint32_t>(name.size() + 3);
+    scratch.clear();
     std::size_t at = 0;
     std::size_t removed = 0;
     std::size_t newStart = 0;
@@ -493,9 +548,9 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
         while (skip < text.size() && isXmlSpace(text[skip]))
             ++skip;
         at = skip == text.size() || text[skip] == u'<' ? skip : end;
-        inserted = tag;
+        appendTag();
         if (lineBreak)
-            inserted += u"\r\n";
+            scratch += u"\r\n";
         newStart = at;
         firstAfter = after.next;
     } else if (parent != 0) {
@@ -512,35 +567,38 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
             removed = unended ? 0 : 1;
             // "<a//>" would become "<a/>", empty again: a space keeps the new '>' from ending in "/>".
             const bool space = !unended && text[at - 1] == u'/';
-            inserted = space ? u" >\r\n" : u">\r\n";
-            inserted += tag + u"\r\n</";
-            inserted += parentName;
+            scratch += space ? u" >\r\n" : u">\r\n";
+            appendTag();
+            scratch += u"\r\n</";
+            scratch += parentName;
             newStart = at + 3 + space;
             const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1) + space;
             parentTagLengths = startTagLength | static_cast<std::uint32_t>(parentName.size() + 3) << 22;
             parentGetsEndTag = true;
         } else if (owner.startTagLength() + owner.endTagLength() == owner.length) {
             at = tagEnd;
-            inserted = u"\r\n" + tag + u"\r\n";
+            scratch += u"\r\n";
+            appendTag();
+            scratch += u"\r\n";
             newStart = at + 2;
         } else {
             at = owner.start + owner.length - owner.endTagLength();
-            inserted = tag + u"\r\n";
+            appendTag();
+            scratch += u"\r\n";
             newStart = at;
         }
     } else {
         at = text.size();
-        inserted = tag;
+        appendTag();
         if (lineBreak)
-            inserted += u"\r\n";
+            scratch += u"\r\n";
         newStart = at;
     }
-    if (text.size() - removed + inserted.size() > XML_MAX_TEXT)
+    if (text.size() - removed + scratch.size() > XML_MAX_TEXT)
         return false;
 
-    splice(at, removed, inserted);
-    adjustAfterEdit(parent, firstAfter,
-                    static_cast<std::int64_t>(inserted.size()) - static_cast<std::int64_t>(removed));
+    splice(at, removed, scratch);
+    adjustAfterEdit(parent, firstAfter, static_cast<std::int64_t>(scratch.size()) - static_cast<std::int64_t>(removed));
     if (parentGetsEndTag) {
         XmlElementRecord& owner = record(parent);
         owner.tagLengths = parentTagLengths;
@@ -548,7 +606,6 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     }
 
     const int number = newRecord();
-    const std::uint32_t tagLength = static_cast<std::uint32_t>(tag.size());
     XmlElementRecord& element = record(number);
     element = XmlElementRecord{static_cast<std::uint32_t>(newStart), tagLength, tagLength, level, parent, 0, 0, 0};
     XmlElementRecord& owner = record(parent);
@@ -571,6 +628,45 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     }
     currentPosition = number;
     childPosition = 0;
+    if (isPlainName(name, true)) {
+        freshElement = number;
+        freshAttributeCount = 0;
+    }
+    return true;
+}
+
+// Adds an attribute to the fresh element's tag before its "/>", as WriteAttribute would after reading the tag.
+// False, changing nothing, when WriteAttribute has to do it: the name is not plain, may be there already, or
+// the tag or the text would grow beyond its bound.
+bool CXmlDocument::writeFreshAttribute(std::u16string_view name, std::u16string_view value)
+{
+    if (freshAttributeCount == kFreshAttributes || !isPlainName(name, false))
+        return false;
+    const int number = freshElement;
+    const XmlElementRecord& element = record(number);
+    for (std::size_t k = 0; k < freshAttributeCount; ++k) {
+        if (text.compare(element.start + freshAttributes[k].offset, freshAttributes[k].length, name) == 0)
+            return false;
+    }
+    scratch.clear();
+    scratch += u' ';
+    scratch += name;
+    scratch += u"=\"";
+    appendEncoded(scratch, value, true);
+    scratch += u'"';
+    const std::size_t delta = scratch.size();
+    if (element.startTagLength() + delta > XML_MAX_START_TAG || text.size() + delta > XML_MAX_TEXT)
+        return false;
+    const std::size_t at = element.start + element.startTagLength() - 2;
+    const std::size_t count = freshAttributeCount;
+    splice(at, 0, scratch);
+    freshElement = number;
+    freshAttributeCount = count + 1;
+    freshAttributes[count] = {static_cast<std::uint32_t>(at + 1 - element.start),
+                              static_cast<std::uint32_t>(name.size())};
+    XmlElementRecord& changed = record(number);
+    changed.tagLengths = static_cast<std::uint32_t>(changed.tagLengths + delta);
+    adjustAfterEdit(number, changed.firstChild, static_cast<std::int64_t>(delta));
     return true;
 }
 
@@ -630,6 +726,8 @@ bool CXmlDocument::WriteAttribute(std::u16string_view name, std::u16string_view 
 {
     if (currentPosition == 0)
         return false;
+    if (currentPosition == freshElement && writeFreshAttribute(name, value))
+        return true;
     const XmlElementRecord& element = record(currentPosition);
     const XmlAttributePlace place = findXmlAttribute(text, element.start, attributesEnd(currentPosition), name);
     const std::u16string encoded = EncodeEntities(value, true);
@@ -721,27 +819,7 @@ std::u16string EncodeEntities(std::u16string_view text, bool attributeMode)
 {
     std::u16string out;
     out.reserve(text.size() + text.size() / 10 + 7);
-    for (const char16_t c : text) {
-        switch (c) {
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += attributeMode ? u"&quot;" : u"\"";
-            break;
-        case u'\'':
-            out += attributeMode ? u"&apos;" : u"'";
-            break;
-        default:
-            out += c;
-        }
-    }
+    appendEncoded(out, text, attributeMode);
     return out;
 }
 

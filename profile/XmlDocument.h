@@ -136,6 +136,7 @@ private:
     void popOpenElements(std::size_t kept);
     bool appendElement(std::u16string_view name, bool lineBreak);
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
+    bool writeFreshAttribute(std::u16string_view name, std::u16string_view value);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);
     std::u16string_view elementName(int number) const;
     std::size_t attributesEnd(int number) const;
@@ -144,6 +145,20 @@ private:
 
     std::u16string text;
     std::u16string resultLog;
+    // Working text of the edits, kept to reuse its storage.
+    std::u16string scratch;
+    // The element appended last while its start tag is still exactly as the engine wrote it: a plain name and
+    // plain attribute names with quoted values, "/>" at its end. Its attributes can be added without reading
+    // the tag again. 0 when there is none; any other edit of the text ends it.
+    int freshElement = 0;
+    struct FreshAttribute
+    {
+        std::uint32_t offset; // of the name, from the start of the tag
+        std::uint32_t length;
+    };
+    static constexpr std::size_t kFreshAttributes = 16;
+    FreshAttribute freshAttributes[kFreshAttributes];
+    std::size_t freshAttributeCount = 0;
     int parentPosition = 0;
     int currentPosition = 0;
     int childPosition = 0;

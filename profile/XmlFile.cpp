@@ -544,6 +544,44 @@ bool writeAll(int fd, const void* data, std::size_t count)
     return true;
 }
 
+constexpr std::size_t kWriteFailed = static_cast<std::size_t>(-1);
+
+// Writes text as UTF-8 in pieces of a few hundred kilobytes, large enough that the calls cost nothing beside
+// the copying, small enough to stay in the cache. The number of bytes written, or kWriteFailed with errno
+// set; lost tells, as for the whole text, whether a lone surrogate had to be replaced.
+std::size_t writeUtf8(int fd, std::u16string_view text, bool& lost)
+{
+    constexpr std::size_t kPiece = 1 << 17; // units; at most three bytes each
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece * 3]);
+    std::size_t total = 0;
+    bool failed = false;
+    int error = 0;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t count = std::min(kPiece, text.size() - from);
+        // A pair of surrogates stays in one piece.
+        if (from + count < text.size() && text[from + count - 1] >= 0xD800 && text[from + count - 1] <= 0xDBFF)
+            --count;
+        if (failed) {
+            // Only for the loss the log reports.
+            utf16ToUtf8<false>(text.data() + from, count, nullptr, lost);
+        } else {
+            const std::size_t bytes = utf16ToUtf8<true>(text.data() + from, count, buffer.get(), lost);
+            if (writeAll(fd, buffer.get(), bytes)) {
+                total += bytes;
+            } else {
+                failed = true;
+                error = errno;
+            }
+        }
+        from += count;
+    }
+    if (failed) {
+        errno = error;
+        return kWriteFailed;
+    }
+    return total;
+}
+
 void logEncodingLength(std::u16string& log, std::u16string_view entry, std::u16string_view encoding, std::size_t length)
 {
     LogResult(log, entry, encoding, XML_LOG_ENCODING | XML_LOG_LENGTH, static_cast<std::int64_t>(length));
@@ -1109,6 +1147,18 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
         }
         if (written)
             logEncodingLength(operationLog, u"write", encoding, text.size());
+    } else if (effectiveCodePage(encoding) == kUtf8) {
+        // The profile path: converted and written a piece at a time, so that no copy of the whole text is made.
+        bool lost = false;
+        const std::size_t byteCount = writeUtf8(fd, text, lost);
+        written = byteCount != kWriteFailed;
+        const int error = errno;
+        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+        if (lost)
+            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+        if (written)
+            logEncodingLength(operationLog, u"write", encoding, byteCount);
+        errno = error;
     } else {
         TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
         std::string bytes;

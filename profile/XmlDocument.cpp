@@ -118,9 +118,14 @@ CXmlDocument::CXmlDocument()
     SetText({});
 }
 
-CXmlDocument::CXmlDocument(std::u16string text)
+CXmlDocument::CXmlDocument(std::u16string&& text)
 {
     SetText(std::move(text));
+}
+
+CXmlDocument::CXmlDocument(const std::u16string& text)
+{
+    SetText(text);
 }
 
 CXmlDocument::CXmlDocument(std::u16string text, Quiet) : logParse(false)
@@ -128,12 +133,23 @@ CXmlDocument::CXmlDocument(std::u16string text, Quiet) : logParse(false)
     SetText(std::move(text));
 }
 
-bool CXmlDocument::SetText(std::u16string newText)
+bool CXmlDocument::SetText(std::u16string&& newText)
 {
     text = std::move(newText);
     resultLog.clear();
     buildIndex();
     return CheckWellFormed();
+}
+
+bool CXmlDocument::SetText(const std::u16string& newText)
+{
+    // Copied by hand rather than by the string's own copy, so that a large copy is advised into huge pages
+    // before it is first touched: a fault per 4 KiB costs more than the copying here.
+    std::u16string copy;
+    copy.reserve(newText.size());
+    adviseLargeBuffer(copy.data(), copy.capacity() * 2);
+    copy.assign(newText);
+    return SetText(std::move(copy));
 }
 
 bool CXmlDocument::LoadFile(const std::filesystem::path& path, std::uint64_t maxBytes)

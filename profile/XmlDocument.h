@@ -56,11 +56,14 @@ class CXmlDocument
 {
 public:
     CXmlDocument();
-    explicit CXmlDocument(std::u16string text);
+    // Takes the text over, or copies it (a large one into memory chosen for its size).
+    explicit CXmlDocument(std::u16string&& text);
+    explicit CXmlDocument(const std::u16string& text);
 
     // Replaces the text, empties the result log, rebuilds the index and puts the cursor at the top.
     // Returns CheckWellFormed().
-    bool SetText(std::u16string text);
+    bool SetText(std::u16string&& text);
+    bool SetText(const std::u16string& text);
     // The current text, every edit included.
     const std::u16string& GetText() const { return text; }
 

@@ -317,6 +317,63 @@ TEST(XmlDocument, AppendsElementsOnLinesOfTheirOwn)
     }
 }
 
+struct FreshCase
+{
+    const char* text;
+    const char* path; // as in AppendCase
+    const char16_t* name;
+    const char16_t* writes; // attribute=value pairs separated by '|'; "<" appends a child, ">" leaves it
+    const char* result;
+};
+
+// The element just appended takes its attributes without the tag being read again; the result must be what
+// writing them into any other tag gives.
+TEST(XmlDocument, WritesAttributesOfAppendedElements)
+{
+    const FreshCase cases[] = {
+        {"", "", u"e", u"a=1|b=<\"&'|a=22", "<e a=\"22\" b=\"&lt;&quot;&amp;&apos;\"/>"},
+        // Between siblings: the following ones move.
+        {"<r>\r\n<a/>\r\n<c k='1'/>\r\n</r>", "r > a", u"n", u"k=v|ID=7",
+         "<r>\r\n<a/>\r\n<n k=\"v\" ID=\"7\"/>\r\n<c k='1'/>\r\n</r>"},
+        // Names the fast way does not take.
+        {"", "", u"a?", u"x=1", "<a? x=\"1\"/>"},
+        {"", "", u"e", u"\u00E9=1|x y=2", "<e \u00E9=\"1\" x y=\"2\"/>"},
+        // A child ends the fresh tag; the parent's attributes still go into its start tag.
+        {"", "", u"e", u"a=1|<|b=2|>|c=3", "<e a=\"1\" c=\"3\">\r\n<n b=\"2\"/>\r\n</e>"},
+        {"", "", u"e", u"a=1|b=2|c=3|d=4|e=5|f=6|g=7|h=8|i=9|j=10|k=11|l=12|m=13|n=14|o=15|p=16|q=17|a=x",
+         "<e a=\"x\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\" j=\"10\" k=\"11\" l=\"12\" "
+         "m=\"13\" n=\"14\" o=\"15\" p=\"16\" q=\"17\"/>"},
+    };
+    for (const FreshCase& c : cases) {
+        SCOPED_TRACE(c.result);
+        CXmlDocument document(u16(c.text));
+        std::istringstream path(c.path);
+        for (std::string step; path >> step;) {
+            if (step == ">")
+                ASSERT_TRUE(document.EnterElement());
+            else
+                ASSERT_TRUE(document.FindNext(u16(step)));
+        }
+        ASSERT_TRUE(document.AppendElement(c.name));
+        std::u16string_view writes = c.writes;
+        while (!writes.empty()) {
+            const std::u16string_view write = writes.substr(0, writes.find(u'|'));
+            writes.remove_prefix(std::min(writes.size(), write.size() + 1));
+            if (write == u"<") {
+                ASSERT_TRUE(document.EnterElement());
+                ASSERT_TRUE(document.AppendElement(u"n"));
+            } else if (write == u">") {
+                ASSERT_TRUE(document.LeaveElement());
+            } else {
+                const std::size_t equals = write.find(u'=');
+                ASSERT_TRUE(document.WriteAttribute(write.substr(0, equals), write.substr(equals + 1)));
+            }
+        }
+        EXPECT_EQ(u8(document.GetText()), std::string(c.result) + (c.text[0] ? "" : "\r\n"));
+        EXPECT_EQ(dumpTree(document), dumpTree(CXmlDocument(document.GetText())));
+    }
+}
+
 // Random edits anywhere in a document keep the index equal to the index of its text parsed anew.
 TEST(XmlDocument, EditsKeepTheIndexInStepWithTheText)
 {

@@ -161,6 +161,39 @@ TEST(XmlFile, ReadsLargeFilesAsInOnePiece)
     EXPECT_EQ(flags, expectedFlags);
 }
 
+// UTF-8 is written in pieces; pairs of surrogates across a piece boundary, and a loss or a failure after
+// the first piece, come out as for the text in one piece.
+TEST(XmlFile, WritesLargeTextsAsInOnePiece)
+{
+    std::u16string text = u"<a>";
+    const std::u16string_view pieces[] = {u"x", u"\u00E9", u"\u2193", u"\U0001F600"};
+    unsigned i = 1;
+    const auto fill = [&](std::size_t size) {
+        for (; text.size() < size; i = i * 1103515245 + 12345)
+            text += pieces[(i >> 16) % 4];
+    };
+    // A pair on the first boundary, the rest at random.
+    fill((1u << 17) - 8);
+    text.resize((1u << 17) - 1, u'x');
+    text += u"\U0001F600";
+    fill(3u << 17);
+    text += u"</a>";
+    TempFolder folder;
+    std::u16string log;
+    std::uint32_t flags = 0;
+    ASSERT_TRUE(WriteDocumentFile(folder.file("big.xml"), text, &log, &flags));
+    const std::string bytes = readBytes(folder.file("big.xml"));
+    EXPECT_TRUE(bytes == EncodeText(65001, text, nullptr));
+    EXPECT_EQ(u8(log), "<converted_from encoding=\"UTF-16\" length=\"" + std::to_string(text.size()) +
+                           "\"/><write encoding=\"UTF-8\" length=\"" + std::to_string(bytes.size()) + "\"/>");
+
+    // A lone surrogate in the last piece, after a write that failed in the first.
+    text += u'\xDC00';
+    EXPECT_FALSE(WriteDocumentFile("/dev/full", text, &log, &flags));
+    EXPECT_EQ(u8(log), "<converted_from encoding=\"UTF-16\" length=\"" + std::to_string(text.size()) +
+                           "\"/><conversion_loss/><file_error msg=\"No space left on device\" n=\"28\"/>");
+}
+
 TEST(XmlFile, ReportsLossAndFileErrors)
 {
     TempFolder folder;

@@ -7,6 +7,7 @@
 #include "LumoDialogProgress.h"
 
 #include <AppData.h>
+#include <CaptionFit.h>
 #include <KeyInfo.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
@@ -207,7 +208,7 @@ bool CLumoDlg::openWindow()
     informationBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     const skin::SkinRect& box = skin::mainwindow::kInfoBox;
     informationBox->setGeometry(box.left, box.top, box.width(), box.height());
-    informationBox->setFont(resources().font(17));
+    informationBox->setFont(resources().font(skin::mainwindow::kInfoFont));
     QPalette palette = informationBox->palette();
     palette.setColor(QPalette::Window, QColor(52, 52, 52));
     palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
@@ -245,8 +246,13 @@ void CLumoDlg::updateInformation()
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text != informationBox->text())
-        informationBox->setText(text);
+    if (text != informationBox->text()) {
+        // Both lines whole, descenders included.
+        const skin::FittedCaption shown =
+            skin::fitCaption(resources(), text, informationBox->size(), skin::mainwindow::kInfoFont);
+        informationBox->setFont(resources().font(shown.fontIndex));
+        informationBox->setText(shown.text);
+    }
 }
 
 void CLumoDlg::paintEvent(QPaintEvent*)

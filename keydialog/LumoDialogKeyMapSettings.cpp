@@ -1,5 +1,6 @@
 #include "LumoDialogKeyMapSettings.h"
 
+#include <CaptionFit.h>
 #include <OrvoHWI.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
@@ -25,9 +26,6 @@
 using namespace skin::keydialog;
 
 namespace {
-
-// A caption of the system's own that does not fit its item is drawn smaller, down to this font, then cut.
-constexpr int kSmallestCaptionFont = 9;
 
 // Native scan codes of X11 and Wayland (and Qt's libinput backend) are XKB key codes: the kernel's plus 8.
 constexpr quint32 kXkbKeyCodeOffset = 8;
@@ -669,15 +667,32 @@ bool CLumoDialogKeyMapSettings::event(QEvent* event)
     }
     const auto* help = static_cast<QHelpEvent*>(event);
     for (const EntrySpec& entry : kEntries) {
-        const CSkinItem* item = entry.tooltip.en.empty() ? nullptr : findItem(entry.id);
-        if (item != nullptr && item->contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), text(entry.tooltip), this, item->qrect());
+        const CSkinItem* item = findItem(entry.id);
+        if (item == nullptr || !item->contains(help->pos())) {
+            continue;
+        }
+        const QString tip = entry.tooltip.en.empty() ? cutCaptionOf(entry.id) : text(entry.tooltip);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this, item->qrect());
             return true;
         }
     }
     QToolTip::hideText();
     event->ignore();
     return true;
+}
+
+QString CLumoDialogKeyMapSettings::cutCaptionOf(int entryId) const
+{
+    for (const CSkinItem& item : items()) {
+        if (item.isLabel && item.litBy == entryId) {
+            const QString caption = text(item.caption);
+            const QRect area = item.captionRect();
+            return skin::fitCaption(resources(), caption, area.size(), item.fontIndex).text != caption ? caption
+                                                                                                       : QString();
+        }
+    }
+    return QString();
 }
 
 void CLumoDialogKeyMapSettings::paintEvent(QPaintEvent*)
@@ -702,20 +717,16 @@ void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem&
     if (caption.isEmpty()) {
         return;
     }
-    const QRect area = item.qrect();
-    // Nothing is drawn past its item: the system's captions first take a smaller font, then they and the
-    // user's names are cut with an ellipsis.
-    int fontIndex = item.fontIndex;
-    while (!item.isListRow && fontIndex > kSmallestCaptionFont &&
-           QFontMetrics(resources().font(fontIndex)).horizontalAdvance(caption) > area.width()) {
-        --fontIndex;
-    }
-    const QFont& font = resources().font(fontIndex);
-    const QString shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, area.width());
-    const int flags = captionAlignment(item);
-    painter.setFont(font);
+    const QRect area = item.captionRect();
+    // Nothing is drawn past its place: the system's captions first take a smaller font; the user's names in the
+    // list rows keep theirs. Either is cut with an ellipsis where it still does not fit.
+    const skin::FittedCaption shown =
+        item.isListRow ? skin::FittedCaption{item.fontIndex, QFontMetrics(resources().font(item.fontIndex))
+                                                                 .elidedText(caption, Qt::ElideRight, area.width())}
+                       : skin::fitCaption(resources(), caption, area.size(), item.fontIndex);
+    painter.setFont(resources().font(shown.fontIndex));
     painter.setPen(captionColour(item));
-    painter.drawText(area, flags, shown);
+    painter.drawText(shown.placeIn(area), captionAlignment(item), shown.text);
 }
 
 void CLumoDialogKeyMapSettings::paintRecordingNote(QPainter& painter)

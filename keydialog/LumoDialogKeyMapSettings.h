@@ -65,6 +65,8 @@ private:
     void scrolled(CSkinScrollBar& bar, int code, int trackPos, bool entries);
     void valueEdited(const QString& text);
     void paintCaption(QPainter& painter, const CSkinItem& item);
+    // The whole caption of an entry's label where its place shows it cut, for the entry's tooltip; else empty.
+    QString cutCaptionOf(int entryId) const;
     void paintRecordingNote(QPainter& painter);
 
     void startRecording(CKeyRecorder::Recording what);

@@ -10,9 +10,10 @@
 // layout descriptor; afterwards only active and visible change.
 struct CSkinItem
 {
-    int id = -1;         // takes part in hit testing, clicking and painting only when greater than 0
-    skin::Text caption;  // drawn by labels and list rows
-    skin::SkinRect rect; // client coordinates; right and bottom outside
+    int id = -1;                // takes part in hit testing, clicking and painting only when greater than 0
+    skin::Text caption;         // drawn by labels and list rows
+    skin::SkinRect rect;        // client coordinates; right and bottom outside
+    skin::SkinRect captionArea; // where the caption may be drawn (skin::captionAreaOf); rect for buttons
     QColor textColour{200, 200, 200};
     QColor activeTextColour{200, 200, 200};
     int litBy = 0;          // a label's button: while the pointer is over it, the caption is dark on its lit face
@@ -27,9 +28,14 @@ struct CSkinItem
     bool contains(QPoint point) const { return rect.contains(point.x(), point.y()); }
     bool isClickable() const { return id > 0 && !isLabel; }
     QRect qrect() const { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
+    QRect captionRect() const
+    {
+        return QRect(captionArea.left, captionArea.top, captionArea.width(), captionArea.height());
+    }
 
     static CSkinItem button(const skin::ButtonSpec& buttonSpec);
-    static CSkinItem label(const skin::LabelSpec& labelSpec);
+    // A label of the window the layout describes.
+    static CSkinItem label(const skin::WindowLayout& layout, const skin::LabelSpec& labelSpec);
 };
 
 inline QColor toQColor(skin::SkinRgb rgb)

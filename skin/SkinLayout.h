@@ -5,6 +5,7 @@
 
 #include <BilingualText.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +64,12 @@ struct LabelSpec
     int fontIndex;
     int textFormat;
     SkinRgb textColour;
-    int litBy = 0; // the button whose bright hover face the label lies on: dark text while it is hovered
+    int litBy = 0;  // the button whose bright hover face the label lies on: dark text while it is hovered
+    int beside = 0; // a button or label reaching into the rectangle from one side: the caption keeps clear of it
 };
+
+// Room a caption keeps from the edge of a button face.
+inline constexpr int kCaptionMargin = 3;
 
 // The three pictures of a window, by id in OrvoRES.rcc (":/skin/<id>.rgb"): its face, every item as under the
 // pointer, every item in its active state.
@@ -120,6 +125,53 @@ consteval const LabelSpec& labelOf(const WindowLayout& layout, int id)
     }
     unknownSkinId();
     return layout.labels.front();
+}
+
+// The button of a window under an id, or nullptr.
+constexpr const ButtonSpec* findButton(const WindowLayout& layout, int id)
+{
+    for (const ButtonSpec& button : layout.buttons) {
+        if (button.id == id) {
+            return &button;
+        }
+    }
+    return nullptr;
+}
+
+// The rectangle of a window's button or label under an id, or nullptr.
+constexpr const SkinRect* findRect(const WindowLayout& layout, int id)
+{
+    if (const ButtonSpec* button = findButton(layout, id)) {
+        return &button->rect;
+    }
+    for (const LabelSpec& label : layout.labels) {
+        if (label.id == id) {
+            return &label.rect;
+        }
+    }
+    return nullptr;
+}
+
+// Where a label's caption may be drawn: its rectangle, within the face of the button it lies on and clear of the
+// item beside it, by kCaptionMargin. Descriptors give some labels wider rectangles than the faces they belong
+// to, and the captions of the other language must still stay on them.
+constexpr SkinRect captionAreaOf(const WindowLayout& layout, const LabelSpec& label)
+{
+    SkinRect area = label.rect;
+    if (const ButtonSpec* on = findButton(layout, label.litBy)) {
+        area.left = std::max(area.left, on->rect.left + kCaptionMargin);
+        area.right = std::min(area.right, on->rect.right - kCaptionMargin);
+        area.top = std::max(area.top, on->rect.top);
+        area.bottom = std::min(area.bottom, on->rect.bottom);
+    }
+    if (const SkinRect* next = findRect(layout, label.beside)) {
+        if (next->left > label.rect.left) {
+            area.right = std::min(area.right, next->left - kCaptionMargin);
+        } else {
+            area.left = std::max(area.left, next->right + kCaptionMargin);
+        }
+    }
+    return area;
 }
 
 // True when no two items of the window share an id (places may share none with buttons or labels either).

@@ -1,5 +1,6 @@
 #include "SkinnedDialog.h"
 
+#include "CaptionFit.h"
 #include "SkinResources.h"
 #include "SkinText.h"
 
@@ -95,7 +96,7 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
         m_items.push_back(CSkinItem::button(place));
     }
     for (const skin::LabelSpec& label : layout.labels) {
-        m_items.push_back(CSkinItem::label(label));
+        m_items.push_back(CSkinItem::label(layout, label));
     }
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -243,8 +244,7 @@ void CSkinnedDialog::paintEvent(QPaintEvent*)
 void CSkinnedDialog::paintSkin(QPainter& painter)
 {
     paintBackground(painter);
-    // All images first, then all captions: a caption wider than its item must not be cut by the image of a
-    // later item that it overlaps (the layer labels of the main window lie over the layer button's text).
+    // All images first, then all captions: a label lies on the image of its button, which may come later.
     for (const CSkinItem& item : m_items) {
         paintItemImage(painter, item);
     }
@@ -285,13 +285,14 @@ void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
     if (item.id <= 0) {
         return;
     }
-    const QRect area = item.qrect();
     if ((item.isLabel || item.isListRow) && item.visible) {
+        const QRect area = item.captionRect();
+        const skin::FittedCaption caption =
+            skin::fitCaption(m_resources, text(item.caption), area.size(), item.fontIndex);
         painter.save();
-        painter.setFont(m_resources.font(item.fontIndex));
+        painter.setFont(m_resources.font(caption.fontIndex));
         painter.setPen(captionColour(item));
-        const int flags = captionAlignment(item) | Qt::TextDontClip;
-        painter.drawText(area, flags, text(item.caption));
+        painter.drawText(caption.placeIn(area), captionAlignment(item), caption.text);
         painter.restore();
     }
 }

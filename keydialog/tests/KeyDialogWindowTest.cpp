@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <initializer_list>
 #include <memory>
@@ -319,6 +321,33 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 10);
+    }
+
+    // An entry whose name its place shows cut offers the whole name as its tooltip; one shown whole needs none.
+    void cutEntryNamesShowWholeInTheirTooltips_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("cut") << QString::fromLatin1(LANGUAGE_ENGLISH) << 631
+                             << QStringLiteral("Round of shower Color Exchange");
+        QTest::newRow("whole in Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << 631 << QString();
+        QTest::newRow("whole") << QString::fromLatin1(LANGUAGE_ENGLISH) << 601 << QString();
+    }
+
+    void cutEntryNamesShowWholeInTheirTooltips()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, entry);
+        QFETCH(QString, tooltip);
+        theAppData.language = language.toStdString();
+        open();
+        click(FunctionTab);
+        QToolTip::hideText();
+        const QPoint at = centreOf(dialog->findItem(entry)->rect);
+        QHelpEvent help(QEvent::ToolTip, at, dialog->mapToGlobal(at));
+        QApplication::sendEvent(dialog.get(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
     }
 };
 

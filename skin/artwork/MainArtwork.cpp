@@ -157,9 +157,11 @@ void drawButton(QPainter& p, const skin::ButtonSpec& button, ItemState face)
         drawIcon(p, look.icon, QPointF(area.center().x(), 606), 15, iconColour(face, true));
         break;
     }
-    case Face::LayerSwitch:
-        drawButtonFace(p, toRectF(button.rect).adjusted(12, 1, -1, -1), face, 9, true);
+    case Face::LayerSwitch: {
+        constexpr int faceLeft = skin::labelOf(kLayout, FirstLayerLabel).rect.right + 2;
+        drawButtonFace(p, toRectF(button.rect).adjusted(faceLeft - button.rect.left, 1, -1, -1), face, 9, true);
         break;
+    }
     case Face::Pill: {
         const QRectF area = toRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5);
         drawButtonFace(p, area, face, area.height() / 2, true);

@@ -160,16 +160,18 @@ inline constexpr LabelSpec kLabels[] = {
     {DefaultLabel, {390, 615, 510, 645}, {u"默认配置", u"Default"}, 20, TextCentred, kDefaultTextColour, Default},
     {WriteKeysLabel, {570, 615, 690, 645}, {u"更新键盘", u"Update"}, 20, TextCentred, kDefaultTextColour, WriteKeys},
     {BacklightLabel, {752, 615, 872, 645}, {u"背光设置", u"Backlight"}, 20, TextCentred, kDefaultTextColour, Backlight},
+    // The layer labels reach into the layer button's left end: the captions of both keep clear of each other.
     {LayerSwitchLabel,
      {405, 88, 530, 112},
      {u"层切换", u"LayerSwitch"},
      20,
      TextCentred,
      kDefaultTextColour,
-     LayerSwitch},
+     LayerSwitch,
+     FirstLayerLabel},
     {ReadKeysLabel, {546, 88, 656, 112}, {u"读取键值", u"ReadKeys"}, 20, TextCentred, kDefaultTextColour, ReadKeys},
-    {FnLayerLabel, {322, 100, 412, 122}, {u"Fn层", u"FnLayer"}, 20, TextRight, kLayerTextColour},
-    {FirstLayerLabel, {322, 75, 412, 97}, {u"首层", u"FirstLayer"}, 20, TextRight, kLayerTextColour},
+    {FnLayerLabel, {322, 100, 412, 122}, {u"Fn层", u"FnLayer"}, 20, TextRight, kLayerTextColour, 0, LayerSwitch},
+    {FirstLayerLabel, {322, 75, 412, 97}, {u"首层", u"FirstLayer"}, 20, TextRight, kLayerTextColour, 0, LayerSwitch},
     {VersionLabel,
      {15, 658, 170, 678},
      {u"软件版本：1.1", u"Software Version:1.1"},
@@ -186,5 +188,7 @@ static_assert(idsAreUnique(kLayout));
 
 // The information box (a read-only text control) that describes the key under the pointer.
 constexpr SkinRect kInfoBox{670, 80, 900, 118};
+// Its font; a text too large for the box takes a smaller one.
+constexpr int kInfoFont = 17;
 
 } // namespace skin::mainwindow

@@ -174,11 +174,13 @@ private slots:
         QVERIFY(countPixelsNot(image, label, kGreen) > 0);
         window.hitTest(QPoint(80, 80));
 
-        // A caption wider than its label stays on top of a later item's image.
+        // A caption wider than its label is drawn smaller, then cut, but never past the label.
         CSkinItem& caption = *window.findItem(30);
         caption.caption.en = u"WWWWWWWWWWWWWWWW";
         image = window.grab().toImage();
-        QVERIFY(countPixelsNot(image, QRect(100, 12, 20, 14), kRed) > 0);
+        QVERIFY(countPixelsNot(image, label, kBlue) > 0);
+        QCOMPARE(countPixelsNot(image, QRect(60, 10, 40, 20), kBlue), 0);
+        QCOMPARE(countPixelsNot(image, QRect(100, 12, 20, 14), kRed), 0);
         caption.caption.en = u"WWW";
 
         caption.visible = false;

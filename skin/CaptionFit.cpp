@@ -1,0 +1,69 @@
+#include "CaptionFit.h"
+
+#include "SkinResources.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace skin {
+
+namespace {
+
+qreal lineHeight(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+} // namespace
+
+bool fitsIn(const QFont& font, const QString& text, QSize place)
+{
+    // Fractional metrics, as text layout uses them: the rounded ones can be a pixel short.
+    const QFontMetricsF metrics(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qreal widest = 0;
+    for (const QString& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const qreal height = qreal(lines.size() - 1) * metrics.lineSpacing() + metrics.ascent() + metrics.descent();
+    return std::ceil(widest) <= place.width() && std::ceil(height) <= place.height();
+}
+
+int fittingFontIndex(const CSkinResources& resources, const QString& text, QSize place, int preferred)
+{
+    const int smallest = std::min(preferred, kSmallestCaptionFont);
+    for (int index = preferred; index > smallest; --index) {
+        if (fitsIn(resources.font(index), text, place)) {
+            return index;
+        }
+    }
+    return smallest;
+}
+
+FittedCaption fitCaption(const CSkinResources& resources, const QString& text, QSize place, int preferred)
+{
+    const int index = fittingFontIndex(resources, text, place, preferred);
+    const QFont& font = resources.font(index);
+    if (fitsIn(font, text, place)) {
+        if (index == preferred || text.contains(QLatin1Char('\n'))) {
+            return {index, text};
+        }
+        // Laid out, a line can take a pixel more than its metrics say.
+        const int room = place.height() - int(std::ceil(lineHeight(font))) - 1;
+        const int drop = int(std::floor((lineHeight(resources.font(preferred)) - lineHeight(font)) / 2));
+        return {index, text, std::clamp(drop, 0, std::max(room, 0))};
+    }
+    const QFontMetrics metrics(font);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = metrics.elidedText(line, Qt::ElideRight, place.width());
+    }
+    return {index, lines.join(QLatin1Char('\n'))};
+}
+
+} // namespace skin

@@ -1,0 +1,162 @@
+// Every caption of every window, in both languages, lies inside its place in the font it is drawn with.
+
+#include "CaptionFit.h"
+#include "SkinItem.h"
+#include "SkinResources.h"
+#include "SkinText.h"
+#include "layout/Windows.h"
+
+#include <QFontMetrics>
+#include <QtTest>
+
+namespace {
+
+QRect toQRect(const skin::SkinRect& r)
+{
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// The key dialog's items of id 100 or more belong to page id / 100 only; two items on different pages never
+// meet on the screen.
+bool sharePage(const skin::WindowLayout& layout, int id, int otherId)
+{
+    const int page = skin::keydialog::pageOf(id);
+    const int otherPage = skin::keydialog::pageOf(otherId);
+    return layout.pages.empty() || page == 0 || otherPage == 0 || page == otherPage;
+}
+
+bool isEntry(int id)
+{
+    return std::any_of(std::begin(skin::keydialog::kEntries), std::end(skin::keydialog::kEntries),
+                       [id](const skin::keydialog::EntrySpec& entry) { return entry.id == id; });
+}
+
+int alignmentOf(int textFormat)
+{
+    switch (textFormat) {
+    case skin::TextCentred:
+        return Qt::AlignTop | Qt::AlignHCenter;
+    case skin::TextRight:
+        return Qt::AlignTop | Qt::AlignRight;
+    default:
+        return Qt::AlignTop | Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+class CaptionFitTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyCaptionFitsItsPlace_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("language");
+        for (std::size_t w = 0; w < std::size(skin::kWindows); ++w) {
+            for (const char* language : {"zh-CN", "en-US"}) {
+                QTest::addRow("window %zu %s", w, language) << int(w) << QString::fromLatin1(language);
+            }
+        }
+    }
+
+    void everyCaptionFitsItsPlace()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, language);
+        const skin::WindowLayout& layout = *skin::kWindows[window];
+        for (const skin::LabelSpec& label : layout.labels) {
+            const CSkinItem item = CSkinItem::label(layout, label);
+            const QString caption = skin::textIn(label.caption, language.toStdString());
+            const QRect place = item.captionRect();
+            const QString where = QStringLiteral("label %1 \"%2\"").arg(label.id).arg(caption);
+            QVERIFY2(toQRect(label.rect).contains(place), qPrintable(where));
+            // Clear of every button face but the one it lies on.
+            for (const skin::ButtonSpec& button : layout.buttons) {
+                const bool liesOn =
+                    button.id == label.litBy || toQRect(button.rect).contains(toQRect(label.rect).center());
+                if (!liesOn && sharePage(layout, button.id, label.id)) {
+                    QVERIFY2(!toQRect(button.rect).intersects(place),
+                             qPrintable(where + " over " + QString::number(button.id)));
+                }
+            }
+            // Clear of every other caption's place; labels of one rectangle take turns (Record, Stop Rec).
+            for (const skin::LabelSpec& other : layout.labels) {
+                if (other.rect != label.rect && sharePage(layout, other.id, label.id)) {
+                    QVERIFY2(!CSkinItem::label(layout, other).captionRect().intersects(place),
+                             qPrintable(where + " over label " + QString::number(other.id)));
+                }
+            }
+            const skin::FittedCaption fitted = skin::fitCaption(m_resources, caption, place.size(), label.fontIndex);
+            // The system's own captions are never cut, but for names of the key dialog's entries too long for their
+            // places at any readable size: the dialog shows those whole in a tooltip.
+            if (fitted.text != caption) {
+                QVERIFY2(&layout == &skin::keydialog::kLayout && isEntry(label.litBy), qPrintable(where));
+                QCOMPARE(fitted.fontIndex, skin::kSmallestCaptionFont);
+            }
+            QVERIFY2(fitted.fontIndex <= label.fontIndex, qPrintable(where));
+            const QRect drawn = QFontMetrics(m_resources.font(fitted.fontIndex))
+                                    .boundingRect(fitted.placeIn(place), alignmentOf(label.textFormat), fitted.text);
+            QVERIFY2(place.contains(drawn), qPrintable(where + QStringLiteral(" drawn at %1,%2 %3x%4 in font %5")
+                                                                   .arg(drawn.x())
+                                                                   .arg(drawn.y())
+                                                                   .arg(drawn.width())
+                                                                   .arg(drawn.height())
+                                                                   .arg(fitted.fontIndex)));
+        }
+    }
+
+    // The captions the main window used to spill: each keeps to its button, in a smaller font where needed.
+    void mainWindowCaptionsKeepToTheirButtons_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("smaller");
+        using namespace skin::mainwindow;
+        QTest::addRow("LayerSwitch") << LayerSwitchLabel << QRect(QPoint(415, 88), QPoint(521, 111)) << true;
+        QTest::addRow("FirstLayer") << FirstLayerLabel << QRect(QPoint(322, 75), QPoint(398, 96)) << true;
+        QTest::addRow("FnLayer") << FnLayerLabel << QRect(QPoint(322, 100), QPoint(398, 121)) << true;
+        QTest::addRow("Export") << ExportLabel << QRect(QPoint(33, 615), QPoint(151, 644)) << false;
+    }
+
+    void mainWindowCaptionsKeepToTheirButtons()
+    {
+        QFETCH(int, id);
+        QFETCH(QRect, place);
+        QFETCH(bool, smaller);
+        const skin::WindowLayout& layout = skin::mainwindow::kLayout;
+        const auto label = std::find_if(layout.labels.begin(), layout.labels.end(),
+                                        [id](const skin::LabelSpec& l) { return l.id == id; });
+        const CSkinItem item = CSkinItem::label(layout, *label);
+        QCOMPARE(item.captionRect(), place);
+        const QString english = skin::textIn(label->caption, "en-US");
+        QCOMPARE(skin::fitCaption(m_resources, english, place.size(), label->fontIndex).fontIndex < label->fontIndex,
+                 smaller);
+    }
+
+    // The information box's two lines, descenders included, in the largest font they fit; a line too long even
+    // for the smallest font is cut rather than spilled.
+    void informationLinesFitTheBox()
+    {
+        const QSize box(skin::mainwindow::kInfoBox.width(), skin::mainwindow::kInfoBox.height());
+        const QString lines = QStringLiteral("First Layer: ESC\nFn Layer: Backlight 100%");
+        const skin::FittedCaption fitted = skin::fitCaption(m_resources, lines, box, skin::mainwindow::kInfoFont);
+        QVERIFY(fitted.fontIndex < skin::mainwindow::kInfoFont);
+        QCOMPARE(fitted.text, lines);
+        const QFontMetrics metrics(m_resources.font(fitted.fontIndex));
+        QVERIFY(metrics.lineSpacing() + metrics.height() <= box.height());
+
+        const QString tooLong = QStringLiteral("First Layer: ") + QString(80, QLatin1Char('W')) + "\nFn Layer: g";
+        const skin::FittedCaption cut = skin::fitCaption(m_resources, tooLong, box, skin::mainwindow::kInfoFont);
+        QCOMPARE(cut.fontIndex, skin::kSmallestCaptionFont);
+        QVERIFY(cut.text.section(QLatin1Char('\n'), 0, 0).endsWith(QChar(0x2026)));
+        QCOMPARE(cut.text.section(QLatin1Char('\n'), 1), QStringLiteral("Fn Layer: g"));
+        QVERIFY(skin::fitsIn(m_resources.font(cut.fontIndex), cut.text, box));
+    }
+
+private:
+    CSkinResources m_resources;
+};
+
+QTEST_MAIN(CaptionFitTest)
+#include "CaptionFitTest.moc"

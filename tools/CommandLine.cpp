@@ -267,6 +267,17 @@ std::string helpText(Command command)
             "  --trace FILE              append every report exchanged with the keyboard to FILE\n"
             "  -h, --help                show this help, or a command's help after the command\n"
             "\n"
-            "Exit status: 0 success, 1 keyboard absent or a transfer failed, 2 bad usage or a bad file.\n";
+            "Exit status:\n"
+            "  0                         success\n"
+            "  1                         the keyboard is absent, cannot be opened, or a transfer failed\n"
+            "                            (also: write --verify found differences)\n"
+            "  2                         bad usage, or a file that cannot be read, written or understood\n"
+            "\n"
+            "Examples:\n"
+            "  orvoctl read -o saved.prf                 back up the keyboard\n"
+            "  orvoctl write gaming.prf --verify         apply a profile and check it\n"
+            "  orvoctl show gaming.prf | less            look at a profile\n"
+            "  orvoctl default -o factory.prf            save the factory profile\n"
+            "  orvoctl flash firmware-1.2.hex            update the firmware\n";
     return text;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that everything lands where a desktop looks for it,
 # and that the installed orvoctl finds the installed libOrvoHWI.
-# Usage: install_test.sh BUILD_DIR WITH_PROGRAM(0|1)
+# Usage: install_test.sh BUILD_DIR WITH_PROGRAM(0|1) PRIVATE_LIBDIR
 set -euo pipefail
 build=$1
 with_program=$2
+libdir=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -18,7 +19,7 @@ expect_file() {
     fi
 }
 expect_file bin/orvoctl
-expect_file lib/libOrvoHWI.so.1
+expect_file "$libdir/libOrvoHWI.so.1"
 expect_file lib/udev/rules.d/70-orvo.rules
 expect_file share/applications/orvo.desktop
 expect_file share/icons/hicolor/scalable/apps/orvo.svg

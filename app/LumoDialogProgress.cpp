@@ -1,6 +1,7 @@
 #include "LumoDialogProgress.h"
 
 #include <AppData.h>
+#include <PicturePixels.h>
 #include <layout/ProgressLayout.h>
 
 #include <QPainter>
@@ -71,7 +72,7 @@ void CLumoDialogProgress::paintEvent(QPaintEvent*)
     if (bar.width() <= 0)
         return;
     if (!activeImage().isNull())
-        painter.drawImage(bar, activeImage(), bar);
+        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
     else
         painter.fillRect(bar, QColor(255, 230, 0));
 }

@@ -289,10 +289,10 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
-        box.show();
+        const std::unique_ptr<QMessageBox> box = programMessageBox(parent, text);
+        box->show();
         QCoreApplication::processEvents();
-        lastMessage = box.grab().toImage();
+        lastMessage = box->grab().toImage();
     }
     bool askYesNo(QWidget*, const QString&) override { return false; }
     QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chosenFile; }
@@ -371,7 +371,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: orvo_screenshots OUTPUT_FOLDER\n");
         return 2;
     }
-    QDir folder(arguments.at(1));
+    // Absolute: the firmware pictures are taken from within the simulated keyboard's folder.
+    QDir folder(QDir(arguments.at(1)).absolutePath());
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(folder.path()));
         return 1;
@@ -401,6 +402,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
         theAppData.language = language;
+        usePromptLanguage(language);
         const QString tag = QString::fromLatin1(language);
         for (int layer = 0; layer < 2; ++layer) {
             if (theAppData.currentLayer != layer)

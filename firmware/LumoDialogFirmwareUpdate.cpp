@@ -4,6 +4,7 @@
 
 #include <AppData.h>
 #include <DeviceWorker.h>
+#include <PicturePixels.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <layout/FirmwareLayout.h>
@@ -209,7 +210,7 @@ void CLumoDialogFirmwareUpdate::paintEvent(QPaintEvent*)
     if (bar.width() <= 0)
         return;
     if (!activeImage().isNull())
-        painter.drawImage(bar, activeImage(), bar);
+        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
     else
         painter.fillRect(bar, QColor(255, 230, 0));
 }

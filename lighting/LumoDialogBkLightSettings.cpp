@@ -1,5 +1,6 @@
 #include "LumoDialogBkLightSettings.h"
 
+#include <PicturePixels.h>
 #include <SkinText.h>
 #include <UserPrompts.h>
 #include <layout/BacklightLayout.h>
@@ -220,7 +221,7 @@ void CLumoDialogBkLightSettings::paintEvent(QPaintEvent*)
             paintFrame(painter, item);
             // Areas show the highlight only while selected, never under the pointer.
             if (item.active && !activeImage().isNull()) {
-                painter.drawImage(item.qrect(), activeImage(), item.qrect());
+                painter.drawImage(QRectF(item.qrect()), activeImage(), skin::pixelsOf(activeImage(), item.qrect()));
             }
         } else {
             paintItemImage(painter, item);

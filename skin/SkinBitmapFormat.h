@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstring>
 #include <memory>
@@ -38,10 +39,20 @@ inline QByteArray encodeBitmap(const QImage& image)
     return data;
 }
 
-// The image of such data, using the buffer in place; keepAlive is held as long as the image (and any copy of
-// it) lives, for a buffer that is a view of memory owned elsewhere, such as a mapped resource file. A null image
-// when the magic, a side (1..kBitmapMaxSide) or the length is wrong.
-inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAlive = {})
+// The device pixel ratio of the twin set drawn for screens scaled up.
+inline constexpr int kDensePixelRatio = 2;
+
+// The resource name of a bitmap: "<id>.rgb", and "<id>@2x.rgb" for its twin drawn at kDensePixelRatio, for
+// screens of a device pixel ratio above 1.
+inline QString bitmapName(int id, int pixelRatio)
+{
+    return pixelRatio == 1 ? QStringLiteral("%1.rgb").arg(id) : QStringLiteral("%1@%2x.rgb").arg(id).arg(pixelRatio);
+}
+
+// The image of such data, using the buffer in place, for a device pixel ratio; keepAlive is held as long as the
+// image (and any copy of it) lives, for a buffer that is a view of memory owned elsewhere, such as a mapped
+// resource file. A null image when the magic, a side (1..kBitmapMaxSide) or the length is wrong.
+inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAlive = {}, int pixelRatio = 1)
 {
     if (data.size() < kBitmapHeaderSize || std::memcmp(data.constData(), kBitmapMagic, sizeof kBitmapMagic) != 0) {
         return QImage();
@@ -54,10 +65,13 @@ inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAliv
         data.size() != kBitmapHeaderSize + bitmapRowBytes(width) * height) {
         return QImage();
     }
-    const auto* pixels = reinterpret_cast<const uchar*>(data.constData()) + kBitmapHeaderSize;
     const auto rowBytes = static_cast<qsizetype>(bitmapRowBytes(width));
-    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0) {
-        return QImage(pixels, int(width), int(height), rowBytes, QImage::Format_RGB888).copy();
+    if (reinterpret_cast<quintptr>(data.constData() + kBitmapHeaderSize) % alignof(quint32) != 0) {
+        QImage image = QImage(reinterpret_cast<const uchar*>(data.constData()) + kBitmapHeaderSize, int(width),
+                              int(height), rowBytes, QImage::Format_RGB888)
+                           .copy();
+        image.setDevicePixelRatio(pixelRatio);
+        return image;
     }
     struct Owner
     {
@@ -65,9 +79,13 @@ inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAliv
         std::shared_ptr<const void> keepAlive;
     };
     auto* owner = new Owner{std::move(data), std::move(keepAlive)};
-    return QImage(
+    // A writable view, which the owner alone holds: setting the ratio then copies nothing.
+    auto* pixels = reinterpret_cast<uchar*>(owner->data.data()) + kBitmapHeaderSize;
+    QImage image(
         pixels, int(width), int(height), rowBytes, QImage::Format_RGB888,
         [](void* buffer) { delete static_cast<Owner*>(buffer); }, owner);
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
 }
 
 } // namespace skin

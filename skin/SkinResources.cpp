@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QResource>
 
+#include <algorithm>
+
 CSkinResources::CSkinResources() : m_brush(QColor(52, 52, 52))
 {
     const QFont base = QGuiApplication::font();
@@ -61,6 +63,16 @@ QStringList CSkinResources::placesBesideProgram(const QString& relativePath)
 
 int CSkinResources::loadBitmaps()
 {
+    // The denser set where a screen is denser than the window's pixels, when the file has it whole: painted at
+    // a ratio of 1.5 it still loses less than the plain set scaled up.
+    const bool dense = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    m_pixelRatio = dense && std::all_of(std::begin(skin::kSkinBitmapIds), std::end(skin::kSkinBitmapIds),
+                                        [](int id) {
+                                            return !QFile::exists(bitmapPath(id)) ||
+                                                   QFile::exists(bitmapPath(id, skin::kDensePixelRatio));
+                                        })
+                       ? skin::kDensePixelRatio
+                       : 1;
     int found = 0;
     for (int id : skin::kSkinBitmapIds) {
         if (QFile::exists(bitmapPath(id))) {
@@ -87,9 +99,9 @@ void CSkinResources::prefetch(const std::vector<int>& ids)
     if (work.empty()) {
         return;
     }
-    m_prefetcher = std::thread([work = std::move(work), registration = m_registration]() mutable {
+    m_prefetcher = std::thread([work = std::move(work), ratio = m_pixelRatio, registration = m_registration]() mutable {
         for (auto& [id, result] : work) {
-            result.set_value(takeBitmap(id, registration));
+            result.set_value(takeBitmap(id, ratio, registration));
         }
     });
 }
@@ -120,9 +132,15 @@ void CSkinResources::finishPrefetch()
     }
 }
 
-QImage CSkinResources::takeBitmap(int id, std::shared_ptr<const QString> registration)
+QImage CSkinResources::takeBitmap(int id, int pixelRatio, std::shared_ptr<const QString> registration)
 {
-    return skin::decodeBitmap(QResource(bitmapPath(id)).uncompressedData(), std::move(registration));
+    return skin::decodeBitmap(QResource(bitmapPath(id, pixelRatio)).uncompressedData(), std::move(registration),
+                              pixelRatio);
+}
+
+QString CSkinResources::bitmapPath(int id, int pixelRatio)
+{
+    return QStringLiteral(":/skin/") + skin::bitmapName(id, pixelRatio);
 }
 
 void CSkinResources::setBitmap(int id, const QImage& image)
@@ -148,7 +166,7 @@ QImage CSkinResources::bitmap(int id) const
             image = pending->second.get();
             m_pending.erase(pending);
         } else {
-            image = takeBitmap(id, m_registration);
+            image = takeBitmap(id, m_pixelRatio, m_registration);
         }
         if (image.isNull()) {
             qWarning("OrvoRES.rcc: skin bitmap %d is damaged; the windows paint without it", id);

@@ -26,7 +26,9 @@
 //     resources.release();                      // or let the destructor do it
 //
 // The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that Qt paints from as they
-// are (see SkinBitmapFormat.h). Without the file every bitmap is null and the windows paint without skin images.
+// are (see SkinBitmapFormat.h), each with a twin ":/skin/<id>@2x.rgb" drawn at twice the density for screens
+// scaled up; a window paints either in its own coordinates (skin::pixelsOf). Without the file every bitmap is null and
+// the windows paint without skin images.
 class CSkinResources
 {
 public:
@@ -72,13 +74,18 @@ public:
     // keeps a bitmap from it. Fonts and the brush stay until destruction.
     void release();
 
-    static QString bitmapPath(int id) { return QStringLiteral(":/skin/%1.rgb").arg(id); }
+    // The resource path of a bitmap drawn for a device pixel ratio (SkinBitmapFormat.h).
+    static QString bitmapPath(int id, int pixelRatio = 1);
+    // The ratio the bitmaps were drawn for: skin::kDensePixelRatio when a screen is denser than the window's
+    // pixels (Qt's device pixel ratio above 1) and the file has that set, else 1. Decided by loadBitmaps().
+    int pixelRatio() const { return m_pixelRatio; }
 
 private:
     void finishPrefetch();
     // Unpacks a bitmap of the registered file; a null image when it is damaged.
-    static QImage takeBitmap(int id, std::shared_ptr<const QString> registration);
+    static QImage takeBitmap(int id, int pixelRatio, std::shared_ptr<const QString> registration);
 
+    int m_pixelRatio = 1;
     std::shared_ptr<const QString> m_registration;        // the registered file; unregistered when its last owner goes
     mutable std::map<int, QImage> m_bitmaps;              // a null image: found, not taken yet
     mutable std::map<int, std::future<QImage>> m_pending; // being taken by the prefetch thread

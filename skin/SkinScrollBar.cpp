@@ -1,5 +1,6 @@
 #include "SkinScrollBar.h"
 
+#include "PicturePixels.h"
 #include "layout/ScrollBarLayout.h"
 
 #include <QMouseEvent>
@@ -49,7 +50,7 @@ CSkinScrollBar::~CSkinScrollBar() = default;
 
 bool CSkinScrollBar::setSkinBitmap(const QImage& skin)
 {
-    const int side = skin.width() / kColumns;
+    const int side = int(skin.deviceIndependentSize().width()) / kColumns;
     if (side == 0 || skin.height() < side * kRows) {
         return false;
     }
@@ -108,9 +109,14 @@ void CSkinScrollBar::tile(QPainter& painter, const QRect& target, const QRect& s
         for (int x = target.left(); x <= target.right(); x += source.width()) {
             const int width = std::min(source.width(), target.right() + 1 - x);
             const int height = std::min(source.height(), target.bottom() + 1 - y);
-            painter.drawImage(QPoint(x, y), m_skin, QRect(source.topLeft(), QSize(width, height)));
+            drawPart(painter, QPoint(x, y), QRect(source.topLeft(), QSize(width, height)));
         }
     }
+}
+
+void CSkinScrollBar::drawPart(QPainter& painter, QPoint at, const QRect& source) const
+{
+    painter.drawImage(QRectF(QPointF(at), QSizeF(source.size())), m_skin, skin::pixelsOf(m_skin, source));
 }
 
 // The thumb keeps the cell's ends whole and tiles the rest of the cell between them, so that it stretches without
@@ -123,14 +129,14 @@ void CSkinScrollBar::drawThumb(QPainter& painter, const QRect& target, const QRe
     if (orientation() == Qt::Vertical) {
         const QRect top(source.left(), source.top(), source.width(), kThumbCap);
         const QRect bottom(source.left(), source.bottom() + 1 - kThumbCap, source.width(), kThumbCap);
-        painter.drawImage(target.topLeft(), m_skin, top);
-        painter.drawImage(QPoint(target.left(), target.bottom() + 1 - kThumbCap), m_skin, bottom);
+        drawPart(painter, target.topLeft(), top);
+        drawPart(painter, QPoint(target.left(), target.bottom() + 1 - kThumbCap), bottom);
         tile(painter, target.adjusted(0, kThumbCap, 0, -kThumbCap), source.adjusted(0, kThumbCap, 0, -kThumbCap));
     } else {
         const QRect left(source.left(), source.top(), kThumbCap, source.height());
         const QRect right(source.right() + 1 - kThumbCap, source.top(), kThumbCap, source.height());
-        painter.drawImage(target.topLeft(), m_skin, left);
-        painter.drawImage(QPoint(target.right() + 1 - kThumbCap, target.top()), m_skin, right);
+        drawPart(painter, target.topLeft(), left);
+        drawPart(painter, QPoint(target.right() + 1 - kThumbCap, target.top()), right);
         tile(painter, target.adjusted(kThumbCap, 0, -kThumbCap, 0), source.adjusted(kThumbCap, 0, -kThumbCap, 0));
     }
 }
@@ -146,7 +152,7 @@ void CSkinScrollBar::paintEvent(QPaintEvent*)
         const QRect target = partRect(part);
         if (!target.isEmpty()) {
             const int column = part == scroll::LineUp ? FirstArrowColumn : SecondArrowColumn;
-            painter.drawImage(target, m_skin, cell(column, m_controller.rowOf(part)));
+            painter.drawImage(QRectF(target), m_skin, skin::pixelsOf(m_skin, cell(column, m_controller.rowOf(part))));
         }
     }
     drawThumb(painter, partRect(scroll::Thumb), cell(ThumbColumn, m_controller.rowOf(scroll::Thumb)));

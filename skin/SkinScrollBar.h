@@ -79,6 +79,8 @@ private:
     CScrollBarController& measured();
     QRect partRect(int part) const;
     QRect cell(int column, int row) const;
+    // Paints the skin's cells in window coordinates, whatever density the skin was drawn for.
+    void drawPart(QPainter& painter, QPoint at, const QRect& source) const;
     void tile(QPainter& painter, const QRect& target, const QRect& source) const;
     void drawThumb(QPainter& painter, const QRect& target, const QRect& source) const;
 

@@ -1,6 +1,7 @@
 #include "SkinnedDialog.h"
 
 #include "CaptionFit.h"
+#include "PicturePixels.h"
 #include "SkinResources.h"
 #include "SkinText.h"
 
@@ -41,7 +42,8 @@ void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
 
 // The pixels of the image not of the key colour, as rectangles in the banded order QRegion::setRects takes:
 // each row's runs, rows with the same runs as the row above joined into one band. A skin is mostly one band.
-QRegion shapeOf(const QImage& picture, QRgb key)
+// With a step above 1 it looks at every step-th pixel of every step-th row, and gives the rectangles in steps.
+QRegion shapeOf(const QImage& picture, QRgb key, int step)
 {
     const bool packed = picture.format() == QImage::Format_RGB888;
     const QImage image = packed || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
@@ -53,17 +55,18 @@ QRegion shapeOf(const QImage& picture, QRgb key)
     std::vector<std::pair<int, int>> runs;
     std::vector<std::pair<int, int>> bandRuns;
     std::size_t bandStart = 0;
-    const int width = image.width();
-    const int height = image.height();
+    const int width = image.width() / step;
+    const int height = image.height() / step;
     for (int y = 0; y < height; ++y) {
-        const uchar* line = image.constScanLine(y);
+        const uchar* line = image.constScanLine(y * step);
         if (packed) {
             runsOfRow(
-                width, [line, &keyBytes](int x) { return std::memcmp(line + 3 * x, keyBytes, 3) == 0; }, runs);
+                width, [line, &keyBytes, step](int x) { return std::memcmp(line + 3 * x * step, keyBytes, 3) == 0; },
+                runs);
         } else {
             const auto* row = reinterpret_cast<const QRgb*>(line);
             runsOfRow(
-                width, [row, key](int x) { return (row[x] & 0xffffff) == key; }, runs);
+                width, [row, key, step](int x) { return (row[x * step] & 0xffffff) == key; }, runs);
         }
         if (y > 0 && runs == bandRuns) {
             for (std::size_t i = bandStart; i < rects.size(); ++i) {
@@ -123,7 +126,8 @@ QString CSkinnedDialog::text(const skin::Text& text) const
 void CSkinnedDialog::applySkin()
 {
     usePictures(m_layout.bitmaps);
-    resize(m_background.isNull() ? QSize(m_layout.width, m_layout.height) : m_background.size());
+    resize(m_background.isNull() ? QSize(m_layout.width, m_layout.height)
+                                 : m_background.deviceIndependentSize().toSize());
     centreOnScreen();
 }
 
@@ -136,13 +140,15 @@ void CSkinnedDialog::usePictures(const skin::WindowBitmaps& pictures)
         m_shape = QRegion();
         clearMask();
     } else {
-        // The shape is every pixel not of the key colour; painting only its rectangles leaves the rest of the
-        // translucent window clear, without a converted copy of the picture.
-        m_shape = shapeOf(m_background, toQColor(m_layout.keyColour).rgb());
-        // Also a window mask, for desktops that do not blend windows; it makes the cut-out corners
-        // click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
+        // The shape is every pixel of the picture not of the key colour; painting only its rectangles leaves the
+        // rest of the translucent window clear, without a converted copy of the picture.
+        const QRgb key = toQColor(m_layout.keyColour).rgb();
+        m_shape = shapeOf(m_background, key, 1);
+        // Also a window mask, in window coordinates, for desktops that do not blend windows; it makes the cut-out
+        // corners click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            setMask(m_shape);
+            const int ratio = qRound(m_background.devicePixelRatio());
+            setMask(ratio == 1 ? m_shape : shapeOf(m_background, key, ratio));
         }
     }
     update();
@@ -258,9 +264,12 @@ void CSkinnedDialog::paintBackground(QPainter& painter)
     if (m_background.isNull()) {
         painter.fillRect(rect(), m_resources.backgroundBrush());
     } else {
-        // Rectangle by rectangle rather than through a clip region, which costs far more per pixel.
+        // Rectangle by rectangle rather than through a clip region, which costs far more per pixel. The shape is
+        // in the picture's pixels, so that a denser picture keeps its finer outline.
+        const qreal ratio = m_background.devicePixelRatio();
         for (const QRect& part : m_shape) {
-            painter.drawImage(part.topLeft(), m_background, part);
+            const QRectF target(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio);
+            painter.drawImage(target, m_background, QRectF(part));
         }
     }
 }
@@ -273,10 +282,10 @@ void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
     const QRect area = item.qrect();
     if (item.active) {
         if (!activeImage().isNull()) {
-            painter.drawImage(area, activeImage(), area);
+            painter.drawImage(QRectF(area), activeImage(), skin::pixelsOf(activeImage(), area));
         }
     } else if (!item.isLabel && item.contains(m_lastPointerPos) && !hoverImage().isNull()) {
-        painter.drawImage(area, hoverImage(), area);
+        painter.drawImage(QRectF(area), hoverImage(), skin::pixelsOf(hoverImage(), area));
     }
 }
 

@@ -106,7 +106,7 @@ private:
     std::vector<CSkinItem> m_items;
     QPoint m_lastPointerPos{0, 0};
     QImage m_background;
-    QRegion m_shape; // the background's pixels that are not of the key colour
+    QRegion m_shape; // the background's pixels that are not of the key colour, in the picture's pixels
     struct LazyBitmap
     {
         int id = 0;

@@ -59,12 +59,7 @@ void dress(QWidget& dialog)
 class CQtUserPrompts : public IUserPrompts
 {
 public:
-    void showMessage(QWidget* parent, const QString& text) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, kCaption, text, QMessageBox::Ok, parent);
-        dress(box);
-        box.exec();
-    }
+    void showMessage(QWidget* parent, const QString& text) override { programMessageBox(parent, text)->exec(); }
 
     bool askYesNo(QWidget* parent, const QString& question) override
     {
@@ -131,6 +126,13 @@ private:
 IUserPrompts* installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, kCaption, text, QMessageBox::Ok, parent);
+    dress(*box);
+    return box;
+}
 
 bool usePromptLanguage(const std::string& language)
 {

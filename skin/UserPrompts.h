@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 // Every way a window speaks to the user outside its own face: messages, questions, file and colour choosers.
@@ -51,6 +53,10 @@ public:
 // Has the Qt dialogs speak the language ("zh-CN" or "en-US") in their own texts too (buttons, file dialogs), from
 // the next prompt on. False when Qt's translations for it are not installed: those texts then stay English.
 bool usePromptLanguage(const std::string& language);
+
+// The message box that the Qt prompts' showMessage() runs: the program's caption, colours and font, an OK button.
+// For showing it some other way, such as in pictures of the windows.
+std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text);
 
 // The prompts the windows use: the installed ones, else the Qt dialogs.
 IUserPrompts& userPrompts();

@@ -27,9 +27,12 @@ QRectF toRectF(const SkinRect& r)
 
 namespace {
 
+int pixelRatio = 1;
+
 QImage flattenOutline(const QImage& canvas, QColor keyColour)
 {
     QImage out(canvas.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(canvas.devicePixelRatio());
     const QRgb key = keyColour.rgb();
     const QRgb rim = kBodyEdge.rgb();
     for (int y = 0; y < canvas.height(); ++y) {
@@ -91,9 +94,21 @@ QPen roundPen(QColor colour, qreal width)
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+void setPixelRatio(int ratio)
+{
+    pixelRatio = ratio;
+}
+
+QImage canvasOf(int width, int height, QImage::Format format)
+{
+    QImage canvas(width * pixelRatio, height * pixelRatio, format);
+    canvas.setDevicePixelRatio(pixelRatio);
+    return canvas;
+}
+
 QImage windowCanvas(const skin::WindowLayout& layout)
 {
-    QImage canvas(layout.width, layout.height, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = canvasOf(layout.width, layout.height, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     return canvas;
 }

@@ -40,6 +40,11 @@ QFont fontOf(int pixelSize, int weight = QFont::Normal);
 QLinearGradient vertical(const QRectF& r, QColor top, QColor bottom);
 QPen roundPen(QColor colour, qreal width);
 
+// The device pixel ratio the pictures are drawn for: 1, or 2 for the set of screens scaled up. Canvases take it,
+// so that drawing stays in window coordinates whichever set is drawn.
+void setPixelRatio(int ratio);
+// A canvas of a size in window coordinates, at the pixel ratio of the set being drawn.
+QImage canvasOf(int width, int height, QImage::Format format);
 // A transparent canvas of the window's size; finish() turns what is painted on it into the window's picture.
 QImage windowCanvas(const skin::WindowLayout& layout);
 // A painter for the canvas, antialiased.

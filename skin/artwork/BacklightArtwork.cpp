@@ -45,7 +45,7 @@ QImage drawBacklightDialog(ItemState state)
     QImage canvas = windowCanvas(kLayout);
     QPainter p;
     beginPainting(p, canvas);
-    drawBody(p, canvas.size(), 18);
+    drawBody(p, canvas.deviceIndependentSize(), 18);
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
     p.drawLine(QPointF(24, 585.5), QPointF(kLayout.width - 24, 585.5));
     drawTitle(p);

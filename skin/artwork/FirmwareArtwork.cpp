@@ -39,7 +39,7 @@ QImage drawFirmwareDialog(ItemState state)
     QImage canvas = windowCanvas(kLayout);
     QPainter p;
     beginPainting(p, canvas);
-    drawBody(p, canvas.size(), 14);
+    drawBody(p, canvas.deviceIndependentSize(), 14);
 
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
     p.drawLine(QPointF(16, 56.5), QPointF(356, 56.5));

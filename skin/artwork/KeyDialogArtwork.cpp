@@ -749,7 +749,7 @@ QImage drawKeyDialog(ItemState state, int page)
     QImage canvas = windowCanvas(kLayout);
     QPainter p;
     beginPainting(p, canvas);
-    drawBody(p, canvas.size(), 16);
+    drawBody(p, canvas.deviceIndependentSize(), 16);
     drawMark(p);
 
     const SkinRect& openTab = tabOf(page);

@@ -184,7 +184,7 @@ QImage drawMainWindow(ItemState state)
     QImage canvas = windowCanvas(kLayout);
     QPainter p;
     beginPainting(p, canvas);
-    drawBody(p, canvas.size(), 18);
+    drawBody(p, canvas.deviceIndependentSize(), 18);
 
     // Separators between the title row, the keyboard and the command row.
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));

@@ -15,7 +15,7 @@ QImage drawProgressDialog(ItemState state)
     QImage canvas = windowCanvas(kLayout);
     QPainter p;
     beginPainting(p, canvas);
-    drawBody(p, canvas.size(), 14);
+    drawBody(p, canvas.deviceIndependentSize(), 14);
 
     // The text column ends at the close button; beside it a recessed panel shows a lit key cap, the thing
     // being updated.

@@ -83,6 +83,7 @@ void drawThumb(QPainter& p, Row row)
 QImage transposed(const QImage& cell)
 {
     QImage out(cell.height(), cell.width(), cell.format());
+    out.setDevicePixelRatio(cell.devicePixelRatio());
     for (int y = 0; y < cell.height(); ++y) {
         for (int x = 0; x < cell.width(); ++x) {
             out.setPixel(y, x, cell.pixel(x, y));
@@ -93,7 +94,7 @@ QImage transposed(const QImage& cell)
 
 QImage drawCell(Column column, Row row)
 {
-    QImage cell(kSide, kSide, QImage::Format_RGB32);
+    QImage cell = canvasOf(kSide, kSide, QImage::Format_RGB32);
     QPainter p;
     beginPainting(p, cell);
     drawChannel(p);
@@ -117,7 +118,7 @@ QImage drawCell(Column column, Row row)
 
 QImage drawScrollBarSkin()
 {
-    QImage skin(kColumns * kSide, kRows * kSide, QImage::Format_RGB32);
+    QImage skin = canvasOf(kColumns * kSide, kRows * kSide, QImage::Format_RGB32);
     skin.fill(kBodyBottom);
     QPainter p(&skin);
     for (Row row : {NormalRow, HotRow, PressedRow}) {

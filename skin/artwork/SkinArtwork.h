@@ -28,10 +28,8 @@ struct WindowArtwork
     QImage (*drawPage)(artwork::ItemState state, int page) = nullptr;
 };
 inline constexpr WindowArtwork kArtwork[] = {
-    {&skin::mainwindow::kLayout, drawMainWindow},
-    {&skin::progress::kLayout, drawProgressDialog},
-    {&skin::keydialog::kLayout, nullptr, drawKeyDialog},
-    {&skin::backlight::kLayout, drawBacklightDialog},
+    {&skin::mainwindow::kLayout, drawMainWindow},        {&skin::progress::kLayout, drawProgressDialog},
+    {&skin::keydialog::kLayout, nullptr, drawKeyDialog}, {&skin::backlight::kLayout, drawBacklightDialog},
     {&skin::firmware::kLayout, drawFirmwareDialog},
 };
 static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const WindowArtwork& window) {

@@ -1,6 +1,6 @@
-// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb (see
-// SkinBitmapFormat.h) and lists them in <output folder>/OrvoRES.qrc for rcc. Exit code 1 when a file cannot be
-// written.
+// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb and their twins for
+// screens scaled up into <id>@2x.rgb (see SkinBitmapFormat.h) and lists them in <output folder>/OrvoRES.qrc for rcc.
+// Exit code 1 when a file cannot be written.
 
 #include "SkinArtwork.h"
 
@@ -28,15 +28,19 @@ int main(int argc, char** argv)
     QString qrc;
     QTextStream list(&qrc);
     list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
-    for (int id : kDrawnBitmapIds) {
-        const QString name = QStringLiteral("%1.rgb").arg(id);
-        QFile bitmap(out.filePath(QStringLiteral("skin/") + name));
-        const QByteArray data = skin::encodeBitmap(drawSkinBitmap(id));
-        if (!bitmap.open(QIODevice::WriteOnly | QIODevice::Truncate) || bitmap.write(data) != data.size()) {
-            std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(bitmap.fileName()));
-            return 1;
+    // Each bitmap for screens at the window's own density and, as a twin, for screens scaled up.
+    for (int ratio : {1, skin::kDensePixelRatio}) {
+        artwork::setPixelRatio(ratio);
+        for (int id : kDrawnBitmapIds) {
+            const QString name = skin::bitmapName(id, ratio);
+            QFile bitmap(out.filePath(QStringLiteral("skin/") + name));
+            const QByteArray data = skin::encodeBitmap(drawSkinBitmap(id));
+            if (!bitmap.open(QIODevice::WriteOnly | QIODevice::Truncate) || bitmap.write(data) != data.size()) {
+                std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(bitmap.fileName()));
+                return 1;
+            }
+            list << "    <file alias=\"" << name << "\">skin/" << name << "</file>\n";
         }
-        list << "    <file alias=\"" << name << "\">skin/" << name << "</file>\n";
     }
     list << "</qresource>\n</RCC>\n";
     QFile file(out.filePath(QStringLiteral("OrvoRES.qrc")));

@@ -1,8 +1,10 @@
 // Checks the generated OrvoRES.rcc beside the test program against the descriptors the windows copy from.
 
+#include "SkinBitmapFormat.h"
 #include "SkinResources.h"
 #include "layout/Windows.h"
 
+#include <QResource>
 #include <QtTest>
 
 namespace {
@@ -76,6 +78,23 @@ private slots:
         QCOMPARE(m_resources->loadBitmaps(), 33);
     }
     void cleanupTestCase() { delete m_resources; }
+
+    // Every bitmap has its twin for screens scaled up: the same picture at twice the density.
+    void everyBitmapHasItsDenseTwin()
+    {
+        for (int id : skin::kSkinBitmapIds) {
+            const QImage plain = m_resources->bitmap(id);
+            const QImage dense = skin::decodeBitmap(
+                QResource(CSkinResources::bitmapPath(id, skin::kDensePixelRatio)).uncompressedData());
+            const QString where = QString::number(id);
+            QVERIFY2(!dense.isNull(), qPrintable(where));
+            QCOMPARE(dense.size(), plain.size() * skin::kDensePixelRatio);
+            // The corners: the key colour of a window, the skin's ground of a control.
+            QCOMPARE(QColor(dense.pixel(0, 0)), QColor(plain.pixel(0, 0)));
+            QCOMPARE(QColor(dense.pixel(dense.width() - 1, dense.height() - 1)),
+                     QColor(plain.pixel(plain.width() - 1, plain.height() - 1)));
+        }
+    }
 
     void picturesMatchTheLayout_data()
     {

@@ -1,5 +1,6 @@
 #include "CaptionFit.h"
 
+#include "SkinLayout.h"
 #include "SkinResources.h"
 
 #include <QFontMetrics>
@@ -20,6 +21,18 @@ qreal lineHeight(const QFont& font)
 }
 
 } // namespace
+
+int alignmentOf(int textFormat)
+{
+    switch (textFormat) {
+    case TextCentred:
+        return Qt::AlignTop | Qt::AlignHCenter;
+    case TextRight:
+        return Qt::AlignTop | Qt::AlignRight;
+    default:
+        return Qt::AlignTop | Qt::AlignLeft;
+    }
+}
 
 bool fitsIn(const QFont& font, const QString& text, QSize place)
 {

@@ -13,6 +13,9 @@ namespace skin {
 // Below this the shared fonts no longer read well on the dark faces.
 inline constexpr int kSmallestCaptionFont = 9;
 
+// Qt alignment flags of a caption in its place: at the top, across as its text format (skin::SkinTextFormat) says.
+int alignmentOf(int textFormat);
+
 // Whether every line of the text, in the font, lies inside a place of this size: the widest line's advance
 // across, and the lines from the first one's ascent to the last one's descent down.
 bool fitsIn(const QFont& font, const QString& text, QSize place);

@@ -308,14 +308,7 @@ void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
 
 int CSkinnedDialog::captionAlignment(const CSkinItem& item)
 {
-    switch (item.textFormat) {
-    case skin::TextCentred:
-        return Qt::AlignTop | Qt::AlignHCenter;
-    case skin::TextRight:
-        return Qt::AlignTop | Qt::AlignRight;
-    default:
-        return Qt::AlignTop | Qt::AlignLeft;
-    }
+    return skin::alignmentOf(item.textFormat);
 }
 
 void CSkinnedDialog::mousePressEvent(QMouseEvent* event)

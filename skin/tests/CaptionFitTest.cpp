@@ -31,18 +31,6 @@ bool isEntry(int id)
                        [id](const skin::keydialog::EntrySpec& entry) { return entry.id == id; });
 }
 
-int alignmentOf(int textFormat)
-{
-    switch (textFormat) {
-    case skin::TextCentred:
-        return Qt::AlignTop | Qt::AlignHCenter;
-    case skin::TextRight:
-        return Qt::AlignTop | Qt::AlignRight;
-    default:
-        return Qt::AlignTop | Qt::AlignLeft;
-    }
-}
-
 } // namespace
 
 class CaptionFitTest : public QObject
@@ -95,8 +83,9 @@ private slots:
                 QCOMPARE(fitted.fontIndex, skin::kSmallestCaptionFont);
             }
             QVERIFY2(fitted.fontIndex <= label.fontIndex, qPrintable(where));
-            const QRect drawn = QFontMetrics(m_resources.font(fitted.fontIndex))
-                                    .boundingRect(fitted.placeIn(place), alignmentOf(label.textFormat), fitted.text);
+            const QRect drawn =
+                QFontMetrics(m_resources.font(fitted.fontIndex))
+                    .boundingRect(fitted.placeIn(place), skin::alignmentOf(label.textFormat), fitted.text);
             QVERIFY2(place.contains(drawn), qPrintable(where + QStringLiteral(" drawn at %1,%2 %3x%4 in font %5")
                                                                    .arg(drawn.x())
                                                                    .arg(drawn.y())

@@ -22,5 +22,6 @@ CSkinItem CSkinItem::label(const skin::WindowLayout& layout, const skin::LabelSp
     item.textFormat = labelSpec.textFormat;
     item.textColour = toQColor(labelSpec.textColour);
     item.litBy = labelSpec.litBy;
+    item.beside = labelSpec.beside;
     return item;
 }

@@ -17,6 +17,7 @@ struct CSkinItem
     QColor textColour{200, 200, 200};
     QColor activeTextColour{200, 200, 200};
     int litBy = 0;          // a label's button: while the pointer is over it, the caption is dark on its lit face
+    int beside = 0;         // a label's neighbour (skin::LabelSpec::beside): labels beside one item share a font
     bool active = false;    // drawn from the active image and with activeTextColour
     bool isLabel = false;   // draws its caption; never hovered or clicked
     bool isListRow = false; // hovered and clicked like a button, draws its caption like a label

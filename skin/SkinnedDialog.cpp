@@ -297,13 +297,34 @@ void CSkinnedDialog::paintItemCaption(QPainter& painter, CSkinItem& item)
     if ((item.isLabel || item.isListRow) && item.visible) {
         const QRect area = item.captionRect();
         const skin::FittedCaption caption =
-            skin::fitCaption(m_resources, text(item.caption), area.size(), item.fontIndex);
+            skin::fitCaption(m_resources, text(item.caption), area.size(), columnFontIndex(item));
         painter.save();
         painter.setFont(m_resources.font(caption.fontIndex));
         painter.setPen(captionColour(item));
         painter.drawText(caption.placeIn(area), captionAlignment(item), caption.text);
         painter.restore();
     }
+}
+
+int CSkinnedDialog::columnFontIndex(const CSkinItem& item) const
+{
+    if (item.beside == 0) {
+        return item.fontIndex;
+    }
+    int index = item.fontIndex;
+    for (const CSkinItem& other : m_items) {
+        if (other.isLabel && other.beside == item.beside) {
+            index = std::min(index, skin::fittingFontIndex(m_resources, text(other.caption), other.captionRect().size(),
+                                                           other.fontIndex));
+        }
+    }
+    return index;
+}
+
+int CSkinnedDialog::captionFontIndex(const CSkinItem& item) const
+{
+    return skin::fitCaption(m_resources, text(item.caption), item.captionRect().size(), columnFontIndex(item))
+        .fontIndex;
 }
 
 int CSkinnedDialog::captionAlignment(const CSkinItem& item)

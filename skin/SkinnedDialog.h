@@ -66,6 +66,9 @@ public:
     // The text in the current language.
     QString text(const skin::Text& text) const;
     const CSkinResources& resources() const { return m_resources; }
+    // The shared font a label's caption is drawn in: the largest its place takes, down from the label's own. Labels
+    // beside the same item stand in a column and take one font, the largest that all their captions fit.
+    int captionFontIndex(const CSkinItem& item) const;
 
 protected:
     // Runs the command of a clicked item (id greater than 0).
@@ -97,6 +100,7 @@ protected:
 
 private:
     void centreOnScreen();
+    int columnFontIndex(const CSkinItem& item) const;
     void repaintWithLabelsOver(const QRect& area);
     void updateCursor(HitArea area);
 

@@ -4,6 +4,7 @@
 #include "SkinItem.h"
 #include "SkinResources.h"
 #include "SkinText.h"
+#include "SkinnedDialog.h"
 #include "layout/Windows.h"
 
 #include <QFontMetrics>
@@ -30,6 +31,17 @@ bool isEntry(int id)
     return std::any_of(std::begin(skin::keydialog::kEntries), std::end(skin::keydialog::kEntries),
                        [id](const skin::keydialog::EntrySpec& entry) { return entry.id == id; });
 }
+
+class MainFace : public CSkinnedDialog
+{
+public:
+    MainFace(const CSkinResources& resources, const std::string& language)
+        : CSkinnedDialog(resources, language, skin::mainwindow::kLayout)
+    {}
+
+protected:
+    void onCommand(int) override {}
+};
 
 } // namespace
 
@@ -121,6 +133,33 @@ private slots:
         const QString english = skin::textIn(label->caption, "en-US");
         QCOMPARE(skin::fitCaption(m_resources, english, place.size(), label->fontIndex).fontIndex < label->fontIndex,
                  smaller);
+    }
+
+    // The layer labels stand in a column beside the layer button and take one font, the one the longer fits.
+    void layerLabelsShareOneFont_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("English") << QStringLiteral("en-US") << true;
+        QTest::newRow("Chinese") << QStringLiteral("zh-CN") << false;
+    }
+
+    void layerLabelsShareOneFont()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, smaller);
+        using namespace skin::mainwindow;
+        const std::string tag = language.toStdString();
+        MainFace window(m_resources, tag);
+        const CSkinItem& first = *window.findItem(FirstLayerLabel);
+        const CSkinItem& fn = *window.findItem(FnLayerLabel);
+        const int font = window.captionFontIndex(first);
+        QCOMPARE(window.captionFontIndex(fn), font);
+        QVERIFY(skin::fitsIn(m_resources.font(font), window.text(first.caption), first.captionRect().size()));
+        // English "FirstLayer" needs a smaller font than "FnLayer" alone would take.
+        QCOMPARE(
+            font < skin::fittingFontIndex(m_resources, window.text(fn.caption), fn.captionRect().size(), fn.fontIndex),
+            smaller);
     }
 
     // The information box's two lines, descenders included, in the largest font they fit; a line too long even

@@ -29,19 +29,43 @@ CSkinResources::~CSkinResources()
     release();
 }
 
-bool CSkinResources::loadResourceFile(const QString& path)
+namespace {
+
+// Registers a resource file for as long as the result or a copy of it lives; nullptr when it cannot.
+std::shared_ptr<const QString> registerResourceFile(const QString& path)
 {
-    release();
     if (!QResource::registerResource(path)) {
-        return false;
+        return nullptr;
     }
-    // A bitmap that rcc stored uncompressed is a view of the mapped file: it stays registered until the last
-    // bitmap taken from it is gone.
-    m_registration = std::shared_ptr<const QString>(new QString(path), [](const QString* registered) {
+    return std::shared_ptr<const QString>(new QString(path), [](const QString* registered) {
         QResource::unregisterResource(*registered);
         delete registered;
     });
+}
+
+} // namespace
+
+bool CSkinResources::loadResourceFile(const QString& path)
+{
+    release();
+    // A bitmap that rcc stored uncompressed is a view of the mapped file: it stays registered until the last
+    // bitmap taken from it is gone.
+    m_registration = registerResourceFile(path);
+    if (m_registration == nullptr) {
+        return false;
+    }
+    // The twins for screens scaled up lie beside it in a file of their own, mapped only where they are used.
+    if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
+        m_denseRegistration = registerResourceFile(denseFileOf(path));
+    }
     return true;
+}
+
+QString CSkinResources::denseFileOf(const QString& path)
+{
+    const QString suffix = QStringLiteral(".rcc");
+    const QString stem = path.endsWith(suffix) ? path.chopped(suffix.size()) : path;
+    return stem + QStringLiteral("%1x.rcc").arg(skin::kDensePixelRatio);
 }
 
 bool CSkinResources::loadResourceFileBesideProgram()
@@ -63,16 +87,16 @@ QStringList CSkinResources::placesBesideProgram(const QString& relativePath)
 
 int CSkinResources::loadBitmaps()
 {
-    // The denser set where a screen is denser than the window's pixels, when the file has it whole: painted at
+    // The denser set where a screen is denser than the window's pixels and the file of it came whole: painted at
     // a ratio of 1.5 it still loses less than the plain set scaled up.
-    const bool dense = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
-    m_pixelRatio = dense && std::all_of(std::begin(skin::kSkinBitmapIds), std::end(skin::kSkinBitmapIds),
-                                        [](int id) {
-                                            return !QFile::exists(bitmapPath(id)) ||
-                                                   QFile::exists(bitmapPath(id, skin::kDensePixelRatio));
-                                        })
-                       ? skin::kDensePixelRatio
-                       : 1;
+    m_pixelRatio =
+        m_denseRegistration != nullptr && std::all_of(std::begin(skin::kSkinBitmapIds), std::end(skin::kSkinBitmapIds),
+                                                      [](int id) {
+                                                          return !QFile::exists(bitmapPath(id)) ||
+                                                                 QFile::exists(bitmapPath(id, skin::kDensePixelRatio));
+                                                      })
+            ? skin::kDensePixelRatio
+            : 1;
     int found = 0;
     for (int id : skin::kSkinBitmapIds) {
         if (QFile::exists(bitmapPath(id))) {
@@ -99,11 +123,12 @@ void CSkinResources::prefetch(const std::vector<int>& ids)
     if (work.empty()) {
         return;
     }
-    m_prefetcher = std::thread([work = std::move(work), ratio = m_pixelRatio, registration = m_registration]() mutable {
-        for (auto& [id, result] : work) {
-            result.set_value(takeBitmap(id, ratio, registration));
-        }
-    });
+    m_prefetcher =
+        std::thread([work = std::move(work), ratio = m_pixelRatio, registration = registrationInUse()]() mutable {
+            for (auto& [id, result] : work) {
+                result.set_value(takeBitmap(id, ratio, registration));
+            }
+        });
 }
 
 void CSkinResources::prefetchFonts(const QString& sample, const std::vector<int>& indices)
@@ -166,7 +191,7 @@ QImage CSkinResources::bitmap(int id) const
             image = pending->second.get();
             m_pending.erase(pending);
         } else {
-            image = takeBitmap(id, m_pixelRatio, m_registration);
+            image = takeBitmap(id, m_pixelRatio, registrationInUse());
         }
         if (image.isNull()) {
             qWarning("OrvoRES.rcc: skin bitmap %d is damaged; the windows paint without it", id);
@@ -189,4 +214,6 @@ void CSkinResources::release()
     m_pending.clear();
     m_bitmaps.clear();
     m_registration.reset();
+    m_denseRegistration.reset();
+    m_pixelRatio = 1;
 }

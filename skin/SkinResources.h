@@ -26,9 +26,9 @@
 //     resources.release();                      // or let the destructor do it
 //
 // The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that Qt paints from as they
-// are (see SkinBitmapFormat.h), each with a twin ":/skin/<id>@2x.rgb" drawn at twice the density for screens
-// scaled up; a window paints either in its own coordinates (skin::pixelsOf). Without the file every bitmap is null and
-// the windows paint without skin images.
+// are (see SkinBitmapFormat.h). Each has a twin ":/skin/<id>@2x.rgb" drawn at twice the density for screens
+// scaled up, in a second file; a window paints either set in its own coordinates (skin::pixelsOf). Without the file
+// every bitmap is null and the windows paint without skin images.
 class CSkinResources
 {
 public:
@@ -39,9 +39,13 @@ public:
     CSkinResources(const CSkinResources&) = delete;
     CSkinResources& operator=(const CSkinResources&) = delete;
 
-    // Registers a binary resource file. Returns false, and registers nothing, when the file is missing or not a
-    // resource file; a previously registered file and its bitmaps are released first in either case.
+    // Registers a binary resource file, and on a screen scaled up (Qt's device pixel ratio above 1) also the file
+    // of the twins drawn for it beside it (denseFileOf). Returns false, and registers nothing, when the file is
+    // missing or not a resource file; a previously registered file and its bitmaps are released first in either
+    // case.
     bool loadResourceFile(const QString& path);
+    // The file of the twins of a resource file's bitmaps: "OrvoRES.rcc" has "OrvoRES2x.rcc".
+    static QString denseFileOf(const QString& path);
     // Registers "OrvoRES.rcc" from the program's own folder or, for an installed program, from the data folder
     // (<prefix>/share/orvo). Returns false when neither holds a resource file.
     bool loadResourceFileBesideProgram();
@@ -76,17 +80,22 @@ public:
 
     // The resource path of a bitmap drawn for a device pixel ratio (SkinBitmapFormat.h).
     static QString bitmapPath(int id, int pixelRatio = 1);
-    // The ratio the bitmaps were drawn for: skin::kDensePixelRatio when a screen is denser than the window's
-    // pixels (Qt's device pixel ratio above 1) and the file has that set, else 1. Decided by loadBitmaps().
+    // The ratio the bitmaps were drawn for: skin::kDensePixelRatio when the file of the twins was registered and
+    // holds every one, else 1. Decided by loadBitmaps().
     int pixelRatio() const { return m_pixelRatio; }
 
 private:
     void finishPrefetch();
     // Unpacks a bitmap of the registered file; a null image when it is damaged.
     static QImage takeBitmap(int id, int pixelRatio, std::shared_ptr<const QString> registration);
+    const std::shared_ptr<const QString>& registrationInUse() const
+    {
+        return m_pixelRatio == 1 ? m_registration : m_denseRegistration;
+    }
 
     int m_pixelRatio = 1;
     std::shared_ptr<const QString> m_registration;        // the registered file; unregistered when its last owner goes
+    std::shared_ptr<const QString> m_denseRegistration;   // its twin for screens scaled up, when registered
     mutable std::map<int, QImage> m_bitmaps;              // a null image: found, not taken yet
     mutable std::map<int, std::future<QImage>> m_pending; // being taken by the prefetch thread
     std::thread m_prefetcher;

@@ -26,6 +26,7 @@ expect_file share/icons/hicolor/scalable/apps/orvo.svg
 if [ "$with_program" = 1 ]; then
     expect_file bin/Orvo
     expect_file share/orvo/OrvoRES.rcc
+    expect_file share/orvo/OrvoRES2x.rcc
     expect_file share/orvo/help/zh-CN/index.html
     expect_file share/orvo/help/en-US/index.html
     # The installed pages show their screenshots and follow their links without the source tree.

@@ -25,7 +25,7 @@ dpkg-deb -x "$deb" "$root"
 version=$(dpkg-deb -f "$deb" Version)
 
 for file in usr/bin/Orvo usr/bin/orvoctl "usr/$libdir/libOrvoHWI.so.1" \
-    usr/share/orvo/OrvoRES.rcc usr/share/orvo/help/zh-CN/index.html usr/share/orvo/help/en-US/index.html \
+    usr/share/orvo/OrvoRES.rcc usr/share/orvo/OrvoRES2x.rcc usr/share/orvo/help/zh-CN/index.html usr/share/orvo/help/en-US/index.html \
     usr/share/applications/orvo.desktop usr/share/icons/hicolor/scalable/apps/orvo.svg \
     usr/share/metainfo/com.orvo_keyboard.Orvo.metainfo.xml usr/share/man/man1/Orvo.1.gz \
     usr/share/man/man1/orvoctl.1.gz usr/share/doc/orvo/copyright usr/share/doc/orvo/changelog.gz \

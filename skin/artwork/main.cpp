@@ -1,5 +1,6 @@
-// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb and their twins for
-// screens scaled up into <id>@2x.rgb (see SkinBitmapFormat.h) and lists them in <output folder>/OrvoRES.qrc for rcc.
+// orvo_skin_artwork <output folder>: draws the skin bitmaps into <output folder>/skin/<id>.rgb, listed in
+// <output folder>/OrvoRES.qrc for rcc, and their twins for screens scaled up into <id>@2x.rgb, listed in
+// OrvoRES2x.qrc (see SkinBitmapFormat.h).
 // Exit code 1 when a file cannot be written.
 
 #include "SkinArtwork.h"
@@ -25,12 +26,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvo_skin_artwork: cannot create %s/skin\n", argv[1]);
         return 1;
     }
-    QString qrc;
-    QTextStream list(&qrc);
-    list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
-    // Each bitmap for screens at the window's own density and, as a twin, for screens scaled up.
+    // Each bitmap for screens at the window's own density, and its twin for screens scaled up in a list of its
+    // own: a program on an ordinary screen never maps the larger set.
     for (int ratio : {1, skin::kDensePixelRatio}) {
         artwork::setPixelRatio(ratio);
+        QString qrc;
+        QTextStream list(&qrc);
+        list << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
         for (int id : kDrawnBitmapIds) {
             const QString name = skin::bitmapName(id, ratio);
             QFile bitmap(out.filePath(QStringLiteral("skin/") + name));
@@ -41,12 +43,13 @@ int main(int argc, char** argv)
             }
             list << "    <file alias=\"" << name << "\">skin/" << name << "</file>\n";
         }
-    }
-    list << "</qresource>\n</RCC>\n";
-    QFile file(out.filePath(QStringLiteral("OrvoRES.qrc")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qrc.toUtf8()) < 0) {
-        std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(file.fileName()));
-        return 1;
+        list << "</qresource>\n</RCC>\n";
+        const QString listName = ratio == 1 ? QStringLiteral("OrvoRES.qrc") : QStringLiteral("OrvoRES2x.qrc");
+        QFile file(out.filePath(listName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qrc.toUtf8()) < 0) {
+            std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
     }
     return 0;
 }

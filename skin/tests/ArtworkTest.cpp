@@ -82,6 +82,10 @@ private slots:
     // Every bitmap has its twin for screens scaled up: the same picture at twice the density.
     void everyBitmapHasItsDenseTwin()
     {
+        // On this unscaled screen the program leaves the twins' file alone: it is mapped here by hand.
+        const QString denseFile = CSkinResources::denseFileOf(QCoreApplication::applicationDirPath() + "/OrvoRES.rcc");
+        QVERIFY(!QFile::exists(CSkinResources::bitmapPath(skin::kSkinBitmapIds[0], skin::kDensePixelRatio)));
+        QVERIFY(QResource::registerResource(denseFile));
         for (int id : skin::kSkinBitmapIds) {
             const QImage plain = m_resources->bitmap(id);
             const QImage dense = skin::decodeBitmap(
@@ -94,6 +98,7 @@ private slots:
             QCOMPARE(QColor(dense.pixel(dense.width() - 1, dense.height() - 1)),
                      QColor(plain.pixel(plain.width() - 1, plain.height() - 1)));
         }
+        QVERIFY(QResource::unregisterResource(denseFile));
     }
 
     void picturesMatchTheLayout_data()

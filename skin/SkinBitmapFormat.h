@@ -79,11 +79,15 @@ inline QImage decodeBitmap(QByteArray data, std::shared_ptr<const void> keepAliv
         std::shared_ptr<const void> keepAlive;
     };
     auto* owner = new Owner{std::move(data), std::move(keepAlive)};
-    // A writable view, which the owner alone holds: setting the ratio then copies nothing.
+    const auto release = [](void* buffer) { delete static_cast<Owner*>(buffer); };
+    if (pixelRatio == 1) {
+        // A read-only view: data that is itself a view of a mapped file stays one.
+        const auto* pixels = reinterpret_cast<const uchar*>(owner->data.constData()) + kBitmapHeaderSize;
+        return QImage(pixels, int(width), int(height), rowBytes, QImage::Format_RGB888, release, owner);
+    }
+    // Setting the ratio would copy a read-only image; a writable view, which the owner alone holds, is set as it is.
     auto* pixels = reinterpret_cast<uchar*>(owner->data.data()) + kBitmapHeaderSize;
-    QImage image(
-        pixels, int(width), int(height), rowBytes, QImage::Format_RGB888,
-        [](void* buffer) { delete static_cast<Owner*>(buffer); }, owner);
+    QImage image(pixels, int(width), int(height), rowBytes, QImage::Format_RGB888, release, owner);
     image.setDevicePixelRatio(pixelRatio);
     return image;
 }

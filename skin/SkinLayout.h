@@ -104,13 +104,22 @@ constexpr SkinRgb kDefaultTextColour{200, 200, 200};
 // lookup does not compile.
 void unknownSkinId();
 
-// The button or label of a window under an id, at compile time: an unknown id does not compile.
-consteval const ButtonSpec& buttonOf(const WindowLayout& layout, int id)
+// The button of a window under an id, or nullptr.
+constexpr const ButtonSpec* findButton(const WindowLayout& layout, int id)
 {
     for (const ButtonSpec& button : layout.buttons) {
         if (button.id == id) {
-            return button;
+            return &button;
         }
+    }
+    return nullptr;
+}
+
+// The button or label of a window under an id, at compile time: an unknown id does not compile.
+consteval const ButtonSpec& buttonOf(const WindowLayout& layout, int id)
+{
+    if (const ButtonSpec* button = findButton(layout, id)) {
+        return *button;
     }
     unknownSkinId();
     return layout.buttons.front();
@@ -125,17 +134,6 @@ consteval const LabelSpec& labelOf(const WindowLayout& layout, int id)
     }
     unknownSkinId();
     return layout.labels.front();
-}
-
-// The button of a window under an id, or nullptr.
-constexpr const ButtonSpec* findButton(const WindowLayout& layout, int id)
-{
-    for (const ButtonSpec& button : layout.buttons) {
-        if (button.id == id) {
-            return &button;
-        }
-    }
-    return nullptr;
 }
 
 // The rectangle of a window's button or label under an id, or nullptr.

@@ -2,7 +2,9 @@
 
 #include <HexDigit.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -30,8 +32,20 @@ HexCheck problemAt(HexProblem problem, int line, int records, int value = 0)
     return HexCheck{problem, line, records, value};
 }
 
-// Checks one record line; returns its record type in *type.
-HexCheck checkRecord(std::string_view line, int lineNumber, int records, int* type)
+constexpr std::uint32_t kWindowSize = 0x10000; // what a record's 16-bit address field reaches
+
+// A record's bytes: count, address (2), type, data, checksum.
+struct Record
+{
+    std::vector<std::uint8_t> bytes;
+    int count() const { return bytes[0]; }
+    std::uint32_t offset() const { return bytes[1] * 256u + bytes[2]; }
+    int type() const { return bytes[3]; }
+    std::uint32_t word() const { return bytes[4] * 256u + bytes[5]; } // of a 02 or 04 record
+};
+
+// Checks one record line on its own and decodes it into record.
+HexCheck checkRecord(std::string_view line, int lineNumber, int records, Record& record)
 {
     if (line[0] != ':')
         return problemAt(HexProblem::MissingColon, lineNumber, records);
@@ -42,29 +56,80 @@ HexCheck checkRecord(std::string_view line, int lineNumber, int records, int* ty
     }
     if (digits.size() % 2 != 0)
         return problemAt(HexProblem::OddDigits, lineNumber, records);
-    std::vector<int> bytes;
+    std::vector<std::uint8_t>& bytes = record.bytes;
+    bytes.clear();
     for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1]));
+        bytes.push_back(static_cast<std::uint8_t>(hexDigitValue(digits[i]) * 16 + hexDigitValue(digits[i + 1])));
     if (bytes.size() < 5)
         return problemAt(HexProblem::TooShort, lineNumber, records);
-    int count = bytes[0];
+    const int count = record.count();
     if (static_cast<std::size_t>(count) + 5 != bytes.size())
         return problemAt(HexProblem::LengthMismatch, lineNumber, records, count);
     unsigned sum = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-        sum += static_cast<unsigned>(bytes[i]);
+        sum += bytes[i];
     int expected = static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF);
     if (bytes.back() != expected)
         return problemAt(HexProblem::BadChecksum, lineNumber, records, expected);
-    *type = bytes[3];
+    const int type = record.type();
     static constexpr int fixedCount[] = {-1, 0, 2, 4, 2, 4}; // -1: any count
-    if (*type > 5)
-        return problemAt(HexProblem::BadRecordType, lineNumber, records, *type);
-    if (fixedCount[*type] >= 0 && count != fixedCount[*type])
+    if (type > 5)
+        return problemAt(HexProblem::BadRecordType, lineNumber, records, type);
+    if (fixedCount[type] >= 0 && count != fixedCount[type])
         return problemAt(HexProblem::BadRecordLength, lineNumber, records, count);
     if (count > maxRecordDataBytes)
         return problemAt(HexProblem::RecordTooLong, lineNumber, records, count);
+    // The end record's address field is left alone: it writes nothing, and some tools put the entry point there.
+    if (type >= 2 && record.offset() != 0)
+        return problemAt(HexProblem::NonZeroAddress, lineNumber, records, type);
+    // Past its window, one reader wraps to the window's start, another goes on into the next window, and the
+    // keyboard's loader wraps at 4 GiB onto address 0: the bytes have no one place.
+    if (type == 0 && record.offset() + static_cast<std::uint32_t>(count) > kWindowSize)
+        return problemAt(HexProblem::PastWindow, lineNumber, records);
     return problemAt(HexProblem::None, lineNumber, records + 1);
+}
+
+// Data bytes of one record at their address.
+struct Span
+{
+    std::uint64_t address;
+    std::uint32_t length;
+    int line;
+    std::size_t at; // of its bytes in the image's data
+};
+
+// Finds two records that give one address different values; None when every address has one value.
+HexCheck findContradiction(std::vector<Span> spans, const std::vector<std::uint8_t>& data, int records)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.address != b.address ? a.address < b.address : a.line < b.line;
+    });
+    // The values given so far to the addresses from windowStart on; no span is longer than a record, so the
+    // window holds only the few addresses a later span can still reach.
+    struct Given
+    {
+        std::uint8_t value;
+        int line;
+    };
+    std::deque<Given> window;
+    std::uint64_t windowStart = 0;
+    for (const Span& span : spans) {
+        const std::uint64_t skip = std::min<std::uint64_t>(span.address - windowStart, window.size());
+        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(skip));
+        windowStart = span.address;
+        for (std::uint32_t i = 0; i < span.length; ++i) {
+            const std::uint8_t value = data[span.at + i];
+            if (i >= window.size()) {
+                window.push_back({value, span.line});
+            } else if (window[i].value != value) {
+                HexCheck check = problemAt(HexProblem::Contradiction, std::max(span.line, window[i].line), records);
+                check.otherLine = std::min(span.line, window[i].line);
+                check.address = static_cast<std::uint32_t>(span.address + i);
+                return check;
+            }
+        }
+    }
+    return problemAt(HexProblem::None, 0, records);
 }
 
 } // namespace
@@ -75,42 +140,57 @@ HexCheck checkIntelHex(std::string_view text)
         return problemAt(HexProblem::TooLarge, 0, 0);
     std::vector<std::string_view> lines = splitLines(text);
     int records = 0;
-    int dataRecords = 0;
-    bool ended = false;
+    int endLine = 0;
+    bool started = false; // a start address record was seen
+    std::uint64_t base = 0; // from the last segment or linear address record
+    std::vector<Span> spans;
+    std::vector<std::uint8_t> data;
+    Record record;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         int lineNumber = static_cast<int>(i) + 1;
         std::string_view line = lines[i];
-        if (ended) {
-            if (!line.empty())
-                return problemAt(HexProblem::DataAfterEnd, lineNumber, records);
+        // A blank line carries nothing; every line is rebuilt before it is sent, so it never reaches the keyboard.
+        if (line.empty())
             continue;
+        if (endLine > 0)
+            return problemAt(HexProblem::DataAfterEnd, lineNumber, records);
+        HexCheck checked = checkRecord(line, lineNumber, records, record);
+        if (!checked.ok())
+            return checked;
+        records = checked.records;
+        switch (record.type()) {
+        case 0:
+            if (record.count() > 0) {
+                spans.push_back({base + record.offset(), static_cast<std::uint32_t>(record.count()), lineNumber,
+                                 data.size()});
+                data.insert(data.end(), record.bytes.begin() + 4, record.bytes.end() - 1);
+            }
+            break;
+        case 1:
+            endLine = lineNumber;
+            break;
+        case 2:
+            base = std::uint64_t{record.word()} << 4;
+            break;
+        case 4:
+            base = std::uint64_t{record.word()} << 16;
+            break;
+        default: // 03 and 05: where the firmware starts, given once
+            if (started)
+                return problemAt(HexProblem::SecondStart, lineNumber, records);
+            started = true;
+            break;
         }
-        if (line.empty()) {
-            // The keyboard's transfer stops at the first blank line, so one before the end record would leave
-            // the firmware half written.
-            bool restBlank = true;
-            for (std::size_t j = i; j < lines.size(); ++j)
-                restBlank = restBlank && lines[j].empty();
-            if (restBlank && records == 0)
-                return problemAt(HexProblem::EmptyFile, 0, 0);
-            return problemAt(HexProblem::EmptyLine, lineNumber, records);
-        }
-        int type = 0;
-        HexCheck record = checkRecord(line, lineNumber, records, &type);
-        if (!record.ok())
-            return record;
-        records = record.records;
-        dataRecords += type == 0 ? 1 : 0;
-        ended = type == 1;
     }
     if (records == 0)
         return problemAt(HexProblem::EmptyFile, 0, 0);
-    if (!ended)
+    if (endLine == 0)
         return problemAt(HexProblem::MissingEndRecord, 0, records);
-    // The keyboard takes an end record alone as a whole download, so the file would look flashed.
-    if (dataRecords == 0)
-        return problemAt(HexProblem::NoDataRecord, 0, records);
-    return problemAt(HexProblem::None, 0, records);
+    // The keyboard takes an end record alone, or after empty data records, as a whole download and erases what
+    // it held: the file would look flashed.
+    if (data.empty())
+        return problemAt(HexProblem::NoData, endLine, records);
+    return findContradiction(std::move(spans), data, records);
 }
 
 std::string firmwareTextForDownload(std::string_view text)
@@ -121,7 +201,7 @@ std::string firmwareTextForDownload(std::string_view text)
     out.reserve(text.size() + text.size() / 16);
     for (std::string_view line : splitLines(text)) {
         if (line.empty())
-            break; // only trailing blank lines can be empty in a checked text
+            continue;
         out.append(line);
         out.append("\r\n");
     }
@@ -149,6 +229,13 @@ std::u16string number(const char* format, int value)
 {
     char text[16];
     std::snprintf(text, sizeof text, format, value);
+    return widened(text);
+}
+
+std::u16string addressText(std::uint32_t address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(address));
     return widened(text);
 }
 
@@ -194,14 +281,25 @@ BilingualReason reasonOf(const HexCheck& check)
                     number("%d", maxRecordDataBytes) + u" 个",
                 u"carries " + number("%d", value) + u" data bytes, more than the keyboard takes in one record (" +
                     number("%d", maxRecordDataBytes) + u")"};
-    case HexProblem::EmptyLine:
-        return {u"是空行，位于文件结束记录之前", u"is empty, before the end-of-file record"};
+    case HexProblem::NonZeroAddress:
+        return {u"是类型 " + number("%02X", value) + u" 的记录，其地址字段应为 0000",
+                u"is a record of type " + number("%02X", value) + u", whose address field must be 0000"};
+    case HexProblem::SecondStart:
+        return {u"是第二条起始地址记录", u"is a second start address record"};
+    case HexProblem::PastWindow:
+        return {u"的数据超出其 64 KB 地址段的末尾", u"holds data past the end of its 64 KB address window"};
     case HexProblem::DataAfterEnd:
         return {u"位于文件结束记录之后", u"follows the end-of-file record"};
     case HexProblem::MissingEndRecord:
         return {u"缺少文件结束记录（文件不完整）", u"has no end-of-file record (the file is cut short)"};
-    case HexProblem::NoDataRecord:
-        return {u"不含数据记录，没有可下载的固件", u"holds no data record, so no firmware to download"};
+    case HexProblem::NoData:
+        return {u"结束了文件，而之前没有任何数据字节，没有可下载的固件",
+                u"ends the file, but no record before it carries a data byte, so no firmware to download"};
+    case HexProblem::Contradiction:
+        return {u"给地址 " + addressText(check.address) + u" 的值与第" +
+                    number("%d", check.otherLine) + u"行不同",
+                u"gives address " + addressText(check.address) + u" another value than line " +
+                    number("%d", check.otherLine)};
     }
     return {};
 }

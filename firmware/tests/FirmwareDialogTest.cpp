@@ -193,10 +193,18 @@ private slots:
         QTest::newRow("bad checksum, Chinese")
             << kBadChecksumFile << QString::fromLatin1(LANGUAGE_CHINESE)
             << QStringLiteral("固件文件有误，未发送到键盘：第2行校验和错误（应为 40）");
-        // The keyboard's transfer takes an end record alone as a whole download.
-        QTest::newRow("end record only") << QByteArray(":00000001FF\r\n") << QString::fromLatin1(LANGUAGE_ENGLISH)
-                                         << QStringLiteral("The firmware file is damaged and was not sent: the file "
-                                                           "holds no data record, so no firmware to download");
+        // The keyboard's transfer takes an end record alone, or after empty data records, as a whole download.
+        QTest::newRow("no data byte") << QByteArray(":0000000000\n:00000001FF\n")
+                                      << QString::fromLatin1(LANGUAGE_ENGLISH)
+                                      << QStringLiteral("The firmware file is damaged and was not sent: line 2 ends "
+                                                        "the file, but no record before it carries a data byte, so "
+                                                        "no firmware to download");
+        QTest::newRow("no data byte, Chinese")
+            << QByteArray(":0000000000\n:00000001FF\n") << QString::fromLatin1(LANGUAGE_CHINESE)
+            << QStringLiteral("固件文件有误，未发送到键盘：第2行结束了文件，而之前没有任何数据字节，没有可下载的固件");
+        QTest::newRow("contradiction, Chinese")
+            << QByteArray(":0100000011EE\n:0100000022DD\n:00000001FF\n") << QString::fromLatin1(LANGUAGE_CHINESE)
+            << QStringLiteral("固件文件有误，未发送到键盘：第2行给地址 00000000 的值与第1行不同");
     }
 
     void refusedFilesSendNothing()

@@ -265,14 +265,21 @@ TEST_F(Orvoctl, FlashTakesLineFeedEndedFiles)
 
 TEST_F(Orvoctl, FlashRefusesADamagedFileAndSendsNothing)
 {
+    fs::path file = folder / "fw.hex";
+    writeText(file, soundFirmware);
+    ASSERT_EQ(orvoctl({"--simulate", "flash", file.string()}).status, 0);
     std::string badChecksum = soundFirmware;
     badChecksum.replace(badChecksum.find("0140\r\n"), 4, "0141");
     const std::vector<std::pair<std::string, std::string>> files = {
         {badChecksum, "line 2 has a bad checksum (should be 40)"},
-        // The keyboard would take an end record alone as a whole download.
-        {":00000001FF\r\n", "the file holds no data record, so no firmware to download"},
+        // The keyboard would take an end record alone, or after empty data records, as a whole download.
+        {":00000001FF\r\n", "line 1 ends the file, but no record before it carries a data byte, so no firmware "
+                             "to download"},
+        {":0000000000\n:00000001FF\n", "line 2 ends the file, but no record before it carries a data byte, so no "
+                                       "firmware to download"},
+        {":0100000011EE\n:0100000022DD\n:00000001FF\n", "line 2 gives address 00000000 another value than line 1"},
+        {":020001021000EB\n", "line 1 is a record of type 02, whose address field must be 0000"},
     };
-    fs::path file = folder / "fw.hex";
     std::string trace = (folder / "trace.log").string();
     for (const auto& [text, problem] : files) {
         writeText(file, text);
@@ -280,8 +287,11 @@ TEST_F(Orvoctl, FlashRefusesADamagedFileAndSendsNothing)
         EXPECT_EQ(flash.status, 2);
         EXPECT_EQ(flash.out, "");
         EXPECT_EQ(flash.err, "orvoctl: " + file.string() + ": " + problem + "; nothing was sent\n");
+        // The image flashed before is whole.
         OrvoSimFirmware firmware = firmwareReceived();
-        EXPECT_EQ(firmware.goodLines + firmware.badLines, 0);
+        EXPECT_EQ(firmware.goodLines, 3);
+        EXPECT_EQ(firmware.badLines, 0);
+        EXPECT_EQ(firmware.image.size(), 16u);
         EXPECT_EQ(readText(trace), ""); // not one report exchanged
     }
 }

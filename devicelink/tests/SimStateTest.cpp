@@ -6,6 +6,7 @@
 #include "OrvoHWI.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +254,24 @@ TEST_F(SimFiles, TemporaryLeftByAKilledWriteLeavesTheStateWhole)
     }
 }
 
+// Saves killed half-way leave temporaries and side files the state does not name; the next save removes them,
+// and only them.
+TEST_F(SimFiles, LeftoversOfKilledSavesGoAtTheNextSave)
+{
+    std::string state = dir.file("keyboard.sim");
+    ASSERT_TRUE(orvoSimEnable(state));
+    ASSERT_TRUE(writeOneKey(4));
+    const std::vector<std::string> leftovers = {"keyboard.sim.firmware-0123456789abcdef.tmp",
+                                                "keyboard.sim.firmware-0123456789abcdef"};
+    for (const std::string& name : leftovers)
+        std::ofstream(dir.file(name)) << "left";
+    std::ofstream(dir.file("other.sim.firmware-0123456789abcdef")) << "another keyboard's";
+    ASSERT_TRUE(writeOneKey(9));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    EXPECT_TRUE(fs::exists(dir.file("other.sim.firmware-0123456789abcdef")));
+}
+
 // Intel HEX text for 64 KiB at 0x08000000 in 16-byte records; byte i is i % 251.
 std::string largeFirmware()
 {
@@ -360,6 +380,58 @@ TEST_F(SimFiles, FirmwareImageKeptBesideTheState)
         if (c.keyWrite) {
             EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 4}));
         }
+    }
+}
+
+// A memory that cannot be saved refuses the write: the exchange fails, the keyboard keeps what it held, in this
+// process and on disk, and no file is left behind. Saving through a folder where the temporary goes, beyond a
+// file size limit (with SIGXFSZ ignored, as the programs do), and under a name whose side file is too long.
+TEST_F(SimFiles, AStateThatCannotBeSavedFailsTheExchangeAndKeepsTheOldOne)
+{
+    enum Break
+    {
+        TemporaryTaken,
+        FileSizeLimit,
+        NameTooLong,
+    };
+    for (Break broken : {TemporaryTaken, FileSizeLimit, NameTooLong}) {
+        SCOPED_TRACE(broken);
+        TempDir folder;
+        // 230 bytes: the state, its lock and temporary fit in 255, a side file of the image does not.
+        const std::string state = folder.file(broken == NameTooLong ? std::string(226, 'k') + ".sim" : "k.sim");
+        ASSERT_TRUE(orvoSimEnable(state));
+        ASSERT_TRUE(writeOneKey(4));
+        const std::string before = readText(state);
+        bool sent = false;
+        if (broken == TemporaryTaken) {
+            fs::create_directory(state + ".tmp");
+            sent = writeOneKey(9);
+            fs::remove(state + ".tmp");
+        } else if (broken == FileSizeLimit) {
+            struct rlimit old;
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            struct rlimit small = old;
+            small.rlim_cur = 4096;
+            auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            sent = writeOneKey(9);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, previous);
+        } else {
+            sent = download(":0100000011EE\r\n:00000001FF\r\n");
+        }
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 4}));
+        EXPECT_TRUE(orvoSimFirmware().image.empty());
+        EXPECT_EQ(readText(state), before);
+        ASSERT_TRUE(orvoSimEnable(state));
+        EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 4}));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{fs::path(state).filename().string(),
+                                                   fs::path(state).filename().string() + ".lock"}));
     }
 }
 

@@ -84,7 +84,7 @@ protected:
     Outcome orvoctl(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
                     bool asNobody = false)
     {
-        std::vector<std::string> argStrings;
+        std::vector<std::string> argStrings = launcher;
         if (asNobody) // root may open every node; an ordinary user may not
             argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         argStrings.push_back(ORVOCTL_PATH);
@@ -142,6 +142,7 @@ protected:
     fs::path folder;
     fs::path state;
     fs::path standardOutput; // where the runs' standard output goes when not to a file of the folder
+    std::vector<std::string> launcher; // runs orvoctl through this command (with its arguments) when set
 };
 
 // The keyboard stores hardware codes only. The factory assignment calls codes 166 to 199 Function, a read calls
@@ -345,6 +346,41 @@ TEST_F(Orvoctl, WriteVerifyFindsNoDifferenceOnASoundKeyboard)
     Outcome write = orvoctl({"--simulate", "write", profile.string(), "--verify"});
     EXPECT_EQ(write.status, 0) << write.err;
     EXPECT_EQ(write.out, "keys and backlight written and verified\n");
+}
+
+// A keyboard that cannot keep a table refuses it: status 1, no success line, the old table read back, no file
+// left. The simulated one cannot when its temporary's place is taken or the file size limit stops the save.
+TEST_F(Orvoctl, AWriteTheKeyboardCannotKeepFails)
+{
+    fs::path factory = folder / "factory.prf", changed = folder / "changed.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", factory.string()}).status, 0);
+    ASSERT_EQ(orvoctl({"--simulate", "write", factory.string()}).status, 0);
+    std::string text = readText(factory);
+    text.replace(text.find("HWCode=\"4\""), 10, "HWCode=\"5\"");
+    writeText(changed, text);
+    const std::string before = readText(state);
+    for (bool sizeLimit : {false, true}) {
+        SCOPED_TRACE(sizeLimit);
+        if (sizeLimit && ::access("/usr/bin/prlimit", X_OK) != 0)
+            continue;
+        if (sizeLimit)
+            launcher = {"/usr/bin/prlimit", "--fsize=4096"};
+        else
+            fs::create_directory(state.string() + ".tmp");
+        Outcome write = orvoctl({"--simulate", "write", changed.string(), "--verify"});
+        launcher.clear();
+        fs::remove(state.string() + ".tmp");
+        EXPECT_EQ(write.status, 1) << write.err;
+        EXPECT_EQ(write.out, "");
+        EXPECT_EQ(write.err, "orvoctl: writing the keys to the keyboard failed\n");
+        EXPECT_EQ(readText(state), before);
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"changed.prf", "factory.prf", "keyboard.sim", "keyboard.sim.lock",
+                                                   "stderr", "stdout"}));
+    }
 }
 
 TEST_F(Orvoctl, WriteVerifyReportsAKeyTheKeyboardDrops)

@@ -250,12 +250,28 @@ Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string
     return load;
 }
 
+// Removes what saves killed half-way left beside path: temporaries of the side files, and side files that the
+// state does not name (keep). Only the connection holding the keyboard saves, so none of them is in use.
+void removeLeftovers(const std::string& path, const std::string& keep)
+{
+    const std::filesystem::path state = path;
+    const std::string prefix = state.filename().string() + ".firmware-";
+    const std::filesystem::path folder = state.has_parent_path() ? state.parent_path() : ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name != prefix + keep)
+            ::unlink(entry.path().c_str());
+    }
+}
+
 // Saves the memory: the firmware runs' side file first when they changed, then the state naming it; the side
-// file named before goes once the state names another. False when a file could not be written; the files on
-// disk then still hold the memory as it was.
+// file named before goes once the state names another, and so does what earlier saves left. False when a file
+// could not be written; the files on disk then still hold the memory as it was, and nothing else.
 bool saveState(SimWorld& w, const std::string& path)
 {
     SimFirmwareImage& firmware = w.keyboard.firmware;
+    std::string written; // a side file new on disk
     if (firmware.sideDigest.empty() && !firmware.runs.empty()) {
         std::string blob = w.keyboard.firmwareBlob();
         std::string digest = SimKeyboard::digestOf(blob);
@@ -263,12 +279,15 @@ bool saveState(SimWorld& w, const std::string& path)
             return false;
         firmware.sideDigest = digest;
         firmware.sideSize = blob.size();
+        written = digest;
     }
-    if (!writeAtomically(path, w.keyboard.serialize()))
+    if (!writeAtomically(path, w.keyboard.serialize())) {
+        if (!written.empty() && written != w.savedSideDigest)
+            ::unlink(sidePathOf(path, written).c_str());
         return false;
-    if (!w.savedSideDigest.empty() && w.savedSideDigest != firmware.sideDigest)
-        ::unlink(sidePathOf(path, w.savedSideDigest).c_str());
+    }
     w.savedSideDigest = firmware.sideDigest;
+    removeLeftovers(path, firmware.sideDigest);
     return true;
 }
 
@@ -431,9 +450,15 @@ public:
             replay->written(report + 1);
             return true;
         }
-        // A save that fails leaves the files as they were; the keyboard took the report all the same.
-        if (w.answering && w.keyboard.receive(report + 1))
-            saveState(w, heldState);
+        if (w.answering && w.keyboard.receive(report + 1) && !saveState(w, heldState)) {
+            // A memory that cannot keep what it got refuses it: the keyboard holds what it held before, and the
+            // report that completed the write fails, so that the exchange does.
+            std::string reason;
+            if (readState(w, heldState, false, reason) != Load::Done)
+                w.keyboard.forget();
+            w.keyboard.clearReplies();
+            return false;
+        }
         return true;
     }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -57,14 +58,18 @@ bool vendorInterface(std::u16string_view path)
 
 CKeyboardUtil::CKeyboardUtil(std::unique_ptr<hid::Device> device) : device(std::move(device))
 {
-    if (const std::string path = orvoConfiguration().traceFile; !path.empty())
-        traceFile = std::fopen(path.c_str(), "ae");
+    if (const std::string path = orvoConfiguration().traceFile; !path.empty()) {
+        std::string reason;
+        traceFile = orvoOpenTrace(path, &reason);
+        if (!traceFile)
+            orvoNoteTraceProblem(reason);
+    }
 }
 
 CKeyboardUtil::~CKeyboardUtil()
 {
-    if (traceFile)
-        std::fclose(traceFile);
+    if (traceFile && std::fclose(traceFile) != 0)
+        orvoNoteTraceProblem(std::strerror(errno));
 }
 
 bool CKeyboardUtil::writeReport(const std::uint8_t* buffer, int length)
@@ -104,8 +109,9 @@ void CKeyboardUtil::trace(char direction, const std::uint8_t* payload)
         line[3 + 2 * i] = digits[payload[i] & 0x0F];
     }
     line[2 + 2 * kPayloadSize] = '\n';
-    std::fwrite(line, 1, 2 + 2 * kPayloadSize + 1, traceFile);
-    std::fflush(traceFile); // a trace is most wanted when the program dies
+    // Flushed at once: a trace is most wanted when the program dies.
+    if (std::fwrite(line, 1, sizeof line - 1, traceFile) != sizeof line - 1 || std::fflush(traceFile) != 0)
+        orvoNoteTraceProblem(std::strerror(errno));
 }
 
 bool CLumoUtil::readVersion(char16_t* text)

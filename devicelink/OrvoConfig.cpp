@@ -4,10 +4,15 @@
 
 #include "hid/sim/SimBackend.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +20,7 @@ constexpr int kDefaultReadTimeoutMs = 2000;
 
 std::mutex configLock;
 std::optional<OrvoConfig> current; // guarded by configLock; empty until first asked for
+std::string traceProblem;          // guarded by configLock
 
 std::string environment(const char* name)
 {
@@ -82,6 +88,7 @@ bool orvoConfigure(const OrvoConfig& wanted, std::string* problem)
     }
     std::lock_guard guard(configLock);
     current = std::move(config);
+    traceProblem.clear();
     return simulationReady;
 }
 
@@ -97,4 +104,37 @@ void orvoResetConfiguration()
 {
     std::lock_guard guard(configLock);
     current.reset();
+}
+
+std::FILE* orvoOpenTrace(const std::string& path, std::string* reason)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int error = errno;
+    struct stat info;
+    const bool statted = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+    if (fd >= 0 && statted && S_ISREG(info.st_mode)) {
+        if (std::FILE* file = ::fdopen(fd, "a"))
+            return file;
+        *reason = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    // A FIFO without a reader refuses a non-blocking open (ENXIO); it is no regular file all the same.
+    *reason = statted && !S_ISREG(info.st_mode) ? "not a regular file" : std::strerror(fd >= 0 ? errno : error);
+    return nullptr;
+}
+
+std::string orvoTraceProblem()
+{
+    std::lock_guard guard(configLock);
+    return traceProblem;
+}
+
+void orvoNoteTraceProblem(const std::string& reason)
+{
+    std::lock_guard guard(configLock);
+    if (traceProblem.empty())
+        traceProblem = reason;
 }

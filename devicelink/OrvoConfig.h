@@ -6,6 +6,7 @@
 
 #include "OrvoExport.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -48,3 +49,12 @@ ORVOHWI_EXPORT bool orvoConfigure(const OrvoConfig& config, std::string* problem
 
 // The settings in force.
 ORVOHWI_EXPORT OrvoConfig orvoConfiguration();
+
+// Opens path to append a trace to: a regular file only, created when missing. Opened without blocking, so that a
+// FIFO cannot hang the caller; a FIFO, a device or a folder is refused. Null, with reason saying why, otherwise.
+ORVOHWI_EXPORT std::FILE* orvoOpenTrace(const std::string& path, std::string* reason);
+
+// Why the trace file could not be opened or written since the settings last changed; empty while it could.
+ORVOHWI_EXPORT std::string orvoTraceProblem();
+// Notes such a problem (the first one stays).
+void orvoNoteTraceProblem(const std::string& reason);

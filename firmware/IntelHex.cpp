@@ -141,7 +141,7 @@ HexCheck checkIntelHex(std::string_view text)
     std::vector<std::string_view> lines = splitLines(text);
     int records = 0;
     int endLine = 0;
-    bool started = false; // a start address record was seen
+    bool started = false;   // a start address record was seen
     std::uint64_t base = 0; // from the last segment or linear address record
     std::vector<Span> spans;
     std::vector<std::uint8_t> data;
@@ -161,8 +161,8 @@ HexCheck checkIntelHex(std::string_view text)
         switch (record.type()) {
         case 0:
             if (record.count() > 0) {
-                spans.push_back({base + record.offset(), static_cast<std::uint32_t>(record.count()), lineNumber,
-                                 data.size()});
+                spans.push_back(
+                    {base + record.offset(), static_cast<std::uint32_t>(record.count()), lineNumber, data.size()});
                 data.insert(data.end(), record.bytes.begin() + 4, record.bytes.end() - 1);
             }
             break;
@@ -296,8 +296,7 @@ BilingualReason reasonOf(const HexCheck& check)
         return {u"结束了文件，而之前没有任何数据字节，没有可下载的固件",
                 u"ends the file, but no record before it carries a data byte, so no firmware to download"};
     case HexProblem::Contradiction:
-        return {u"给地址 " + addressText(check.address) + u" 的值与第" +
-                    number("%d", check.otherLine) + u"行不同",
+        return {u"给地址 " + addressText(check.address) + u" 的值与第" + number("%d", check.otherLine) + u"行不同",
                 u"gives address " + addressText(check.address) + u" another value than line " +
                     number("%d", check.otherLine)};
     }

@@ -150,7 +150,7 @@ int CDeviceCommands::version()
 {
     if (int status = openKeyboard(); status != EXIT_OK)
         return status;
-    std::fprintf(io.out, "%s\n", versionText.c_str());
+    io.result("%s", versionText.c_str());
     return EXIT_OK;
 }
 
@@ -217,8 +217,8 @@ int CDeviceCommands::write()
         return written.transferred;
     });
     for (const UnsentKey& unsent : written.unsent) {
-        std::fprintf(io.err, "orvoctl: %s, %s: not written, %s; the keyboard got an empty key instead\n",
-                     keyLabel(unsent.key).c_str(), layerName(unsent.layer), unsentReasonText(unsent.reason));
+        io.say("%s, %s: not written, %s; the keyboard got an empty key instead", keyLabel(unsent.key).c_str(),
+               layerName(unsent.layer), unsentReasonText(unsent.reason));
     }
     if (!keysSent)
         return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed");
@@ -281,8 +281,8 @@ int CDeviceCommands::verify(const KeyAssignments& keys, const LightValues& light
                 describeAssignment(back.keys.Mode[slot], back.keys.HWCode[slot], back.keys.ComboKey[slot]);
             if (got == wrote)
                 got = "a different definition";
-            std::fprintf(io.out, "%s, %s: profile asks %s, keyboard holds %s\n", keyLabel(key).c_str(),
-                         layerName(layer), wrote.c_str(), got.c_str());
+            io.result("%s, %s: profile asks %s, keyboard holds %s", keyLabel(key).c_str(), layerName(layer),
+                      wrote.c_str(), got.c_str());
             ++differences;
         }
     }

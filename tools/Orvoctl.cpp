@@ -22,10 +22,11 @@ int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
     if (!invocation.traceFile.empty()) {
         // Every transport the library opens appends its reports here.
         config.traceFile = invocation.traceFile;
-        std::FILE* probe = std::fopen(invocation.traceFile.c_str(), "a");
+        std::string reason;
+        std::FILE* probe = orvoOpenTrace(invocation.traceFile, &reason);
         if (!probe)
             return io.fail(EXIT_USAGE, "cannot write the trace file %s: %s", invocation.traceFile.c_str(),
-                           std::strerror(errno));
+                           reason.c_str());
         std::fclose(probe);
     }
     buildKeyCatalogue();
@@ -85,6 +86,18 @@ int runOrvoctl(const Invocation& invocation, std::FILE* out, std::FILE* err)
         std::fputs(helpText(invocation.command).c_str(), out);
     else
         status = runCommand(invocation, ToolOutput{out, err});
+    // A command that failed keeps its status; output that was lost fails one that did not.
+    const auto outputLost = [&status] {
+        if (status == EXIT_OK)
+            status = EXIT_USAGE;
+    };
+    // The trace asked for here or in the environment.
+    if (const std::string trace = orvoConfiguration().traceFile; !trace.empty()) {
+        if (const std::string problem = orvoTraceProblem(); !problem.empty()) {
+            ToolOutput{out, err}.fail(EXIT_USAGE, "cannot write the trace file %s: %s", trace.c_str(), problem.c_str());
+            outputLost();
+        }
+    }
     // Every command's results end here: a full disk or a closed pipe must not pass for success, and what the
     // command printed cannot be trusted to be whole.
     const int flushFailure = std::fflush(out) != 0 ? errno : 0;
@@ -94,5 +107,6 @@ int runOrvoctl(const Invocation& invocation, std::FILE* out, std::FILE* err)
     if (flushFailure != 0)
         std::fprintf(err, ": %s", std::strerror(flushFailure));
     std::fputc('\n', err);
-    return EXIT_USAGE;
+    outputLost();
+    return status;
 }

@@ -22,17 +22,15 @@ int loadModel(const std::string& path, const ToolOutput& io)
     case ProfileStatus::Damaged:
         return io.fail(EXIT_USAGE, "%s is cut off (its \"Orvo\" element never ends); nothing was read", path.c_str());
     }
-    std::FILE* err = io.err;
     if (result.repaired)
-        std::fprintf(err, "orvoctl: warning: %s is damaged XML; it was read as far as it goes\n", path.c_str());
+        io.say("warning: %s is damaged XML; it was read as far as it goes", path.c_str());
     for (const std::u16string& warning : result.warnings)
-        std::fprintf(err, "orvoctl: warning: %s: %s\n", path.c_str(), toUtf8(warning).c_str());
+        io.say("warning: %s: %s", path.c_str(), toUtf8(warning).c_str());
     if (const std::size_t more = static_cast<std::size_t>(result.warningCount) - result.warnings.size(); more > 0)
-        std::fprintf(err, "orvoctl: warning: %s: %zu more warning%s not shown\n", path.c_str(), more,
-                     more == 1 ? "" : "s");
+        io.say("warning: %s: %zu more warning%s not shown", path.c_str(), more, more == 1 ? "" : "s");
     if (result.ignoredEntries > 0)
-        std::fprintf(err, "orvoctl: warning: %s: %d entr%s ignored in all\n", path.c_str(), result.ignoredEntries,
-                     result.ignoredEntries == 1 ? "y" : "ies");
+        io.say("warning: %s: %d entr%s ignored in all", path.c_str(), result.ignoredEntries,
+               result.ignoredEntries == 1 ? "y" : "ies");
     return EXIT_OK;
 }
 

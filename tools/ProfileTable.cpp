@@ -74,8 +74,12 @@ std::string CProfileTable::assignmentText(int key, int layer) const
     return line;
 }
 
-void CProfileTable::printRows(const std::vector<std::vector<std::string>>& rows)
+void CProfileTable::printRows(std::vector<std::vector<std::string>> rows)
 {
+    for (auto& row : rows) {
+        for (std::string& cell : row)
+            cell = printable(cell);
+    }
     std::vector<std::size_t> widths;
     for (const auto& row : rows) {
         widths.resize(std::max(widths.size(), row.size()), 0);
@@ -103,7 +107,7 @@ void CProfileTable::printCatalogue(const char* title, const CItemList& catalogue
         std::string line = "  " + toUtf8(catalogue.itemTexts()[i]) + ": " + joined(content.itemTexts());
         if (mode != KeyMode::Combo)
             line += " (" + playSettings(content, mode == KeyMode::Macro) + ")";
-        std::fprintf(out, "%s\n", line.c_str());
+        std::fprintf(out, "%s\n", printable(line).c_str());
     }
 }
 
@@ -122,7 +126,7 @@ void CProfileTable::printKeyContents()
             const CItemList& content = data.ComboKey[slot];
             bool macro = data.Mode[slot] == KeyMode::Macro;
             std::fprintf(out, "  %s, %s: %s (%s)\n", keyLabel(key).c_str(), layerName(layer),
-                         joined(content.itemTexts()).c_str(), playSettings(content, macro).c_str());
+                         printable(joined(content.itemTexts())).c_str(), playSettings(content, macro).c_str());
         }
     }
 }

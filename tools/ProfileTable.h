@@ -25,7 +25,7 @@ private:
     void printKeyContents();
     void printColours();
     // Rows as columns padded to their widest cell; the first column (the key number) aligned right.
-    void printRows(const std::vector<std::vector<std::string>>& rows);
+    void printRows(std::vector<std::vector<std::string>> rows);
     // The part of the information box's line after "First Layer: " or "Fn Layer: ".
     std::string assignmentText(int key, int layer) const;
 

@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <cstdio>
+
 namespace {
 
 void appendUtf8(std::string& out, char32_t c)
@@ -89,4 +91,42 @@ std::size_t displayWidth(std::string_view utf8)
             ++width;
     }
     return width;
+}
+
+std::string printable(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    char escape[8];
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0x20 && lead < 0x7F) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        if (lead == '\n' || lead == '\r' || lead == '\t') {
+            out += lead == '\n' ? "\\n" : lead == '\r' ? "\\r" : "\\t";
+            ++i;
+            continue;
+        }
+        // A whole, well-formed character is kept unless it is a C1 control.
+        const int length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::string_view sequence = utf8.substr(i, static_cast<std::size_t>(length));
+        const std::u16string c = fromUtf8(sequence);
+        if (length > 0 && sequence.size() == static_cast<std::size_t>(length) && toUtf8(c) == sequence) {
+            if (c[0] >= 0x80 && c[0] < 0xA0) {
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c[0]));
+                out += escape;
+            } else {
+                out.append(sequence);
+            }
+            i += static_cast<std::size_t>(length);
+            continue;
+        }
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(lead));
+        out += escape;
+        ++i;
+    }
+    return out;
 }

@@ -307,6 +307,91 @@ TEST_F(Orvoctl, TraceRecordsTheReports)
     EXPECT_NE(log.find('R'), std::string::npos);
 }
 
+// A trace or lock file that is no regular file is refused at once instead of blocking the open (a FIFO waits for
+// a reader or writer for ever); a trace that cannot be written is reported, and the command fails for it.
+TEST_F(Orvoctl, ATraceOrLockThatCannotBeUsedIsReportedWithoutWaiting)
+{
+    fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string refused = "orvoctl: cannot write the trace file " + fifo.string() + ": not a regular file\n";
+    struct Row
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+        std::vector<std::string> launcher;
+        std::string out;
+        std::string err;
+    };
+    std::vector<Row> rows = {
+        {{"--simulate", "--trace", fifo.string(), "version"}, {}, {}, "", refused},
+        {{"--simulate", "version"}, {"ORVO_HID_TRACE=" + fifo.string()}, {}, "ORVO-SIM 1.00\n", refused},
+        {{"--simulate", "--trace", "/dev/full", "version"},
+         {},
+         {},
+         "",
+         "orvoctl: cannot write the trace file /dev/full: not a regular file\n"},
+    };
+    if (::access("/usr/bin/prlimit", X_OK) == 0) {
+        const std::string trace = (folder / "trace.log").string();
+        rows.push_back({{"--simulate", "--trace", trace, "version"},
+                        {},
+                        {"/usr/bin/prlimit", "--fsize=200"},
+                        "ORVO-SIM 1.00\n",
+                        "orvoctl: cannot write the trace file " + trace + ": File too large\n"});
+    }
+    for (const Row& row : rows) {
+        launcher = row.launcher;
+        Outcome run = orvoctl(row.arguments, row.env);
+        launcher.clear();
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+    }
+
+    fs::path lock = state.string() + ".lock";
+    fs::remove(lock);
+    ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+    for (const char* command : {"version", "read"}) {
+        Outcome run = orvoctl({"--simulate", command});
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.err, "orvoctl: cannot lock the simulated keyboard's state file " + state.string() +
+                               ": its lock file is not a regular file\n");
+    }
+}
+
+// Names and values from a file, and the file's own name, reach the terminal with their control characters
+// escaped: no escape sequence, no forged line. The profile itself is read as it is.
+TEST_F(Orvoctl, ControlCharactersFromFilesArePrintedEscaped)
+{
+    const fs::path profile = folder / "e\nvil\x1b[2J.prf";
+    writeText(profile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Orvo>\n<PredefinedCombo>\n"
+                       "<List SizeOfView=\"5\" ViewStartAt=\"0\" CursorPos=\"0\" Cycles=\"1\" IsAutoInterval=\"0\" "
+                       "Delay=\"30\" PlayMode=\"0\">\n"
+                       "<x ID=\"0\" t1=\"T\x1b]0;owned\x07 &#27;c \xc2\x9b\"/>\n</List>\n</PredefinedCombo>\n"
+                       "<CurrentSettings>\n<KEY ID=\"2\" Level=\"0\" Mode=\"1&#10;orvoctl: forged\" HWCode=\"30\"/>\n"
+                       "</CurrentSettings>\n</Orvo>\n");
+    const std::string shownName = folder.string() + "/e\\nvil\\x1b[2J.prf";
+    Outcome show = orvoctl({"show", profile.string()});
+    EXPECT_EQ(show.status, 0) << show.err;
+    EXPECT_NE(show.out.find("  T\\x1b]0;owned\\x07 \\x1bc \\u009b: \n"), std::string::npos) << show.out;
+    // The warning quotes the value with its line end escaped, on a line of its own.
+    EXPECT_NE(show.err.find("Mode=\"1\\norvoctl: forged\""), std::string::npos) << show.err;
+    for (const std::string& line : lines(show.err))
+        EXPECT_EQ(line.rfind("orvoctl: warning: " + shownName + ": ", 0), 0u) << line;
+    for (const std::string& text : {show.out, show.err}) {
+        for (char c : text)
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+        EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
+    }
+    // A name that is no profile, and a firmware file, in the messages that fail.
+    Outcome flash = orvoctl({"--simulate", "flash", profile.string()});
+    EXPECT_EQ(flash.status, 2);
+    EXPECT_EQ(flash.err, "orvoctl: " + shownName + ": line 1 does not start with ':'; nothing was sent\n");
+    Outcome write = orvoctl({"--simulate", "write", (folder / "no\x07such.prf").string()});
+    EXPECT_EQ(write.status, 2);
+    EXPECT_EQ(write.err.rfind("orvoctl: cannot read " + folder.string() + "/no\\x07such.prf: ", 0), 0u) << write.err;
+}
+
 TEST_F(Orvoctl, AFreshKeyboardReadsBackAsTheFactoryProfile)
 {
     // No state file yet: the keyboard holds what it ships with, so nothing need be written before the read.

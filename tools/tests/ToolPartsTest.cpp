@@ -39,4 +39,18 @@ TEST(Utf8, RoundTripsTheCatalogueTexts)
     EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, PrintableEscapesControlsOnly)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"plain \xE4\xB8\xAD \\ \xEF\xBF\xBD", "plain \xE4\xB8\xAD \\ \xEF\xBF\xBD"}, // text and U+FFFD as they are
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"\x1b]0;t\x07\x7f", "\\x1b]0;t\\x07\\x7f"},
+        {std::string("\0", 1), "\\x00"},
+        {"\xC2\x9B\xC2\xA0", "\\u009b\xC2\xA0"}, // C1 CSI escaped, no-break space kept
+        {"\x9B\xC0\xAF\xE4\xB8", "\\x9b\\xc0\\xaf\\xe4\\xb8"}, // no UTF-8: byte by byte
+    };
+    for (const auto& [text, shown] : rows)
+        EXPECT_EQ(printable(text), shown) << text;
+}
+
 } // namespace

@@ -181,6 +181,26 @@ void loadFirmwareRuns(SimWorld& w, const std::string& path)
     w.keyboard.loadFirmwareBlob(blob);
 }
 
+// Opens the state's lock file, created when asked. Without blocking: a FIFO in its place would wait for a writer
+// for ever. -1, with errno set, when it cannot be opened, and with errno EINVAL when it is no regular file.
+int openLock(const std::string& state, bool create)
+{
+    const int fd = ::open(lockPathOf(state).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    struct stat info;
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+std::string lockProblem(const std::string& path, int error)
+{
+    return "cannot lock the simulated keyboard's state file " + path + ": " +
+           (error == EINVAL ? std::string("its lock file is not a regular file") : std::strerror(error));
+}
+
 std::string stateProblem(const std::string& path, const std::string& why)
 {
     return "cannot read the simulated keyboard's state file " + path + ": " + why;
@@ -239,7 +259,11 @@ Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string
     }
     // No lock file: no connection has held the keyboard yet. The state is read whole all the same, as it is
     // only ever replaced at once.
-    int lock = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int lock = openLock(path, false);
+    if (lock < 0 && errno == EINVAL) {
+        reason = lockProblem(path, EINVAL);
+        return Load::Failed;
+    }
     if (lock >= 0 && ::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(lock);
         return Load::Busy;
@@ -409,9 +433,9 @@ public:
         }
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        device->lockFd = ::open(lockPathOf(path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        device->lockFd = openLock(path, true);
         if (device->lockFd < 0) {
-            w.problem = "cannot lock the simulated keyboard's state file " + path + ": " + std::strerror(errno);
+            w.problem = lockProblem(path, errno);
             return result;
         }
         if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0) // another connection holds the keyboard

@@ -7,6 +7,8 @@
 #include <KeyboardLayout.h>
 #include <Profile.h>
 
+#include <sys/stat.h>
+
 int loadModel(const std::string& path, const ToolOutput& io)
 {
     resetToDefaults(theAppData);
@@ -34,9 +36,22 @@ int loadModel(const std::string& path, const ToolOutput& io)
     return EXIT_OK;
 }
 
+namespace {
+
+// Whether path names what out writes to (/dev/stdout, /proc/self/fd/1, or the file the shell opened): a profile
+// saved there by renaming a new file over it would replace a file opened to append to, and fail on a pipe.
+bool isStandardOutput(const std::string& path, std::FILE* out)
+{
+    struct stat target, output;
+    return ::stat(path.c_str(), &target) == 0 && ::fstat(::fileno(out), &output) == 0 &&
+           target.st_dev == output.st_dev && target.st_ino == output.st_ino;
+}
+
+} // namespace
+
 int saveModel(const std::string& path, const ToolOutput& io)
 {
-    if (path.empty()) {
+    if (path.empty() || isStandardOutput(path, io.out)) {
         CXmlDocument document;
         writeProfile(theAppData, document);
         std::string text = toUtf8(document.GetText());

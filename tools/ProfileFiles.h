@@ -11,6 +11,6 @@
 // EXIT_USAGE with the message printed when the file cannot be read or is no profile.
 int loadModel(const std::string& path, const ToolOutput& io);
 
-// Writes theAppData as a profile to path, or to io.out when path is empty (runOrvoctl checks that io.out took
-// it). EXIT_OK, or EXIT_USAGE with the message printed when the file cannot be written.
+// Writes theAppData as a profile to path, or to io.out when path is empty or names io.out's own file (runOrvoctl
+// checks that io.out took it). EXIT_OK, or EXIT_USAGE with the message printed when the file cannot be written.
 int saveModel(const std::string& path, const ToolOutput& io);

@@ -114,7 +114,7 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), standardOutputFlags, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         Outcome run;
@@ -143,6 +143,7 @@ protected:
     fs::path state;
     fs::path standardOutput; // where the runs' standard output goes when not to a file of the folder
     std::vector<std::string> launcher; // runs orvoctl through this command (with its arguments) when set
+    int standardOutputFlags = O_WRONLY | O_CREAT | O_TRUNC;
 };
 
 // The keyboard stores hardware codes only. The factory assignment calls codes 166 to 199 Function, a read calls
@@ -707,6 +708,27 @@ TEST_F(Orvoctl, OutputThroughASymlinkWritesTheFileItNames)
     }
 }
 
+// -o naming the process's own standard output writes to it: appended to a file opened to append to, through a
+// pipe, never replacing the file.
+TEST_F(Orvoctl, OutputToTheOwnStandardOutputIsWrittenToIt)
+{
+    const std::string factory = orvoctl({"default"}).out;
+    ASSERT_FALSE(factory.empty());
+    standardOutput = folder / "appended.txt";
+    writeText(standardOutput, "earlier\n");
+    standardOutputFlags = O_WRONLY | O_APPEND;
+    Outcome appended = orvoctl({"default", "-o", "/dev/stdout"});
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(readText(standardOutput), "earlier\n" + factory);
+    standardOutput.clear();
+    standardOutputFlags = O_WRONLY | O_CREAT | O_TRUNC;
+    launcher = {"/bin/sh", "-c", "{ \"$0\" \"$@\"; echo status $? >&2; } | cat"};
+    Outcome piped = orvoctl({"default", "-o", "/dev/stdout"});
+    launcher.clear();
+    EXPECT_EQ(piped.err, "status 0\n");
+    EXPECT_EQ(piped.out, factory);
+}
+
 TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
 {
     if (!fs::is_character_file("/dev/full"))
@@ -733,6 +755,17 @@ TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
     // A command that prints nothing has nothing to lose.
     Outcome toFile = orvoctl({"default", "-o", profile.string()});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
+    // A command that failed keeps its status: the verification's differences were lost, not the finding.
+    buildKeyCatalogue();
+    resetToDefaults(theAppData);
+    theAppData.lightValues[3][0] = 300;
+    ASSERT_TRUE(saveProfile(theAppData, profile).ok());
+    Outcome differs = orvoctl({"--simulate", "write", profile.string(), "--verify"});
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_NE(differs.err.find("orvoctl: the keyboard differs from " + profile.string() +
+                               " in 1 place\norvoctl: cannot write to standard output: No space left on device\n"),
+              std::string::npos)
+        << differs.err;
 }
 
 TEST_F(Orvoctl, AnUnreadableSimulationFileIsNamedNotTakenForABusyKeyboard)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <span>
@@ -122,6 +123,41 @@ std::u16string saveTarget(const std::filesystem::path& path, std::filesystem::pa
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
     return systemMessage(ELOOP);
+}
+
+// A save writes ".NAME.PID.N.tmp" beside the target and renames it over the target. NAME is the target's name, cut
+// so that the temporary's fits wherever the target's does: the rest takes at most 15 bytes.
+constexpr std::size_t kTemporaryNameRoom = NAME_MAX - 1 - 15;
+
+std::string temporaryStem(const std::filesystem::path& target)
+{
+    const std::string name = target.filename().string();
+    return "." + name.substr(0, std::min(name.size(), kTemporaryNameRoom)) + ".";
+}
+
+// Removes the temporaries that saves of the same name by processes now gone left in folder (killed, or stopped by
+// the file size limit before they could clean up). A live process's temporary is its save in progress.
+void removeLeftTemporaries(const std::filesystem::path& folder, const std::string& stem)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(stem) || !name.ends_with(".tmp"))
+            continue;
+        const std::string_view rest = std::string_view(name).substr(stem.size());
+        long pid = 0;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (failure != std::errc() || pid <= 0 || pid == ::getpid() || *end != '.')
+            continue;
+        std::size_t attempt = 0;
+        const std::string_view after = std::string_view(end + 1, rest.data() + rest.size() - end - 1);
+        const auto [attemptEnd, attemptFailure] = std::from_chars(after.data(), after.data() + after.size(), attempt);
+        if (attemptFailure != std::errc() ||
+            std::string_view(attemptEnd, after.data() + after.size() - attemptEnd) != ".tmp")
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink(entry.path().c_str());
+    }
 }
 
 // About the units the list takes in a profile, a little more rather than less.
@@ -518,9 +554,10 @@ ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& pa
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::filesystem::path temporary;
     int fd = -1;
+    const std::string stem = temporaryStem(target);
+    removeLeftTemporaries(folder, stem);
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "." +
-                              std::to_string(attempt) + ".tmp");
+        temporary = folder / (stem + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp");
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return fail(systemMessage(errno));

@@ -710,6 +710,28 @@ TEST_F(Orvoctl, OutputThroughASymlinkWritesTheFileItNames)
 
 // -o naming the process's own standard output writes to it: appended to a file opened to append to, through a
 // pipe, never replacing the file.
+// A name the file system takes is a name -o writes, however long; the temporary beside it fits too. What saves
+// of the same name by processes now gone left is removed; a live process's save in progress is not.
+TEST_F(Orvoctl, OutputWritesEveryNameThatFitsAndRemovesLeftovers)
+{
+    const std::string factory = orvoctl({"default"}).out;
+    for (std::size_t length : {240u, 241u, 255u}) {
+        const std::string name = std::string(length - 4, 'p') + ".prf";
+        const std::string dead = "." + name.substr(0, 239) + ".9999999.0.tmp";
+        const std::string live = "." + name.substr(0, 239) + ".1.0.tmp"; // init's, which never ends
+        if (length == 240) {
+            writeText(folder / dead, "left by a killed save");
+            writeText(folder / live, "a save in progress");
+        }
+        Outcome run = orvoctl({"default", "-o", (folder / name).string()});
+        EXPECT_EQ(run.status, 0) << length << run.err;
+        EXPECT_EQ(readText(folder / name), factory) << length;
+        EXPECT_FALSE(fs::exists(folder / dead));
+        EXPECT_EQ(fs::exists(folder / live), length == 240);
+        fs::remove(folder / live);
+    }
+}
+
 TEST_F(Orvoctl, OutputToTheOwnStandardOutputIsWrittenToIt)
 {
     const std::string factory = orvoctl({"default"}).out;

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty", "", HexProblem::EmptyFile, 0, -1},
         BadFile{"onlyBlankLines", "\r\n\r\n", HexProblem::EmptyFile, 0, -1},
         BadFile{"missingColon", dataLine + "\r\n10010000\r\n" + endLine + "\r\n", HexProblem::MissingColon, 2, -1},
+        // Blank lines are passed over; a line of spaces is no record.
+        BadFile{"spacesOnly", dataLine + "\r\n  \r\n" + endLine + "\r\n", HexProblem::MissingColon, 2, -1},
         BadFile{"badCharacter", ":0000000G01\r\n", HexProblem::BadCharacter, 1, 'G'},
         BadFile{"trailingSpace", endLine + " \r\n", HexProblem::BadCharacter, 1, ' '},
         BadFile{"oddDigits", ":00000001F\r\n", HexProblem::OddDigits, 1, -1},

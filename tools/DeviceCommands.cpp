@@ -87,7 +87,7 @@ bool CDeviceCommands::explainPermissionProblem(bool asError)
         return false;
     if (asError)
         io.fail(EXIT_DEVICE, "permission denied: cannot open the keyboard at %s", opening.node.c_str());
-    std::fputs(permissionAdvice(opening.node).c_str(), io.err);
+    std::fputs(permissionAdvice(printable(opening.node)).c_str(), io.err);
     return true;
 }
 

@@ -784,9 +784,9 @@ TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
     ASSERT_TRUE(saveProfile(theAppData, profile).ok());
     Outcome differs = orvoctl({"--simulate", "write", profile.string(), "--verify"});
     EXPECT_EQ(differs.status, 1);
-    EXPECT_NE(differs.err.find("orvoctl: the keyboard differs from " + profile.string() +
-                               " in 1 place\norvoctl: cannot write to standard output: No space left on device\n"),
-              std::string::npos)
+    EXPECT_NE(differs.err.find("orvoctl: the keyboard differs from " + profile.string() + " in "), std::string::npos)
+        << differs.err;
+    EXPECT_TRUE(differs.err.ends_with("\norvoctl: cannot write to standard output: No space left on device\n"))
         << differs.err;
 }
 

@@ -38,9 +38,9 @@ enum class HexProblem
 struct HexCheck
 {
     HexProblem problem = HexProblem::None;
-    int line = 0;    // 1-based line of the problem; 0 when it concerns the whole file
-    int records = 0; // records checked (all of them when the file is sound)
-    int value = 0;   // the offending record type or byte count, or the checksum that would be right
+    int line = 0;              // 1-based line of the problem; 0 when it concerns the whole file
+    int records = 0;           // records checked (all of them when the file is sound)
+    int value = 0;             // the offending record type or byte count, or the checksum that would be right
     int otherLine = 0;         // Contradiction: the earlier line that gave the address its first value
     std::uint32_t address = 0; // Contradiction: the first address the two lines disagree on
 
@@ -61,8 +61,8 @@ constexpr int maxRecordDataBytes = 57;
 HexCheck checkIntelHex(std::string_view text);
 
 // The records of a text that passed checkIntelHex, each ended by CR LF (the line end the keyboard's transfer
-// splits on), without blank lines (the transfer would stop at one) or anything after the end-of-file record. Returns an empty string when the text does not
-// pass the check.
+// splits on), without blank lines (the transfer would stop at one) or anything after the end-of-file record.
+// Returns an empty string when the text does not pass the check.
 std::string firmwareTextForDownload(std::string_view text);
 
 // One sentence for a problem in a language ("zh-CN" Chinese, any other tag English), naming the line when there is

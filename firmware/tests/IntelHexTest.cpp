@@ -72,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"segmentAddressField", dataLine + "\n:020001021000EB\n" + endLine, HexProblem::NonZeroAddress, 2, 2},
         BadFile{"startSegmentAddressField", ":0400010300001000E8\n" + dataLine + "\n" + endLine,
                 HexProblem::NonZeroAddress, 1, 3},
-        BadFile{"linearAddressField", ":02FFFF040800F4\n" + dataLine + "\n" + endLine, HexProblem::NonZeroAddress, 1, 4},
-        BadFile{"startLinearAddressField", dataLine + "\n:0400100508000000DF\n" + endLine,
-                HexProblem::NonZeroAddress, 2, 5},
+        BadFile{"linearAddressField", ":02FFFF040800F4\n" + dataLine + "\n" + endLine, HexProblem::NonZeroAddress, 1,
+                4},
+        BadFile{"startLinearAddressField", dataLine + "\n:0400100508000000DF\n" + endLine, HexProblem::NonZeroAddress,
+                2, 5},
         BadFile{"secondStartAddress", ":0400000508000000EF\n" + dataLine + "\n:0400000300001000E9\n" + endLine,
                 HexProblem::SecondStart, 3, -1},
         // Bytes past the 64 KB window: at the top window they would wrap past 4 GB onto address 0.
@@ -85,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"contradictionInsideRecords", ":03000000010203F7\n:0200010002FFFC\n" + endLine,
                 HexProblem::Contradiction, 2, -1},
         BadFile{"contradictionAcrossWindows",
-                ":020000040001F9\n:0100000011EE\n:020000021000EC\n:0100000022DD\n" + endLine,
-                HexProblem::Contradiction, 4, -1}),
+                ":020000040001F9\n:0100000011EE\n:020000021000EC\n:0100000022DD\n" + endLine, HexProblem::Contradiction,
+                4, -1}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST(IntelHex, RecordLongerThanOneReportIsRefused)
@@ -168,8 +169,9 @@ TEST(IntelHex, ProblemTextNamesTheLineInEachLanguage)
         {badSum, LANGUAGE_CHINESE, u"第1行校验和错误（应为 40）"},
         {dataLine, LANGUAGE_ENGLISH, u"the file has no end-of-file record (the file is cut short)"},
         {dataLine, LANGUAGE_CHINESE, u"文件缺少文件结束记录（文件不完整）"},
-        {endLine, LANGUAGE_ENGLISH, u"line 1 ends the file, but no record before it carries a data byte, so no "
-                                    u"firmware to download"},
+        {endLine, LANGUAGE_ENGLISH,
+         u"line 1 ends the file, but no record before it carries a data byte, so no "
+         u"firmware to download"},
         {endLine, LANGUAGE_CHINESE, u"第1行结束了文件，而之前没有任何数据字节，没有可下载的固件"},
         {":0100000011EE\n:0100000022DD\n" + endLine, LANGUAGE_ENGLISH,
          u"line 2 gives address 00000000 another value than line 1"},

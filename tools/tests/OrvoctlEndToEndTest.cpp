@@ -141,7 +141,7 @@ protected:
 
     fs::path folder;
     fs::path state;
-    fs::path standardOutput; // where the runs' standard output goes when not to a file of the folder
+    fs::path standardOutput;           // where the runs' standard output goes when not to a file of the folder
     std::vector<std::string> launcher; // runs orvoctl through this command (with its arguments) when set
     int standardOutputFlags = O_WRONLY | O_CREAT | O_TRUNC;
 };
@@ -276,7 +276,7 @@ TEST_F(Orvoctl, FlashRefusesADamagedFileAndSendsNothing)
         {badChecksum, "line 2 has a bad checksum (should be 40)"},
         // The keyboard would take an end record alone, or after empty data records, as a whole download.
         {":00000001FF\r\n", "line 1 ends the file, but no record before it carries a data byte, so no firmware "
-                             "to download"},
+                            "to download"},
         {":0000000000\n:00000001FF\n", "line 2 ends the file, but no record before it carries a data byte, so no "
                                        "firmware to download"},
         {":0100000011EE\n:0100000022DD\n:00000001FF\n", "line 2 gives address 00000000 another value than line 1"},

@@ -46,7 +46,7 @@ TEST(Utf8, PrintableEscapesControlsOnly)
         {"a\nb\r\tc", "a\\nb\\r\\tc"},
         {"\x1b]0;t\x07\x7f", "\\x1b]0;t\\x07\\x7f"},
         {std::string("\0", 1), "\\x00"},
-        {"\xC2\x9B\xC2\xA0", "\\u009b\xC2\xA0"}, // C1 CSI escaped, no-break space kept
+        {"\xC2\x9B\xC2\xA0", "\\u009b\xC2\xA0"},               // C1 CSI escaped, no-break space kept
         {"\x9B\xC0\xAF\xE4\xB8", "\\x9b\\xc0\\xaf\\xe4\\xb8"}, // no UTF-8: byte by byte
     };
     for (const auto& [text, shown] : rows)

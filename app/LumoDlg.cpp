@@ -504,6 +504,8 @@ void CLumoDlg::writeKeys()
                                     : QString::number(unsent.key);
         const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
+        if (unsent.reason == UnsentReason::UnknownStepText)
+            message += text({u"：第 %1 步不是按键名", u": step %1 names no key"}).arg(unsent.item + 1);
     }
     showMessage(message);
 }

@@ -389,10 +389,15 @@ private slots:
         for (int i = 0; i < 100; ++i)
             theAppData.ComboKey[keySlot(4, 1)].append(u"A");
         theAppData.HWCode[keySlot(5, 0)] = 30;
+        // A step that names no key (an older read's "-- --") is not sent as code 0.
+        theAppData.Mode[keySlot(6, 0)] = KeyMode::Combo;
+        theAppData.ComboKey[keySlot(6, 0)].append(u"A");
+        theAppData.ComboKey[keySlot(6, 0)].append(u"-- --");
         ModalScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral(
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
+                                  "F5 (First Layer): step 2 names no key\n"
                                   "F3 (Fn Layer)")});
         QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
     }
@@ -433,7 +438,8 @@ private slots:
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 0, 0, 20, 2, 29, 30}));
+        // Cycles go as the macro holds them in every play mode.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 1, 0, 20, 2, 29, 30}));
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
     }
 
@@ -488,8 +494,8 @@ private slots:
         ModalScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
-        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B.
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 0, 4, 43, 120, 43, 80, 60, 65535, 60}));
+        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B; its interval goes along.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 30, 4, 43, 120, 43, 80, 60, 65535, 60}));
     }
 
     void cancelledKeyDialogLeavesNoUnsavedWork()

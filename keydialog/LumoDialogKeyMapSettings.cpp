@@ -497,7 +497,11 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
         }
         break;
     case RecordDelay:
-        m_recorder.recordDelay();
+        if (!m_recorder.recordDelay() && m_recorder.recordDelayTooLong()) {
+            refresh();
+            userPrompts().showMessage(this, text(CKeyRecorder::TooLongForDelaysText));
+            return;
+        }
         break;
     default:
         for (const RecordButton& record : kRecordButtons) {

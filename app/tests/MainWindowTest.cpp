@@ -2,6 +2,8 @@
 // rectangles. Messages, questions and file choosers are answered by a script in place of the dialogs.
 
 #include "DeviceWorker.h"
+#include "LumoDialogBkLightSettings.h"
+#include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -378,6 +382,49 @@ private slots:
         QCOMPARE(theAppData.HWCode[keySlot(3, 1)], 199);
         QCOMPARE(theAppData.HWCode[keySlot(1, 0)], 1);
         QVERIFY(theAppData.askSaveOnExit);
+    }
+
+    // The message boxes inherit nothing from the window they stand over: light text on the dark panel, over every
+    // window that shows one, in both languages.
+    void everyMessageBoxIsReadable()
+    {
+        open();
+        const auto lightExchange = [](CLumoDialogBkLightSettings::Exchange, QWidget*) {
+            return CLumoDialogBkLightSettings::ExchangeEnd::Completed;
+        };
+        CLumoDialogKeyMapSettings keyDialog(*resources, theAppData, window.get());
+        CLumoDialogFirmwareUpdate firmwareDialog(*resources, window.get());
+        CLumoDialogBkLightSettings lightDialog(*resources, theAppData, lightExchange, window.get());
+        const QList<QWidget*> parents = {window.get(), &keyDialog, &firmwareDialog, &lightDialog};
+        const QColor panel(52, 52, 52);
+        for (QWidget* parent : parents) {
+            parent->show();
+            for (const QString& text : {QStringLiteral("固件文件无效，未写入任何内容！"),
+                                        QStringLiteral("The firmware file is damaged; nothing was written!")}) {
+                const std::unique_ptr<QMessageBox> box = programMessageBox(parent, text);
+                box->show();
+                QCoreApplication::processEvents();
+                const QImage picture = box->grab().toImage();
+                const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(label != nullptr);
+                const QRect area(label->mapTo(box.get(), QPoint(0, 0)), label->size());
+                int light = 0;
+                int dark = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QColor pixel = picture.pixelColor(x * picture.width() / box->width(),
+                                                                y * picture.height() / box->height());
+                        light += pixel.lightness() > 170 ? 1 : 0;
+                        dark += pixel == panel ? 1 : 0;
+                    }
+                }
+                const QByteArray where = (parent->metaObject()->className() + QStringLiteral(": ") + text).toUtf8();
+                QVERIFY2(dark > area.width() * area.height() / 2, where); // the panel's grey behind the text
+                QVERIFY2(light > 50, where);                              // and light strokes on it
+                box->close();
+            }
+            parent->hide();
+        }
     }
 
     void writeNamesTheKeysTheKeyboardCannotTake()

@@ -7,6 +7,8 @@
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
+#include "StartOptions.h"
+#include "StartUpProblem.h"
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
@@ -26,7 +28,9 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -593,8 +597,13 @@ private slots:
     {
         QTest::addColumn<bool>("plugged");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no keyboard") << false << QStringLiteral("Keyboard is disconnected!");
-        QTest::newRow("second copy") << true << QStringLiteral("Software has be opened!");
+        QTest::newRow("no keyboard") << false
+                                     << QStringLiteral("Keyboard is disconnected!\n"
+                                                       "未找到键盘（USB 0483:4060，接口 1）。请连接键盘后重新启动 Orvo。\n"
+                                                       "不连接键盘也可以试用：Orvo --simulate");
+        QTest::newRow("second copy") << true
+                                     << QStringLiteral("Software has be opened!\n"
+                                                       "另一个程序（另一个 Orvo 或 orvoctl）正在使用键盘。请先关闭它，再启动 Orvo。");
     }
 
     void refusesToOpen()
@@ -611,6 +620,94 @@ private slots:
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
         QVERIFY(!refused.isVisible());
+    }
+
+    // --help and --version answer and end without a display or keyboard; what the program does not know ends it
+    // with 2. Qt's own options pass to Qt.
+    void commandLineAnswersAsDesktopProgramsDo()
+    {
+        struct Row
+        {
+            QStringList arguments;
+            int status;
+            QString out; // the start of standard output
+            QString err; // standard error
+        };
+        const Row rows[] = {
+            {{"--help"}, 0, "Usage: Orvo [--simulate] [Qt options]\n", ""},
+            {{"--simulate", "-h"}, 0, "Usage: Orvo", ""},
+            {{"--version"}, 0, "Orvo " ORVO_VERSION_TEXT "\n", ""},
+            {{"--frobnicate"}, 2, "", "Orvo: unknown option '--frobnicate'\nTry 'Orvo --help' for more information.\n"},
+            {{"-style"}, 2, "", "Orvo: option '-style' needs a value\nTry 'Orvo --help' for more information.\n"},
+            {{"profile.prf"}, 2, "", "Orvo: unexpected argument 'profile.prf'\nTry 'Orvo --help' for more information.\n"},
+        };
+        for (const Row& row : rows) {
+            QProcess orvo;
+            orvo.start(QStringLiteral(ORVO_PATH), row.arguments);
+            QVERIFY(orvo.waitForFinished(10000));
+            const QByteArray what = row.arguments.join(QLatin1Char(' ')).toUtf8();
+            QCOMPARE(orvo.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(orvo.exitCode() == row.status, what);
+            const QString out = QString::fromUtf8(orvo.readAllStandardOutput());
+            QVERIFY2(row.out.isEmpty() ? out.isEmpty() : out.startsWith(row.out), what);
+            QCOMPARE(QString::fromUtf8(orvo.readAllStandardError()), row.err);
+        }
+        // Qt's options with their values are not the program's to refuse.
+        for (const auto& arguments : {std::vector<std::string>{"-platform", "offscreen", "--simulate"},
+                                      std::vector<std::string>{"-style=fusion", "--reverse", "-display", ":1"}})
+            QVERIFY(parseStartOptions(arguments).action == StartOptions::Action::Run);
+        QVERIFY(parseStartOptions({"--simulate"}).simulate);
+    }
+
+    // What the library found decides what the user is told, in the program's language.
+    void startUpSaysWhatTheLibraryFound()
+    {
+        struct Row
+        {
+            bool connected;
+            KeyboardOpening opening;
+            QStringList english; // parts the English message holds, the first one at its start
+            QString chinese;     // a part of the Chinese one
+        };
+        const Row rows[] = {
+            {false, {OpenStatus::Absent, {}, {}}, {"Keyboard is disconnected!\nNo keyboard was found", "--simulate"},
+             "未找到键盘"},
+            {false, {OpenStatus::Failed, {}, "cannot read the replay trace /x: No such file or directory"},
+             {"Keyboard is disconnected!\ncannot read the replay trace /x", "--simulate"}, "cannot read the replay"},
+            {true, {OpenStatus::PermissionDenied, "/dev/hidraw3", {}},
+             {"The keyboard is attached (/dev/hidraw3), but this user may not open it.",
+              "/etc/udev/rules.d/70-orvo.rules", "ATTRS{idVendor}==\"0483\"", "TAG+=\"uaccess\"", "udevadm trigger",
+              "--simulate"},
+             "无权打开"},
+            {true, {OpenStatus::Busy, "/dev/hidraw3", {}}, {"Software has be opened!\nAnother program"}, "另一个程序"},
+            {true, {OpenStatus::Opened, "/dev/hidraw3", {}}, {"The keyboard does not answer."}, "键盘没有应答"},
+        };
+        for (const Row& row : rows) {
+            const QString english = startUpProblem(row.connected, row.opening, LANGUAGE_ENGLISH);
+            QVERIFY2(english.startsWith(row.english.first()), qPrintable(english));
+            for (const QString& part : row.english)
+                QVERIFY2(english.contains(part), qPrintable(english));
+            QVERIFY2(!english.contains(QStringLiteral("# ")), qPrintable(english)); // the rule without comments
+            const QString chinese = startUpProblem(row.connected, row.opening, LANGUAGE_CHINESE);
+            QVERIFY2(chinese.contains(row.chinese), qPrintable(chinese));
+        }
+    }
+
+    // Before the window shows, its message stands in the middle of the screen, not at the window's corner.
+    void startUpMessageStandsInTheMiddleOfTheScreen()
+    {
+        orvoSimSetPlugged(false);
+        QPoint offCentre(-1000, -1000);
+        QTimer::singleShot(0, [&offCentre] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr)
+                return;
+            offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        CLumoDlg refused(*resources);
+        QVERIFY(!refused.openWindow());
+        QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
     void exitAsksSaveQuestionOnlyAfterTransfer_data()

@@ -9,9 +9,10 @@ namespace {
 // The options QGuiApplication and QApplication take, with one dash or two; those that take a value take the
 // next argument or one after "=".
 constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "name", "title", "im"};
-constexpr std::array<std::string_view, 8> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb",
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "name",          "title",  "im"};
+constexpr std::array<std::string_view, 8> kQtFlags = {"reverse", "widgetcount", "nograb",      "dograb",
                                                       "sync",    "visual",      "testability", "qmljsdebugger"};
 
 template <std::size_t N>

@@ -406,9 +406,8 @@ void CKeyMapSettings::writeCatalogue(int page)
     Catalogue& catalogue = *catalogueOf(page);
     // A catalogue the dialog left as it was need not be copied back.
     const CItemList& model = *modelCatalogueOf(page);
-    bool untouched = catalogue.list.itemTexts() == model.itemTexts() &&
-                     catalogue.list.SizeOfView == model.SizeOfView && catalogue.list.ViewStartAt == model.ViewStartAt &&
-                     catalogue.list.CursorPos == model.CursorPos;
+    bool untouched = catalogue.list.itemTexts() == model.itemTexts() && catalogue.list.SizeOfView == model.SizeOfView &&
+                     catalogue.list.ViewStartAt == model.ViewStartAt && catalogue.list.CursorPos == model.CursorPos;
     for (std::size_t i = 0; untouched && i < catalogue.origin.size(); ++i) {
         untouched = catalogue.origin[i] == i;
     }

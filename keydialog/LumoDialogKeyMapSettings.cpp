@@ -15,9 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QPalette>
 #include <QToolTip>
 
 #include <linux/input-event-codes.h>

@@ -25,8 +25,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -598,12 +598,14 @@ private slots:
         QTest::addColumn<bool>("plugged");
         QTest::addColumn<QString>("message");
         QTest::newRow("no keyboard") << false
-                                     << QStringLiteral("Keyboard is disconnected!\n"
-                                                       "未找到键盘（USB 0483:4060，接口 1）。请连接键盘后重新启动 Orvo。\n"
-                                                       "不连接键盘也可以试用：Orvo --simulate");
-        QTest::newRow("second copy") << true
-                                     << QStringLiteral("Software has be opened!\n"
-                                                       "另一个程序（另一个 Orvo 或 orvoctl）正在使用键盘。请先关闭它，再启动 Orvo。");
+                                     << QStringLiteral(
+                                            "Keyboard is disconnected!\n"
+                                            "未找到键盘（USB 0483:4060，接口 1）。请连接键盘后重新启动 Orvo。\n"
+                                            "不连接键盘也可以试用：Orvo --simulate");
+        QTest::newRow("second copy")
+            << true
+            << QStringLiteral("Software has be opened!\n"
+                              "另一个程序（另一个 Orvo 或 orvoctl）正在使用键盘。请先关闭它，再启动 Orvo。");
     }
 
     void refusesToOpen()
@@ -639,7 +641,10 @@ private slots:
             {{"--version"}, 0, "Orvo " ORVO_VERSION_TEXT "\n", ""},
             {{"--frobnicate"}, 2, "", "Orvo: unknown option '--frobnicate'\nTry 'Orvo --help' for more information.\n"},
             {{"-style"}, 2, "", "Orvo: option '-style' needs a value\nTry 'Orvo --help' for more information.\n"},
-            {{"profile.prf"}, 2, "", "Orvo: unexpected argument 'profile.prf'\nTry 'Orvo --help' for more information.\n"},
+            {{"profile.prf"},
+             2,
+             "",
+             "Orvo: unexpected argument 'profile.prf'\nTry 'Orvo --help' for more information.\n"},
         };
         for (const Row& row : rows) {
             QProcess orvo;
@@ -670,11 +675,16 @@ private slots:
             QString chinese;     // a part of the Chinese one
         };
         const Row rows[] = {
-            {false, {OpenStatus::Absent, {}, {}}, {"Keyboard is disconnected!\nNo keyboard was found", "--simulate"},
+            {false,
+             {OpenStatus::Absent, {}, {}},
+             {"Keyboard is disconnected!\nNo keyboard was found", "--simulate"},
              "未找到键盘"},
-            {false, {OpenStatus::Failed, {}, "cannot read the replay trace /x: No such file or directory"},
-             {"Keyboard is disconnected!\ncannot read the replay trace /x", "--simulate"}, "cannot read the replay"},
-            {true, {OpenStatus::PermissionDenied, "/dev/hidraw3", {}},
+            {false,
+             {OpenStatus::Failed, {}, "cannot read the replay trace /x: No such file or directory"},
+             {"Keyboard is disconnected!\ncannot read the replay trace /x", "--simulate"},
+             "cannot read the replay"},
+            {true,
+             {OpenStatus::PermissionDenied, "/dev/hidraw3", {}},
              {"The keyboard is attached (/dev/hidraw3), but this user may not open it.",
               "/etc/udev/rules.d/70-orvo.rules", "ATTRS{idVendor}==\"0483\"", "TAG+=\"uaccess\"", "udevadm trigger",
               "--simulate"},
@@ -707,7 +717,8 @@ private slots:
         });
         CLumoDlg refused(*resources);
         QVERIFY(!refused.openWindow());
-        QVERIFY2(offCentre.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        QVERIFY2(offCentre.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
     void exitAsksSaveQuestionOnlyAfterTransfer_data()

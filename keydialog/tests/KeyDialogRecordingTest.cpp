@@ -453,9 +453,8 @@ private slots:
             click(MacroTab);
             click(RecordDelay);
             installUserPrompts(nullptr);
-            QCOMPARE(prompts.messages,
-                     QStringList{QString::fromStdU16String(
-                         std::u16string(textIn(CKeyRecorder::TooLongForDelaysText, language)))});
+            QCOMPARE(prompts.messages, QStringList{QString::fromStdU16String(
+                                           std::u16string(textIn(CKeyRecorder::TooLongForDelaysText, language)))});
             QVERIFY(dialog->settings().macroContent().IsAutoInterval);
             QCOMPARE(dialog->settings().macroContent().count(), std::size_t(401));
         }

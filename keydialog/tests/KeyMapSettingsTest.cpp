@@ -218,8 +218,8 @@ TEST_F(KeyMapSettingsTest, ConfirmKeepsTheEditsOfEveryCatalogue)
         int confirmedPage;
         int mode; // the key's assignment comes from the page shown
     };
-    for (const Row& row : {Row{1, KeyMode::Single}, Row{2, KeyMode::Macro}, Row{3, KeyMode::Emulation},
-                           Row{4, KeyMode::NotSet}}) {
+    for (const Row& row :
+         {Row{1, KeyMode::Single}, Row{2, KeyMode::Macro}, Row{3, KeyMode::Emulation}, Row{4, KeyMode::NotSet}}) {
         SCOPED_TRACE(row.confirmedPage);
         SetUp();
         CKeyMapSettings settings = opened(); // on key Q: page 1, single key Q

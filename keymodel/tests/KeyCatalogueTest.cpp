@@ -113,10 +113,10 @@ TEST_F(KeyCatalogueTest, EveryByteReadsIntoATextThatLeadsBackToIt)
         std::u16string text;
     };
     const Case cases[] = {
-        {0, u"Code #0"},     {76, u"Sleep #76"},   {77, u"Power"},       {155, u"... #155"},
-        {169, u"Code #169"}, {171, u"Code #171"},  {173, u"Code #173"},  {198, u"Code #198"},
-        {200, u"Code #200"}, {255, u"Code #255"},  {43, u"A"},           {75, u"Wake Up"},
-        {152, u"..."},       {160, u"<>|"},        {172, u"2.4G"},       {199, u"Left Double Click"},
+        {0, u"Code #0"},     {76, u"Sleep #76"},  {77, u"Power"},      {155, u"... #155"},
+        {169, u"Code #169"}, {171, u"Code #171"}, {173, u"Code #173"}, {198, u"Code #198"},
+        {200, u"Code #200"}, {255, u"Code #255"}, {43, u"A"},          {75, u"Wake Up"},
+        {152, u"..."},       {160, u"<>|"},       {172, u"2.4G"},      {199, u"Left Double Click"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stepTextOfHWCode(c.hwCode), c.text) << c.hwCode;
@@ -132,9 +132,9 @@ TEST_F(KeyCatalogueTest, EveryByteReadsIntoATextThatLeadsBackToIt)
         }
     }
     // Texts that name nothing are told from code 0; code texts are taken only as they are made.
-    for (const std::u16string& nothing : {std::u16string(u"-- --"), std::u16string(u"Nope"), std::u16string(u"Code #256"),
-                                          std::u16string(u"Code #76"), std::u16string(u"Power #77"),
-                                          std::u16string(u"Code #"), std::u16string(u"Code #1x")})
+    for (const std::u16string& nothing :
+         {std::u16string(u"-- --"), std::u16string(u"Nope"), std::u16string(u"Code #256"), std::u16string(u"Code #76"),
+          std::u16string(u"Power #77"), std::u16string(u"Code #"), std::u16string(u"Code #1x")})
         EXPECT_EQ(stepTextValue(nothing), std::nullopt) << std::string(nothing.begin(), nothing.end());
     EXPECT_EQ(hwCodeOfStepText(u"-- --"), 0);
     EXPECT_EQ(stepTextValue(u"[20 ms]"), 20);

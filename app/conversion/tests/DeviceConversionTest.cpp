@@ -79,7 +79,10 @@ TEST_F(Conversion, ConfigurationArrays)
         // Cycles and interval go as held in every play mode and delay form: a read macro goes back unchanged.
         {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 5, 1, 30, 1, 60}},
         {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1, false, 0), {2, 2, 1, 1, 0, 1, 43}},
-        {"codes without a name", KeyMode::Combo, 0, listOf({u"Code #0", u"Sleep #76", u"Power", u"... #155"}),
+        {"codes without a name",
+         KeyMode::Combo,
+         0,
+         listOf({u"Code #0", u"Sleep #76", u"Power", u"... #155"}),
          {0, 4, 0, 76, 77, 155}},
         {"empty macro", KeyMode::Macro, 0, macroOf({}, 0, 1), {}},
         {"58 keys", KeyMode::Combo, 0, repeated(u"A", 58),
@@ -148,10 +151,10 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
         int item;
     };
     CItemList emulationWithUnknown = listOf({u"A", u"S", u"Nope"});
-    for (const Unknown& u : {Unknown{KeyMode::Combo, listOf({u"A", u"-- --"}), 1},
-                             Unknown{KeyMode::Emulation, emulationWithUnknown, 2},
-                             Unknown{KeyMode::Macro, macroOf({u"A", u"[5 ms]", u"-- --" + PRESS}, 0, 1), 2},
-                             Unknown{KeyMode::Macro, macroOf({u"Code #256", u"A"}, 0, 1, true), 0}}) {
+    for (const Unknown& u :
+         {Unknown{KeyMode::Combo, listOf({u"A", u"-- --"}), 1}, Unknown{KeyMode::Emulation, emulationWithUnknown, 2},
+          Unknown{KeyMode::Macro, macroOf({u"A", u"[5 ms]", u"-- --" + PRESS}, 0, 1), 2},
+          Unknown{KeyMode::Macro, macroOf({u"Code #256", u"A"}, 0, 1, true), 0}}) {
         const KeyConfiguration configuration = buildKeyConfiguration(u.mode, 0, u.content);
         EXPECT_EQ(configuration.unsent, UnsentReason::UnknownStepText);
         EXPECT_EQ(configuration.unsentItem, u.item);

@@ -359,6 +359,30 @@ private slots:
         QCOMPARE(script.seen, QStringList{noProgram + path});
     }
 
+    // Read then Update gives the keyboard back what it held, codes without a name of their own included.
+    void readThenUpdateSendsWhatTheKeyboardHeld()
+    {
+        std::vector<int> planted = {2, 1, 7, 1, 300, 5, 0x4c, 20, 0x9b, 0, 0xaa, 65535, 0x2b, 1, 0x2b};
+        {
+            CLumoHWI device;
+            QVERIFY(device.__createDev());
+            device.setKeyConfiguration(0, 31, planted.data(), static_cast<int>(planted.size()));
+            QVERIFY(device.writeKeyConfigurationToDev(0));
+        }
+        open();
+        {
+            ModalScript script;
+            click(skin::mainwindow::ReadKeys);
+        }
+        QCOMPARE(theAppData.ComboKey[keySlot(31, 0)].itemTexts(),
+                 (std::vector<std::u16string>{u"Sleep #76", u"[20 ms]", u"... #155", u"[0 ms]", u"Code #170",
+                                              u"[65535 ms]", u"A", u"[1 ms]", u"A"}));
+        ModalScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 31), planted);
+    }
+
     void writeThenReadRestoresChangedModel()
     {
         open();

@@ -2,6 +2,7 @@
 
 #include "DeviceWorker.h"
 #include "LumoDlg.h"
+#include "StartOptions.h"
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
@@ -13,27 +14,31 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-bool wantsSimulation(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--simulate") == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+#include <string>
+#include <vector>
 
 int CLumoApp::run(int argc, char** argv)
 {
+    // Read before anything starts, so that --help and --version need no display and no keyboard.
+    const StartOptions options = parseStartOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (options.action) {
+    case StartOptions::Action::Help:
+        std::fputs(startUsage(), stdout);
+        return 0;
+    case StartOptions::Action::Version:
+        std::fputs(startVersionText().c_str(), stdout);
+        return 0;
+    case StartOptions::Action::Refuse:
+        std::fprintf(stderr, "Orvo: %s\nTry 'Orvo --help' for more information.\n", options.problem.c_str());
+        return 2;
+    case StartOptions::Action::Run:
+        break;
+    }
     // Chosen before anything can open the keyboard; ORVO_SIMULATE=1 is read by the library itself.
-    if (wantsSimulation(argc, argv)) {
+    if (options.simulate) {
         std::string problem;
         // The window then says that no keyboard is attached; this says why.
         if (!orvoConfigure(orvoConfiguration().simulating(), &problem)) // ORVO_SIM_STATE or its usual place

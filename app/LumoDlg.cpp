@@ -5,6 +5,7 @@
 #include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
+#include "StartUpProblem.h"
 
 #include <AppData.h>
 #include <CaptionFit.h>
@@ -175,18 +176,17 @@ bool CLumoDlg::openWindow()
 {
     bool connected = false;
     bool answered = false;
+    KeyboardOpening opening;
     deviceWorker().runAndWait([&](CLumoHWI& device) {
         connected = device.__createDev();
-        // The first exchange fails when another copy of the program holds the keyboard.
+        // The first exchange fails when another program holds the keyboard or its node refuses this user.
         char16_t version[64] = {};
         answered = connected && device.ReadKeyboardVersion(version);
+        opening = lastKeyboardOpening();
     });
-    if (!connected) {
-        showMessage(QStringLiteral("Keyboard is disconnected!"));
-        return false;
-    }
-    if (!answered) {
-        showMessage(QStringLiteral("Software has be opened!"));
+    if (!connected || !answered) {
+        // No parent: over the window that never showed, the message would stand in the screen's corner.
+        userPrompts().showMessage(nullptr, startUpProblem(connected, opening, theAppData.language));
         return false;
     }
 
@@ -504,6 +504,8 @@ void CLumoDlg::writeKeys()
                                     : QString::number(unsent.key);
         const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
+        if (unsent.reason == UnsentReason::UnknownStepText)
+            message += text({u"：第 %1 步不是按键名", u": step %1 names no key"}).arg(unsent.item + 1);
     }
     showMessage(message);
 }

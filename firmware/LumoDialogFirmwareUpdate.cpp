@@ -45,11 +45,14 @@ CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resou
 
     const QColor text = toQColor(kBoxText);
     const QColor fill = toQColor(kBoxFill);
-    setStyleSheet(
-        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }").arg(text.name(), fill.name()));
-    auto box = [this](const QString& name, const skin::SkinRect& rect) {
+    // On the two boxes only: a style sheet of the dialog would reach the message boxes it opens, and draw their
+    // text black on the dark panel.
+    const QString boxStyle =
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }").arg(text.name(), fill.name());
+    auto box = [this, &boxStyle](const QString& name, const skin::SkinRect& rect) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
+        edit->setStyleSheet(boxStyle);
         edit->setReadOnly(true);
         edit->setFont(this->resources().font(kTextFont));
         edit->setGeometry(qrectOf(rect));

@@ -214,15 +214,12 @@ bool CKeyMapSettings::confirm()
         } else {
             assignContent(m_comboContent, KeyMode::Combo);
         }
-        writeCatalogue(SinglePage);
         break;
     case MacroPage:
         assignContent(m_macroContent, KeyMode::Macro);
-        writeCatalogue(MacroPage);
         break;
     case EmulationPage:
         assignContent(m_emuContent, KeyMode::Emulation);
-        writeCatalogue(EmulationPage);
         break;
     default: {
         static constexpr KeyMode PageModes[] = {KeyMode::Multimedia, KeyMode::Mouse, KeyMode::Function, KeyMode::Power};
@@ -238,6 +235,10 @@ bool CKeyMapSettings::confirm()
         }
         break;
     }
+    }
+    // Every catalogue: what the user made on another page is kept, whichever page assigns the key.
+    for (const int page : {SinglePage, MacroPage, EmulationPage}) {
+        writeCatalogue(page);
     }
     return true;
 }
@@ -403,6 +404,16 @@ void CKeyMapSettings::findOrAdd(int page, const CItemList& content)
 void CKeyMapSettings::writeCatalogue(int page)
 {
     Catalogue& catalogue = *catalogueOf(page);
+    // A catalogue the dialog left as it was need not be copied back.
+    const CItemList& model = *modelCatalogueOf(page);
+    bool untouched = catalogue.list.itemTexts() == model.itemTexts() && catalogue.list.SizeOfView == model.SizeOfView &&
+                     catalogue.list.ViewStartAt == model.ViewStartAt && catalogue.list.CursorPos == model.CursorPos;
+    for (std::size_t i = 0; untouched && i < catalogue.origin.size(); ++i) {
+        untouched = catalogue.origin[i] == i;
+    }
+    if (untouched) {
+        return;
+    }
     CItemList whole = catalogue.list;
     for (std::size_t i = 0; i < whole.count(); ++i) {
         if (catalogue.origin[i] != Catalogue::OwnContent) {

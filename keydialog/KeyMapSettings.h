@@ -67,8 +67,8 @@ public:
     // "Empty": page 1, single key mode, no key.
     void empty();
     // "Confirm": writes the assignment of the current page to (currentKey, currentLayer), NotSet when the page
-    // has nothing chosen, and the page's catalogue (pages 1 to 3) back into the model. Writes nothing and
-    // returns false when currentKey or currentLayer names no key.
+    // has nothing chosen, and all three catalogues back into the model. Writes nothing and returns false when
+    // currentKey or currentLayer names no key.
     bool confirm();
 
     // Page 1.

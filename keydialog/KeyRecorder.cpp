@@ -414,16 +414,50 @@ bool CKeyRecorder::autoDelay()
     for (std::size_t i = 0; i < steps.size(); i += 2) {
         converted.append(steps[i]);
     }
+    const CItemList& entries = m_settings.macroList();
+    m_recordedForms[entries.selectedIndex()] = {entries.itemAt(entries.CursorPos), steps};
     content = std::move(converted);
     storeMacro();
     return true;
 }
 
+bool CKeyRecorder::recordDelayTooLong()
+{
+    // Past 400 key steps the delays would take the macro over its limit, and the keyboard would not take it.
+    const CItemList& content = macro();
+    return content.IsAutoInterval && content.count() > (MaxRecordedDelayItems + 1) / 2;
+}
+
 bool CKeyRecorder::recordDelay()
 {
     CItemList& content = macro();
-    // Past 400 key steps the delays would take the macro over its limit, and the keyboard would not take it.
-    if (!content.IsAutoInterval || content.count() > (MaxRecordedDelayItems + 1) / 2) {
+    if (!content.IsAutoInterval) {
+        return false;
+    }
+    // The recording "Auto delay" set aside comes back while its key steps are unchanged.
+    const CItemList& entries = m_settings.macroList();
+    const auto kept = m_recordedForms.find(entries.selectedIndex());
+    if (kept != m_recordedForms.end() && kept->second.entryName == entries.itemAt(entries.CursorPos)) {
+        const std::vector<std::u16string>& recorded = kept->second.items;
+        bool sameSteps = (recorded.size() + 1) / 2 == content.count();
+        for (std::size_t i = 0; sameSteps && i < content.count(); ++i) {
+            sameSteps = recorded[2 * i] == content.itemTexts()[i];
+        }
+        if (sameSteps) {
+            CItemList restored(content.SizeOfView);
+            restored.Cycles = content.Cycles;
+            restored.Delay = content.Delay;
+            restored.PlayMode = content.PlayMode;
+            restored.IsAutoInterval = false;
+            for (const std::u16string& item : recorded) {
+                restored.append(item);
+            }
+            content = std::move(restored);
+            storeMacro();
+            return true;
+        }
+    }
+    if (recordDelayTooLong()) {
         return false;
     }
     CItemList converted(content.SizeOfView);

@@ -21,9 +21,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class CKeyRecorder
 {
@@ -53,6 +55,10 @@ public:
     static constexpr BilingualText KeyboardGoneText{u"键盘已拔出，录制已停止",
                                                     u"Recording stopped: the keyboard went away"};
     static constexpr BilingualText WindowOnlyText{u"只记录本窗口内的按键", u"Keys are recorded from this window only"};
+    static constexpr BilingualText TooLongForDelaysText{
+        u"宏超过 400 步，无法记录延时：记录延时的宏最多 400 步。",
+        u"This macro has more than 400 steps, so it cannot take recorded delays: a macro with recorded delays holds "
+        u"at most 400 steps."};
 
     // settings and data must outlive this object; data's key tables must be built (its language is the
     // messages').
@@ -109,12 +115,16 @@ public:
     // Edit 1002, text changed: the automatic interval of the shown macro, clamped to 0..60000. Returns the text
     // the edit must show instead when the value was clamped, else nullopt.
     std::optional<std::u16string> editInterval(const std::u16string& text);
-    // "Auto delay": keeps the key steps of a macro with recorded delays and gives it the automatic interval.
-    // "Record delay": puts a delay step of the interval between the steps of a macro with the automatic interval.
+    // "Auto delay": keeps the key steps of a macro with recorded delays and gives it the automatic interval; the
+    // recorded delays are kept aside while the dialog is open.
+    // "Record delay": gives back the delays kept aside when the macro's key steps are still the ones they were
+    // recorded with; otherwise puts a delay step of the interval between the steps.
     // Both return false, changing nothing, when the macro already has that form; "Record delay" also when the
-    // delay steps would take the macro past its 799 items.
+    // delay steps would take the macro past its 799 items (recordDelayTooLong() then says so).
     bool autoDelay();
     bool recordDelay();
+    // Whether "Record delay" would refuse the shown macro for its length: more than 400 key steps.
+    bool recordDelayTooLong();
 
     // The step menu on a right click over a macro step; its commands as the menu sends them.
     enum class StepCommand : int
@@ -169,6 +179,15 @@ private:
     std::array<bool, 256> m_keyDown{};
     int m_lastKeyCode = -1;
     std::optional<std::chrono::nanoseconds> m_lastEventTime;
+
+    // The recorded form of each macro entry that "Auto delay" converted, for "Record delay": by the entry's
+    // absolute index, with its name so that another entry moved to that index is not taken for it.
+    struct RecordedForm
+    {
+        std::u16string entryName;
+        std::vector<std::u16string> items;
+    };
+    std::map<std::int64_t, RecordedForm> m_recordedForms;
 
     std::optional<DelayEditor> m_delayEditor;
     // The step the delay editor was opened on, as absolute indexes of the macro entry and of the step, so that

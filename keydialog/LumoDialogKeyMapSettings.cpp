@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
@@ -157,18 +158,22 @@ CLumoDialogKeyMapSettings::~CLumoDialogKeyMapSettings()
 
 void CLumoDialogKeyMapSettings::createControls()
 {
-    // The edits draw orange on dark like the rest of the program's fields; the tooltip of the entries is blue on
-    // yellow.
-    setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { color: rgb(255, 111, 0); background: rgb(40, 40, 40);"
-                                 " border: none; }"
-                                 "QLineEdit:disabled { color: rgb(140, 90, 50); }"
-                                 "QToolTip { color: rgb(0, 0, 255); background: rgb(255, 255, 0);"
-                                 " border: 1px solid rgb(0, 0, 0); }"));
+    // The tooltip of the entries is blue on yellow (no other window shows tooltips). The dialog itself takes no
+    // style sheet: the message boxes it opens would inherit it and draw their text black on the dark panel.
+    QPalette tipColours = QToolTip::palette();
+    tipColours.setColor(QPalette::ToolTipText, QColor(0, 0, 255));
+    tipColours.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
+    QToolTip::setPalette(tipColours);
+    // The edits draw orange on dark like the rest of the program's fields.
+    const QString editStyle = QStringLiteral(
+        "QLineEdit, QPlainTextEdit { color: rgb(255, 111, 0); background: rgb(40, 40, 40); border: none; }"
+        "QLineEdit:disabled { color: rgb(140, 90, 50); }");
     const QFont& font = resources().font(kTextFont);
-    auto numberEdit = [this, &font](const QString& name, const skin::SkinRect& rect,
-                                    const QString& pattern = QStringLiteral("[0-9]*")) {
+    auto numberEdit = [this, &font, &editStyle](const QString& name, const skin::SkinRect& rect,
+                                                const QString& pattern = QStringLiteral("[0-9]*")) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
+        edit->setStyleSheet(editStyle);
         edit->setFont(font);
         edit->setGeometry(qrectOf(rect));
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
@@ -185,6 +190,7 @@ void CLumoDialogKeyMapSettings::createControls()
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_nameEdit->setStyleSheet(editStyle);
     m_nameEdit->setFont(font);
     m_nameEdit->setAlignment(Qt::AlignCenter);
     m_nameEdit->installEventFilter(this);
@@ -192,6 +198,7 @@ void CLumoDialogKeyMapSettings::createControls()
 
     m_comboKeysEdit = new QPlainTextEdit(this);
     m_comboKeysEdit->setObjectName(QStringLiteral("comboKeysEdit"));
+    m_comboKeysEdit->setStyleSheet(editStyle);
     m_comboKeysEdit->setFont(font);
     m_comboKeysEdit->setReadOnly(true);
     m_comboKeysEdit->setFrameShape(QFrame::NoFrame);
@@ -497,7 +504,11 @@ void CLumoDialogKeyMapSettings::onCommand(int id)
         }
         break;
     case RecordDelay:
-        m_recorder.recordDelay();
+        if (!m_recorder.recordDelay() && m_recorder.recordDelayTooLong()) {
+            refresh();
+            userPrompts().showMessage(this, text(CKeyRecorder::TooLongForDelaysText));
+            return;
+        }
         break;
     default:
         for (const RecordButton& record : kRecordButtons) {

@@ -3,6 +3,7 @@
 #include "AppData.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -328,6 +329,55 @@ int leadingInteger(std::u16string_view text)
     return static_cast<int>(value >= limit ? limit - 1 : value);
 }
 
+// The code text of stepTextOfHWCode: a prefix, the mark and the decimal code of a byte.
+constexpr int MAX_WIRE_CODE = 255;
+constexpr char16_t CODE_TEXT_PREFIX[] = u"Code";
+constexpr std::u16string_view CODE_TEXT_MARK = u" #";
+
+// The code of a code text; nullopt when the text is none, or its prefix is not the one its code gets.
+std::optional<int> hwCodeOfCodeText(std::u16string_view text)
+{
+    const std::size_t mark = text.rfind(CODE_TEXT_MARK);
+    if (mark == std::u16string_view::npos)
+        return std::nullopt;
+    const std::u16string_view digits = text.substr(mark + CODE_TEXT_MARK.size());
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    int code = 0;
+    for (const char16_t digit : digits)
+        code = code * 10 + (digit - u'0');
+    if (code > MAX_WIRE_CODE)
+        return std::nullopt;
+    const std::u16string name = nameOfKey(theAppData.hwCodeToKeyCode[code] & 0x1FF);
+    const std::u16string_view prefix = text.substr(0, mark);
+    if (prefix != (name == NO_KEY_NAME ? std::u16string_view(CODE_TEXT_PREFIX) : std::u16string_view(name)))
+        return std::nullopt;
+    return code;
+}
+
+// The step texts of the codes 0..255, filled with the other tables.
+std::array<std::u16string, MAX_WIRE_CODE + 1> codeTexts;
+
+std::u16string codeTextOf(int hwCode)
+{
+    const std::u16string name = keyNameOfHWCode(hwCode);
+    if (name != NO_KEY_NAME && hwCodeOfStepText(name) == hwCode)
+        return name;
+    // Another key's name may lead to the code (Power: 999 has no name, but 333 is the key).
+    if (hwCode > 0) {
+        for (const auto& [key, other] : theAppData.keyNames) {
+            if (hwCodeOfKeyCode(key) == hwCode && hwCodeOfStepText(other) == hwCode)
+                return other;
+        }
+    }
+    std::u16string text = name == NO_KEY_NAME ? std::u16string(CODE_TEXT_PREFIX) : name;
+    const std::string number = std::to_string(hwCode);
+    text += CODE_TEXT_MARK;
+    text.append(number.begin(), number.end());
+    return text;
+}
+
 } // namespace
 
 bool buildKeyCatalogue()
@@ -359,6 +409,8 @@ bool buildKeyCatalogue()
     for (int mode = 0; mode < KEY_MODE_COUNT; ++mode) {
         data.modeNames[mode] = {MODE_NAMES_ZH[mode], MODE_NAMES_EN[mode]};
     }
+    for (int hw = 0; hw <= MAX_WIRE_CODE; ++hw)
+        codeTexts[static_cast<std::size_t>(hw)] = codeTextOf(hw);
     data.language = LANGUAGE_CHINESE;
     return true;
 }
@@ -394,6 +446,11 @@ int hwCodeOfKeyCode(int keyCode)
 
 int hwCodeOfStepText(const std::u16string& text)
 {
+    return stepTextValue(text).value_or(0);
+}
+
+std::optional<int> stepTextValue(const std::u16string& text)
+{
     if (text.find(u"ms]") != std::u16string::npos) {
         // "[%d ms]": the number starts after the bracket; the last four characters are " ms]".
         const std::size_t length = text.size() >= 5 ? text.size() - 5 : 0;
@@ -401,15 +458,24 @@ int hwCodeOfStepText(const std::u16string& text)
     }
     const std::u16string_view release(KEY_RELEASE_SUFFIX);
     const std::u16string_view press(KEY_PRESS_SUFFIX);
+    std::u16string_view view(text);
     for (const auto& [key, name] : theAppData.keyNames) {
-        const std::u16string_view view(text);
         const bool plain = view == name;
         const bool suffixed = view.size() == name.size() + release.size() && view.starts_with(name) &&
                               (view.ends_with(release) || view.ends_with(press));
         if (plain || suffixed)
             return hwCodeOfKeyCode(key);
     }
-    return 0;
+    if (view.ends_with(release) || view.ends_with(press))
+        view.remove_suffix(release.size());
+    return hwCodeOfCodeText(view);
+}
+
+std::u16string stepTextOfHWCode(int hwCode)
+{
+    if (hwCode < 0 || hwCode > MAX_WIRE_CODE)
+        return keyNameOfHWCode(hwCode);
+    return codeTexts[static_cast<std::size_t>(hwCode)];
 }
 
 std::u16string delayStepText(int milliseconds)

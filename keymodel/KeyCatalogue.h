@@ -4,6 +4,7 @@
 // in theAppData (AppData.h); they are filled once by buildKeyCatalogue before any worker thread exists and
 // are read-only afterwards, so every function here may run on any thread after that.
 
+#include <optional>
 #include <string>
 
 // Bit 9 of a key code: set for the release step of a macro or emulation, clear for a press.
@@ -54,9 +55,19 @@ int keyCodeOfHWCode(int hwCode);
 // The entry of keyCodeToHWCode at a key code; 0 outside 0..1023 and for keys without a hardware code.
 int hwCodeOfKeyCode(int keyCode);
 
-// For a delay step ("[%d ms]") its milliseconds (saturated to the int range), for a key step (a name, plain or
-// with either suffix) its hardware code; 0 when the text matches no name.
+// For a delay step ("[%d ms]") its milliseconds (saturated to the int range), for a key step (a name or a code
+// text of stepTextOfHWCode, plain or with either suffix) its hardware code; 0 when the text matches neither.
 int hwCodeOfStepText(const std::u16string& text);
+
+// As hwCodeOfStepText, but nullopt for a text that names no key and no code ("-- --" among them), which must
+// not reach the keyboard as 0 unnoticed.
+std::optional<int> stepTextValue(const std::u16string& text);
+
+// The step text a hardware code read from the keyboard becomes: the key's name when that name leads back to the
+// code; otherwise, so that the code survives and stands apart, the name (or "Code" when there is none) followed
+// by " #" and the code: "Power #77", "Code #200". Codes outside 0..255 (no byte of the keyboard's) get their
+// plain name.
+std::u16string stepTextOfHWCode(int hwCode);
 
 // The delay step text for a number of milliseconds: "[%d ms]".
 std::u16string delayStepText(int milliseconds);

@@ -45,6 +45,8 @@ const char* unsentReasonText(UnsentReason reason)
         return "a code, delay or cycle count is out of range";
     case UnsentReason::RefusedByLibrary:
         return "the device library refused it";
+    case UnsentReason::UnknownStepText:
+        return "a step names no key or code";
     }
     return "";
 }
@@ -217,8 +219,9 @@ int CDeviceCommands::write()
         return written.transferred;
     });
     for (const UnsentKey& unsent : written.unsent) {
-        io.say("%s, %s: not written, %s; the keyboard got an empty key instead", keyLabel(unsent.key).c_str(),
-               layerName(unsent.layer), unsentReasonText(unsent.reason));
+        const std::string step = unsent.item >= 0 ? " (step " + std::to_string(unsent.item + 1) + ")" : "";
+        io.say("%s, %s: not written, %s%s; the keyboard got an empty key instead", keyLabel(unsent.key).c_str(),
+               layerName(unsent.layer), unsentReasonText(unsent.reason), step.c_str());
     }
     if (!keysSent)
         return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed");

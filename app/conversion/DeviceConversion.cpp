@@ -35,16 +35,23 @@ KeyConfiguration refused(UnsentReason reason)
     return {{}, reason};
 }
 
-// Appends the hardware codes of the key names; false when one does not fit a byte.
-bool appendKeyCodes(std::vector<int>& array, const std::vector<std::u16string>& names)
+KeyConfiguration unknownItem(std::size_t item)
 {
-    for (const std::u16string& name : names) {
-        const int code = hwCodeOfStepText(name);
-        if (!isByte(code))
-            return false;
-        array.push_back(code);
+    return {{}, UnsentReason::UnknownStepText, static_cast<int>(item)};
+}
+
+// Appends the hardware codes of the key names; the reason when one names nothing or does not fit a byte.
+std::optional<KeyConfiguration> appendKeyCodes(std::vector<int>& array, const std::vector<std::u16string>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::optional<int> code = stepTextValue(names[i]);
+        if (!code)
+            return unknownItem(i);
+        if (!isByte(*code))
+            return refused(UnsentReason::ValueOutOfRange);
+        array.push_back(*code);
     }
-    return true;
+    return std::nullopt;
 }
 
 KeyConfiguration macroConfiguration(const CItemList& macro)
@@ -58,25 +65,29 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
     // A macro without steps would send nothing for its slot and leave the keyboard's old definition there.
     if (n == 0)
         return {};
-    const int cycles = macro.PlayMode == 0 ? macro.Cycles : 0;
-    if (!isByte(cycles) || (macro.IsAutoInterval && !isDelay(macro.Delay)))
+    // Cycles and interval go as the macro holds them in every play mode and delay form, so that a macro read
+    // from the keyboard goes back unchanged.
+    if (!isByte(macro.Cycles) || !isDelay(macro.Delay))
         return refused(UnsentReason::ValueOutOfRange);
+    const int interval = static_cast<int>(macro.Delay);
 
     std::vector<int> array;
     if (macro.IsAutoInterval) {
-        array = {2, macro.PlayMode, cycles, 0, static_cast<int>(macro.Delay), static_cast<int>(n)};
-        if (!appendKeyCodes(array, items))
-            return refused(UnsentReason::ValueOutOfRange);
+        array = {2, macro.PlayMode, macro.Cycles, 0, interval, static_cast<int>(n)};
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+            return *problem;
         return {array, {}};
     }
     // Key, delay, key, ..., key: (n + 1) / 2 steps; a trailing delay step is not sent.
     const std::size_t steps = (n + 1) / 2;
-    array = {2, macro.PlayMode, cycles, 1, 0, static_cast<int>(steps)};
+    array = {2, macro.PlayMode, macro.Cycles, 1, interval, static_cast<int>(steps)};
     for (std::size_t i = 0; i < 2 * steps - 1; ++i) {
-        const int value = hwCodeOfStepText(items[i]);
-        if (i % 2 == 0 ? !isByte(value) : !isDelay(value))
+        const std::optional<int> value = stepTextValue(items[i]);
+        if (!value)
+            return unknownItem(i);
+        if (i % 2 == 0 ? !isByte(*value) : !isDelay(*value))
             return refused(UnsentReason::ValueOutOfRange);
-        array.push_back(value);
+        array.push_back(*value);
     }
     return {array, {}};
 }
@@ -90,7 +101,7 @@ std::vector<std::u16string> namesOf(const int* array, std::size_t filled, std::s
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(array[countIndex]), filled - first);
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        names.push_back(keyNameOfHWCode(array[first + i]));
+        names.push_back(stepTextOfHWCode(array[first + i]));
     return names;
 }
 
@@ -132,8 +143,8 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
         if (items.size() > MAX_COMBO_KEYS)
             return refused(UnsentReason::TooManyKeys);
         std::vector<int> array = {0, static_cast<int>(items.size())};
-        if (!appendKeyCodes(array, items))
-            return refused(UnsentReason::ValueOutOfRange);
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+            return *problem;
         return {array, {}};
     }
     case KeyMode::Macro:
@@ -144,8 +155,8 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
         if (!isDelay(content.Delay))
             return refused(UnsentReason::ValueOutOfRange);
         std::vector<int> array = {1, static_cast<int>(content.Delay), static_cast<int>(items.size())};
-        if (!appendKeyCodes(array, items))
-            return refused(UnsentReason::ValueOutOfRange);
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+            return *problem;
         return {array, {}};
     }
     default: // Single, Multimedia, Mouse, Function, Power and any other value
@@ -164,6 +175,10 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
     case 0:
         if (at(1) == 0) {
             mode = KeyMode::NotSet;
+        } else if (at(1) == 1 && at(2) == DOUBLE_CLICK) {
+            // A single 199 is no double click (that goes as 130 twice): a combination of it goes back as it came.
+            mode = KeyMode::Combo;
+            content = listOf(6, namesOf(a, filled, 1, 2));
         } else if (at(1) == 1) {
             hwCode = at(2);
             mode = modeOfReadHWCode(hwCode);
@@ -176,10 +191,8 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
         }
         return;
     case 1:
-        if (at(2) <= 0) {
-            mode = KeyMode::NotSet;
-            return;
-        }
+        // An emulation without keys stays one: written back as the empty slot of a normal definition, it
+        // would change the keyboard's record.
         mode = KeyMode::Emulation;
         content = listOf(9, namesOf(a, filled, 2, 3));
         content.Delay = static_cast<std::uint32_t>(at(1));
@@ -198,7 +211,7 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
             for (std::size_t i = 0; i < n && 6 + 2 * i < filled; ++i) {
                 if (i > 0)
                     items.push_back(delayStepText(a[5 + 2 * i]));
-                items.push_back(keyNameOfHWCode(a[6 + 2 * i]));
+                items.push_back(stepTextOfHWCode(a[6 + 2 * i]));
             }
         }
         content = listOf(9, items);
@@ -242,7 +255,7 @@ KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, H
             KeyConfiguration configuration =
                 buildKeyConfiguration(keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
             if (configuration.unsent) {
-                result.unsent.push_back({key, layer, *configuration.unsent});
+                result.unsent.push_back({key, layer, *configuration.unsent, configuration.unsentItem});
                 continue;
             }
             if (configuration.array.empty())

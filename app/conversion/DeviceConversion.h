@@ -39,6 +39,7 @@ enum class UnsentReason
     PlayModeOutOfRange, // a macro's PlayMode other than 0, 1, 2
     ValueOutOfRange,    // a code outside 0..255, a delay or interval outside 0..65535, Cycles outside 0..255
     RefusedByLibrary,   // the library did not take the configuration array
+    UnknownStepText,    // an item names no key and no code (a hand-edited profile, "-- --" of an older read)
 };
 
 struct UnsentKey
@@ -46,6 +47,7 @@ struct UnsentKey
     int key;   // 1..81
     int layer; // 0 first, 1 Fn
     UnsentReason reason;
+    int item = -1; // UnknownStepText: the index of that item in the key's list
 };
 
 struct KeyWriteResult
@@ -72,6 +74,7 @@ struct KeyConfiguration
 {
     std::vector<int> array;
     std::optional<UnsentReason> unsent;
+    int unsentItem = -1; // UnknownStepText: the index of the item
 };
 KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& content);
 

@@ -2,9 +2,13 @@
 // rectangles. Messages, questions and file choosers are answered by a script in place of the dialogs.
 
 #include "DeviceWorker.h"
+#include "LumoDialogBkLightSettings.h"
+#include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
+#include "StartOptions.h"
+#include "StartUpProblem.h"
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
@@ -20,9 +24,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -351,6 +359,30 @@ private slots:
         QCOMPARE(script.seen, QStringList{noProgram + path});
     }
 
+    // Read then Update gives the keyboard back what it held, codes without a name of their own included.
+    void readThenUpdateSendsWhatTheKeyboardHeld()
+    {
+        std::vector<int> planted = {2, 1, 7, 1, 300, 5, 0x4c, 20, 0x9b, 0, 0xaa, 65535, 0x2b, 1, 0x2b};
+        {
+            CLumoHWI device;
+            QVERIFY(device.__createDev());
+            device.setKeyConfiguration(0, 31, planted.data(), static_cast<int>(planted.size()));
+            QVERIFY(device.writeKeyConfigurationToDev(0));
+        }
+        open();
+        {
+            ModalScript script;
+            click(skin::mainwindow::ReadKeys);
+        }
+        QCOMPARE(theAppData.ComboKey[keySlot(31, 0)].itemTexts(),
+                 (std::vector<std::u16string>{u"Sleep #76", u"[20 ms]", u"... #155", u"[0 ms]", u"Code #170",
+                                              u"[65535 ms]", u"A", u"[1 ms]", u"A"}));
+        ModalScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 31), planted);
+    }
+
     void writeThenReadRestoresChangedModel()
     {
         open();
@@ -380,6 +412,49 @@ private slots:
         QVERIFY(theAppData.askSaveOnExit);
     }
 
+    // The message boxes inherit nothing from the window they stand over: light text on the dark panel, over every
+    // window that shows one, in both languages.
+    void everyMessageBoxIsReadable()
+    {
+        open();
+        const auto lightExchange = [](CLumoDialogBkLightSettings::Exchange, QWidget*) {
+            return CLumoDialogBkLightSettings::ExchangeEnd::Completed;
+        };
+        CLumoDialogKeyMapSettings keyDialog(*resources, theAppData, window.get());
+        CLumoDialogFirmwareUpdate firmwareDialog(*resources, window.get());
+        CLumoDialogBkLightSettings lightDialog(*resources, theAppData, lightExchange, window.get());
+        const QList<QWidget*> parents = {window.get(), &keyDialog, &firmwareDialog, &lightDialog};
+        const QColor panel(52, 52, 52);
+        for (QWidget* parent : parents) {
+            parent->show();
+            for (const QString& text : {QStringLiteral("固件文件无效，未写入任何内容！"),
+                                        QStringLiteral("The firmware file is damaged; nothing was written!")}) {
+                const std::unique_ptr<QMessageBox> box = programMessageBox(parent, text);
+                box->show();
+                QCoreApplication::processEvents();
+                const QImage picture = box->grab().toImage();
+                const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(label != nullptr);
+                const QRect area(label->mapTo(box.get(), QPoint(0, 0)), label->size());
+                int light = 0;
+                int dark = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QColor pixel = picture.pixelColor(x * picture.width() / box->width(),
+                                                                y * picture.height() / box->height());
+                        light += pixel.lightness() > 170 ? 1 : 0;
+                        dark += pixel == panel ? 1 : 0;
+                    }
+                }
+                const QByteArray where = (parent->metaObject()->className() + QStringLiteral(": ") + text).toUtf8();
+                QVERIFY2(dark > area.width() * area.height() / 2, where); // the panel's grey behind the text
+                QVERIFY2(light > 50, where);                              // and light strokes on it
+                box->close();
+            }
+            parent->hide();
+        }
+    }
+
     void writeNamesTheKeysTheKeyboardCannotTake()
     {
         open();
@@ -389,10 +464,15 @@ private slots:
         for (int i = 0; i < 100; ++i)
             theAppData.ComboKey[keySlot(4, 1)].append(u"A");
         theAppData.HWCode[keySlot(5, 0)] = 30;
+        // A step that names no key (an older read's "-- --") is not sent as code 0.
+        theAppData.Mode[keySlot(6, 0)] = KeyMode::Combo;
+        theAppData.ComboKey[keySlot(6, 0)].append(u"A");
+        theAppData.ComboKey[keySlot(6, 0)].append(u"-- --");
         ModalScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral(
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
+                                  "F5 (First Layer): step 2 names no key\n"
                                   "F3 (Fn Layer)")});
         QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
     }
@@ -433,7 +513,8 @@ private slots:
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 0, 0, 20, 2, 29, 30}));
+        // Cycles go as the macro holds them in every play mode.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 1, 0, 20, 2, 29, 30}));
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
     }
 
@@ -488,8 +569,8 @@ private slots:
         ModalScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
-        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B.
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 0, 4, 43, 120, 43, 80, 60, 65535, 60}));
+        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B; its interval goes along.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 30, 4, 43, 120, 43, 80, 60, 65535, 60}));
     }
 
     void cancelledKeyDialogLeavesNoUnsavedWork()
@@ -540,8 +621,15 @@ private slots:
     {
         QTest::addColumn<bool>("plugged");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no keyboard") << false << QStringLiteral("Keyboard is disconnected!");
-        QTest::newRow("second copy") << true << QStringLiteral("Software has be opened!");
+        QTest::newRow("no keyboard") << false
+                                     << QStringLiteral(
+                                            "Keyboard is disconnected!\n"
+                                            "未找到键盘（USB 0483:4060，接口 1）。请连接键盘后重新启动 Orvo。\n"
+                                            "不连接键盘也可以试用：Orvo --simulate");
+        QTest::newRow("second copy")
+            << true
+            << QStringLiteral("Software has be opened!\n"
+                              "另一个程序（另一个 Orvo 或 orvoctl）正在使用键盘。请先关闭它，再启动 Orvo。");
     }
 
     void refusesToOpen()
@@ -558,6 +646,103 @@ private slots:
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
         QVERIFY(!refused.isVisible());
+    }
+
+    // --help and --version answer and end without a display or keyboard; what the program does not know ends it
+    // with 2. Qt's own options pass to Qt.
+    void commandLineAnswersAsDesktopProgramsDo()
+    {
+        struct Row
+        {
+            QStringList arguments;
+            int status;
+            QString out; // the start of standard output
+            QString err; // standard error
+        };
+        const Row rows[] = {
+            {{"--help"}, 0, "Usage: Orvo [--simulate] [Qt options]\n", ""},
+            {{"--simulate", "-h"}, 0, "Usage: Orvo", ""},
+            {{"--version"}, 0, "Orvo " ORVO_VERSION_TEXT "\n", ""},
+            {{"--frobnicate"}, 2, "", "Orvo: unknown option '--frobnicate'\nTry 'Orvo --help' for more information.\n"},
+            {{"-style"}, 2, "", "Orvo: option '-style' needs a value\nTry 'Orvo --help' for more information.\n"},
+            {{"profile.prf"},
+             2,
+             "",
+             "Orvo: unexpected argument 'profile.prf'\nTry 'Orvo --help' for more information.\n"},
+        };
+        for (const Row& row : rows) {
+            QProcess orvo;
+            orvo.start(QStringLiteral(ORVO_PATH), row.arguments);
+            QVERIFY(orvo.waitForFinished(10000));
+            const QByteArray what = row.arguments.join(QLatin1Char(' ')).toUtf8();
+            QCOMPARE(orvo.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(orvo.exitCode() == row.status, what);
+            const QString out = QString::fromUtf8(orvo.readAllStandardOutput());
+            QVERIFY2(row.out.isEmpty() ? out.isEmpty() : out.startsWith(row.out), what);
+            QCOMPARE(QString::fromUtf8(orvo.readAllStandardError()), row.err);
+        }
+        // Qt's options with their values are not the program's to refuse.
+        for (const auto& arguments : {std::vector<std::string>{"-platform", "offscreen", "--simulate"},
+                                      std::vector<std::string>{"-style=fusion", "--reverse", "-display", ":1"}})
+            QVERIFY(parseStartOptions(arguments).action == StartOptions::Action::Run);
+        QVERIFY(parseStartOptions({"--simulate"}).simulate);
+    }
+
+    // What the library found decides what the user is told, in the program's language.
+    void startUpSaysWhatTheLibraryFound()
+    {
+        struct Row
+        {
+            bool connected;
+            KeyboardOpening opening;
+            QStringList english; // parts the English message holds, the first one at its start
+            QString chinese;     // a part of the Chinese one
+        };
+        const Row rows[] = {
+            {false,
+             {OpenStatus::Absent, {}, {}},
+             {"Keyboard is disconnected!\nNo keyboard was found", "--simulate"},
+             "未找到键盘"},
+            {false,
+             {OpenStatus::Failed, {}, "cannot read the replay trace /x: No such file or directory"},
+             {"Keyboard is disconnected!\ncannot read the replay trace /x", "--simulate"},
+             "cannot read the replay"},
+            {true,
+             {OpenStatus::PermissionDenied, "/dev/hidraw3", {}},
+             {"The keyboard is attached (/dev/hidraw3), but this user may not open it.",
+              "/etc/udev/rules.d/70-orvo.rules", "ATTRS{idVendor}==\"0483\"", "TAG+=\"uaccess\"", "udevadm trigger",
+              "--simulate"},
+             "无权打开"},
+            {true, {OpenStatus::Busy, "/dev/hidraw3", {}}, {"Software has be opened!\nAnother program"}, "另一个程序"},
+            {true, {OpenStatus::Opened, "/dev/hidraw3", {}}, {"The keyboard does not answer."}, "键盘没有应答"},
+        };
+        for (const Row& row : rows) {
+            const QString english = startUpProblem(row.connected, row.opening, LANGUAGE_ENGLISH);
+            QVERIFY2(english.startsWith(row.english.first()), qPrintable(english));
+            for (const QString& part : row.english)
+                QVERIFY2(english.contains(part), qPrintable(english));
+            QVERIFY2(!english.contains(QStringLiteral("# ")), qPrintable(english)); // the rule without comments
+            const QString chinese = startUpProblem(row.connected, row.opening, LANGUAGE_CHINESE);
+            QVERIFY2(chinese.contains(row.chinese), qPrintable(chinese));
+        }
+    }
+
+    // Before the window shows, its message stands in the middle of the screen, not at the window's corner.
+    void startUpMessageStandsInTheMiddleOfTheScreen()
+    {
+        orvoSimSetPlugged(false);
+        QPoint offCentre(-1000, -1000);
+        QTimer::singleShot(0, [&offCentre] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr)
+                return;
+            offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        CLumoDlg refused(*resources);
+        QVERIFY(!refused.openWindow());
+        QVERIFY2(offCentre.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
     void exitAsksSaveQuestionOnlyAfterTransfer_data()

@@ -416,7 +416,8 @@ private slots:
                           dialog->findItem(FirstStepRow + 6)->qrect().center());
         QCOMPARE(dialog->settings().macroContent().count(), std::size_t(5));
 
-        // "Auto delay" keeps the key steps and lets the interval be typed; "Record delay" puts it back between them.
+        // "Auto delay" keeps the key steps and lets the interval be typed; "Record delay" gives the recorded delays
+        // back while the steps are unchanged.
         auto* interval = dialog->findChild<QLineEdit*>(QStringLiteral("intervalEdit"));
         QVERIFY(!interval->isEnabled());
         click(AutoDelay);
@@ -430,8 +431,33 @@ private slots:
         click(RecordDelay);
         QVERIFY(!interval->isEnabled());
         QCOMPARE(stepsOf(dialog->settings().macroContent()),
-                 (std::vector<std::u16string>{u"A  ↓↓", u"[60000 ms]", u"Mouse Key Left", u"[60000 ms]",
-                                              u"Mouse Key Left"}));
+                 (std::vector<std::u16string>{u"A  ↓↓", u"[0 ms]", u"Mouse Key Left", u"[0 ms]", u"Mouse Key Left"}));
+        QCOMPARE(dialog->settings().macroContent().Delay, 60000u);
+    }
+
+    void recordDelayOnAMacroTooLongForItSaysWhy()
+    {
+        theAppData.PredefinedMacro.setChild(theAppData.PredefinedMacro.CursorPos, [] {
+            CItemList steps(7);
+            steps.IsAutoInterval = true;
+            for (int i = 0; i < 401; ++i) {
+                steps.append(u"A");
+            }
+            return steps;
+        }());
+        for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
+            KeptMessages prompts;
+            installUserPrompts(&prompts);
+            theAppData.language = language;
+            open();
+            click(MacroTab);
+            click(RecordDelay);
+            installUserPrompts(nullptr);
+            QCOMPARE(prompts.messages, QStringList{QString::fromStdU16String(
+                                           std::u16string(textIn(CKeyRecorder::TooLongForDelaysText, language)))});
+            QVERIFY(dialog->settings().macroContent().IsAutoInterval);
+            QCOMPARE(dialog->settings().macroContent().count(), std::size_t(401));
+        }
     }
 };
 

@@ -348,6 +348,8 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, at, dialog->mapToGlobal(at));
         QApplication::sendEvent(dialog.get(), &help);
         QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), QColor(0, 0, 255));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 0));
     }
 };
 

@@ -210,19 +210,53 @@ TEST_F(KeyMapSettingsTest, ConfirmAssignsWhatThePageShows)
     }
 }
 
-TEST_F(KeyMapSettingsTest, ConfirmWritesOnlyTheConfirmedPagesCatalogue)
+// Confirm keeps what was made on every page, whichever page assigns the key; without it nothing is kept.
+TEST_F(KeyMapSettingsTest, ConfirmKeepsTheEditsOfEveryCatalogue)
 {
-    CKeyMapSettings settings = opened();
-    settings.showPage(2);
-    settings.newEntry();
-    settings.commitName(u"kept");
-    settings.showPage(3);
-    settings.removeEntry();
-    settings.showPage(2);
-    ASSERT_TRUE(settings.confirm());
-    EXPECT_EQ(theAppData.PredefinedMacro.count(), 2u);
-    EXPECT_EQ(theAppData.PredefinedMacro.itemAt(theAppData.PredefinedMacro.CursorPos), u"kept");
-    EXPECT_EQ(theAppData.PredefinedEmu.count(), 2u);
+    struct Row
+    {
+        int confirmedPage;
+        int mode; // the key's assignment comes from the page shown
+    };
+    for (const Row& row :
+         {Row{1, KeyMode::Single}, Row{2, KeyMode::Macro}, Row{3, KeyMode::Emulation}, Row{4, KeyMode::NotSet}}) {
+        SCOPED_TRACE(row.confirmedPage);
+        SetUp();
+        CKeyMapSettings settings = opened(); // on key Q: page 1, single key Q
+        settings.showPage(2);
+        settings.newEntry();
+        settings.commitName(u"kept");
+        settings.editableContent(2)->append(u"K");
+        settings.storeContent(2);
+        settings.showPage(3);
+        settings.newEntry();
+        settings.commitName(u"Typing");
+        settings.editableContent(3)->append(u"T");
+        settings.storeContent(3);
+        settings.showPage(1);
+        settings.toggleSingleMode();
+        settings.removeEntry(); // A
+        settings.toggleSingleMode();
+        const CItemList macrosBefore = theAppData.PredefinedMacro;
+        const CItemList emulationsBefore = theAppData.PredefinedEmu;
+        const CItemList combosBefore = theAppData.PredefinedCombo;
+
+        // Until Confirm the model holds none of it: Cancel drops it all.
+        EXPECT_EQ(theAppData.PredefinedMacro.itemTexts(), macrosBefore.itemTexts());
+        EXPECT_EQ(theAppData.PredefinedEmu.itemTexts(), emulationsBefore.itemTexts());
+        EXPECT_EQ(theAppData.PredefinedCombo.itemTexts(), combosBefore.itemTexts());
+
+        settings.showPage(row.confirmedPage);
+        ASSERT_TRUE(settings.confirm());
+        EXPECT_EQ(theAppData.Mode[keySlot(KeyQ, 0)], row.mode);
+        EXPECT_EQ(theAppData.PredefinedMacro.itemTexts(), (std::vector<std::u16string>{u"M", u"kept"}));
+        EXPECT_TRUE(theAppData.PredefinedMacro.childLists()[1].equals(content({u"K"})));
+        EXPECT_EQ(theAppData.PredefinedEmu.itemTexts(), (std::vector<std::u16string>{u"E", u"F", u"Typing"}));
+        EXPECT_TRUE(theAppData.PredefinedEmu.childLists()[2].equals(content({u"T"})));
+        EXPECT_TRUE(theAppData.PredefinedEmu.childLists()[1].equals(content({u"F"})));
+        EXPECT_EQ(theAppData.PredefinedCombo.itemTexts(), (std::vector<std::u16string>{u"B", u"C"}));
+        EXPECT_TRUE(theAppData.PredefinedCombo.childLists()[0].equals(content({u"B"})));
+    }
 }
 
 // The dialog keeps the contents of untouched entries in the model until confirm; removing and adding entries

@@ -546,10 +546,46 @@ TEST_F(KeyRecorderTest, AutoDelayAndRecordDelayConvertOnlyTheOtherForm)
     EXPECT_FALSE(keys.autoDelay());
     EXPECT_EQ(settings.macroContent().itemTexts(), (Steps{u"A  ↓↓", u"A  ↑↑"}));
 
+    // Back to recorded delays: the recording comes back while its key steps are unchanged.
     EXPECT_TRUE(keys.recordDelay());
     EXPECT_FALSE(settings.macroContent().IsAutoInterval);
+    EXPECT_EQ(settings.macroContent().itemTexts(), (Steps{u"A  ↓↓", u"[120 ms]", u"A  ↑↑"}));
+
+    // Changed steps take the interval between them.
+    EXPECT_TRUE(keys.autoDelay());
+    settings.editableContent(CKeyMapSettings::MacroPage)->append(u"B");
+    EXPECT_TRUE(keys.recordDelay());
     ASSERT_TRUE(settings.confirm());
-    EXPECT_EQ(theAppData.PredefinedMacro.childLists()[0].itemTexts(), (Steps{u"A  ↓↓", u"[30 ms]", u"A  ↑↑"}));
+    EXPECT_EQ(theAppData.PredefinedMacro.childLists()[0].itemTexts(),
+              (Steps{u"A  ↓↓", u"[30 ms]", u"A  ↑↑", u"[30 ms]", u"B"}));
+}
+
+// Switching the delay form back and forth keeps each macro's recording, 65535 ms too, until its steps change.
+TEST_F(KeyRecorderTest, RecordedDelaysSurviveSwitchingTheDelayForm)
+{
+    const Steps recorded{u"A", u"[100 ms]", u"S", u"[629 ms]", u"D", u"[65535 ms]", u"F"};
+    CItemList first(7);
+    for (const std::u16string& step : recorded) {
+        first.append(step);
+    }
+    theAppData.PredefinedMacro = catalogue(u"M", first, 7);
+    theAppData.PredefinedMacro.append(u"N");
+    theAppData.PredefinedMacro.setChild(1, content({u"Q", u"[5 ms]", u"W"}));
+    theAppData.PredefinedMacro.selectIndex(0);
+    CKeyMapSettings settings = opened(Recording::Macro);
+    CKeyRecorder keys = recorder(settings);
+
+    ASSERT_TRUE(keys.autoDelay());
+    EXPECT_EQ(settings.macroContent().itemTexts(), (Steps{u"A", u"S", u"D", u"F"}));
+    settings.clickEntryRow(1); // the other macro, switched and back on its own
+    ASSERT_TRUE(keys.autoDelay());
+    settings.editValue(u"3"); // play settings made meanwhile stay
+    ASSERT_TRUE(keys.recordDelay());
+    EXPECT_EQ(settings.macroContent().itemTexts(), (Steps{u"Q", u"[5 ms]", u"W"}));
+    EXPECT_EQ(settings.macroContent().Cycles, 3);
+    settings.clickEntryRow(0);
+    ASSERT_TRUE(keys.recordDelay());
+    EXPECT_EQ(settings.macroContent().itemTexts(), recorded);
 }
 
 // An automatic-interval macro of more than 400 key steps would pass its limit with delays between them.
@@ -572,6 +608,7 @@ TEST_F(KeyRecorderTest, RecordDelayKeepsTheMacroWithinItsLimit)
         theAppData.PredefinedMacro = catalogue(u"M", macro, 7);
         CKeyMapSettings settings = opened(Recording::Macro);
         CKeyRecorder keys = recorder(settings);
+        EXPECT_EQ(keys.recordDelayTooLong(), !row.converted); // the window says why it does nothing
         EXPECT_EQ(keys.recordDelay(), row.converted);
         EXPECT_EQ(settings.macroContent().count(), row.items);
         EXPECT_EQ(settings.macroContent().IsAutoInterval, !row.converted);

@@ -103,6 +103,43 @@ TEST_F(KeyCatalogueTest, StepTexts)
         EXPECT_EQ(hwCodeOfStepText(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
+// A code read from the keyboard becomes a text that leads back to it. Names that already did stay; a name that
+// leads elsewhere, or none, gets the code behind it.
+TEST_F(KeyCatalogueTest, EveryByteReadsIntoATextThatLeadsBackToIt)
+{
+    struct Case
+    {
+        int hwCode;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {0, u"Code #0"},     {76, u"Sleep #76"},  {77, u"Power"},      {155, u"... #155"},
+        {169, u"Code #169"}, {171, u"Code #171"}, {173, u"Code #173"}, {198, u"Code #198"},
+        {200, u"Code #200"}, {255, u"Code #255"}, {43, u"A"},          {75, u"Wake Up"},
+        {152, u"..."},       {160, u"<>|"},       {172, u"2.4G"},      {199, u"Left Double Click"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stepTextOfHWCode(c.hwCode), c.text) << c.hwCode;
+
+    std::set<std::u16string> texts;
+    for (int hw = 0; hw <= 255; ++hw) {
+        const std::u16string text = stepTextOfHWCode(hw);
+        EXPECT_EQ(stepTextValue(text), hw) << hw;
+        EXPECT_EQ(stepTextValue(text + RELEASE), hw) << hw;
+        EXPECT_TRUE(texts.insert(text).second) << hw; // told apart in the lists
+        if (keyNameOfHWCode(hw) != NO_KEY_NAME && hwCodeOfStepText(keyNameOfHWCode(hw)) == hw) {
+            EXPECT_EQ(text, keyNameOfHWCode(hw)) << hw; // profiles written before keep their meaning
+        }
+    }
+    // Texts that name nothing are told from code 0; code texts are taken only as they are made.
+    for (const std::u16string& nothing :
+         {std::u16string(u"-- --"), std::u16string(u"Nope"), std::u16string(u"Code #256"), std::u16string(u"Code #76"),
+          std::u16string(u"Power #77"), std::u16string(u"Code #"), std::u16string(u"Code #1x")})
+        EXPECT_EQ(stepTextValue(nothing), std::nullopt) << std::string(nothing.begin(), nothing.end());
+    EXPECT_EQ(hwCodeOfStepText(u"-- --"), 0);
+    EXPECT_EQ(stepTextValue(u"[20 ms]"), 20);
+}
+
 TEST_F(KeyCatalogueTest, TablesHaveTheirShape)
 {
     EXPECT_EQ(theAppData.keyNames.size(), 244u);

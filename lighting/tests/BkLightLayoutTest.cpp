@@ -49,6 +49,7 @@ TEST(BkLightLayout, ButtonsAndAreasHaveTheirRectanglesAndCaptions)
         {176, {739, 474, 809, 531}, u"RAlt", u"RAlt"},
         {177, {842, 474, 900, 531}, u"Left", u"Left"},
         {179, {964, 474, 1020, 531}, u"Right", u"Right"},
+        {170, {964, 413, 1020, 470}, u"Home", u"Home"}, // key 71, Home in the keyboard's layout too
     };
     for (const Row& row : rows) {
         const ButtonSpec* item = findButton(row.id);

@@ -154,7 +154,7 @@ inline constexpr ButtonSpec kAreas[] = {
     {areaItem(68), {738, 413, 794, 470}, {u"?", u"?"}},
     {areaItem(69), {798, 413, 900, 470}, {u"Shift", u"Shift"}},
     {areaItem(70), {904, 413, 960, 470}, {u"Up", u"Up"}},
-    {areaItem(71), {964, 413, 1020, 470}, {u"END", u"END"}},
+    {areaItem(71), {964, 413, 1020, 470}, {u"Home", u"Home"}},
     {areaItem(72), {58, 474, 130, 531}, {u"Ctrl", u"Ctrl"}},
     {areaItem(73), {134, 474, 206, 531}, {u"Win", u"Win"}},
     {areaItem(74), {210, 474, 282, 531}, {u"Alt", u"Alt"}},

@@ -4,9 +4,11 @@
 #include "CommandLine.h"
 #include "FakeSysfs.h"
 #include "Orvoctl.h"
+#include "RandomKeyRecords.h"
 
 #include <AppData.h>
 #include <KeyboardLayout.h>
+#include <OrvoHWI.h>
 #include <OrvoSim.h>
 #include <Profile.h>
 
@@ -423,6 +425,73 @@ TEST_F(Orvoctl, DefaultThenWriteThenReadGivesBackTheSameProfile)
     // "-o -" is the same.
     EXPECT_EQ(orvoctl({"--simulate", "read", "-o", "-"}).out, readText(readBack));
     EXPECT_EQ(orvoctl({"default", "--output=-"}).out, readText(written));
+}
+
+// The key definitions of a trace, in order: the ones the keyboard sent (R) or the ones it was sent (W).
+std::vector<std::string> keyPayloads(const std::string& trace, char direction)
+{
+    std::vector<std::string> payloads;
+    for (const std::string& line : lines(trace)) {
+        if (line.size() > 6 && line[0] == direction && line.compare(2, 4, "00f0") == 0)
+            payloads.push_back(line.substr(2));
+    }
+    return payloads;
+}
+
+// What read -o saves, write sends back byte for byte: every code in every kind of record.
+TEST_F(Orvoctl, ReadThenWriteGivesTheKeyboardBackWhatItHeld)
+{
+    ASSERT_TRUE(orvoSimEnable(state.string()));
+    {
+        CLumoHWI device;
+        ASSERT_TRUE(device.__createDev());
+        RandomKeyRecords records(1213);
+        int serial = 0;
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key) {
+                std::vector<int> array = records.make(serial++);
+                device.setKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size()));
+            }
+        }
+        // The listed codes that a read used to change, in a macro with delay steps.
+        std::vector<int> macro = {2, 1, 9, 1, 700, 5, 76, 5, 77, 6, 155, 7, 0, 8, 200};
+        device.setKeyConfiguration(0, 31, macro.data(), static_cast<int>(macro.size()));
+        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        device.__closeDev();
+    }
+    orvoSimDisable();
+
+    const fs::path profile = folder / "back.prf";
+    const std::string readTrace = (folder / "read.log").string(), writeTrace = (folder / "write.log").string();
+    Outcome read = orvoctl({"--simulate", "--trace", readTrace, "read", "-o", profile.string()});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(readText(profile).find("t1=\"Sleep #76\""), std::string::npos);
+    Outcome write = orvoctl({"--simulate", "--trace", writeTrace, "write", profile.string()});
+    ASSERT_EQ(write.status, 0) << write.err;
+    const std::vector<std::string> sent = keyPayloads(readText(readTrace), 'R');
+    EXPECT_GT(sent.size(), 162u); // long macros take more than one report
+    EXPECT_EQ(keyPayloads(readText(writeTrace), 'W'), sent);
+}
+
+// A step text that names nothing is not sent as code 0: the key is named with the step.
+TEST_F(Orvoctl, AStepThatNamesNothingIsNamedAndNotSent)
+{
+    fs::path profile = folder / "unknown.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", profile.string()}).status, 0);
+    std::string text = readText(profile);
+    const std::string key = "<KEY ID=\"5\" Level=\"1\"";
+    const std::size_t start = text.find(key);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("</KEY>", start);
+    ASSERT_NE(end, std::string::npos);
+    text.replace(start, end - start,
+                 key + " Mode=\"2\" HWCode=\"0\"><ComboKey><List SizeOfView=\"6\" ViewStartAt=\"0\" "
+                       "CursorPos=\"0\" Cycles=\"1\" IsAutoInterval=\"0\" Delay=\"30\" PlayMode=\"0\">"
+                       "<x ID=\"0\" t1=\"A\"><List/></x><x ID=\"1\" t1=\"-- --\"><List/></x></List></ComboKey>");
+    writeText(profile, text);
+    Outcome write = orvoctl({"--simulate", "write", profile.string()});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_NE(write.err.find("not written, a step names no key or code (step 2)"), std::string::npos) << write.err;
 }
 
 TEST_F(Orvoctl, WriteVerifyFindsNoDifferenceOnASoundKeyboard)

@@ -1,5 +1,6 @@
 #include "DeviceConversion.h"
 #include "KeyboardLayout.h"
+#include "RandomKeyRecords.h"
 
 #include <OrvoSim.h>
 
@@ -69,16 +70,21 @@ TEST_F(Conversion, ConfigurationArrays)
          KeyMode::Macro,
          0,
          macroOf({u"A" + PRESS, u"[20 ms]", u"A" + RELEASE}, 0, 3),
-         {2, 0, 3, 1, 0, 2, 43, 20, 43}},
+         {2, 0, 3, 1, 30, 2, 43, 20, 43}},
         {"macro with interval",
          KeyMode::Macro,
          0,
          macroOf({u"A", u"S", u"D"}, 0, 2, true, 40),
          {2, 0, 2, 0, 40, 3, 43, 44, 45}},
-        {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 0, 1, 0, 1, 60}},
-        {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1), {2, 2, 0, 1, 0, 1, 43}},
+        // Cycles and interval go as held in every play mode and delay form: a read macro goes back unchanged.
+        {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 5, 1, 30, 1, 60}},
+        {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1, false, 0), {2, 2, 1, 1, 0, 1, 43}},
+        {"codes without a name",
+         KeyMode::Combo,
+         0,
+         listOf({u"Code #0", u"Sleep #76", u"Power", u"... #155"}),
+         {0, 4, 0, 76, 77, 155}},
         {"empty macro", KeyMode::Macro, 0, macroOf({}, 0, 1), {}},
-        {"cycles unused when held", KeyMode::Macro, 0, macroOf({u"A"}, 1, 300), {2, 1, 0, 1, 0, 1, 43}},
         {"58 keys", KeyMode::Combo, 0, repeated(u"A", 58),
          [] {
              std::vector<int> array = {0, 58};
@@ -124,6 +130,9 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
         {"key where a delay belongs", KeyMode::Macro, 0, macroOf({u"A", u"[300 ms]", u"[300 ms]"}, 0, 1),
          UnsentReason::ValueOutOfRange},
         {"256 cycles", KeyMode::Macro, 0, macroOf({u"A"}, 0, 256), UnsentReason::ValueOutOfRange},
+        {"300 cycles when held", KeyMode::Macro, 0, macroOf({u"A"}, 1, 300), UnsentReason::ValueOutOfRange},
+        {"long interval with delay steps", KeyMode::Macro, 0, macroOf({u"A"}, 0, 1, false, 65536),
+         UnsentReason::ValueOutOfRange},
         {"long interval", KeyMode::Macro, 0, macroOf({u"A"}, 0, 1, true, 65536), UnsentReason::ValueOutOfRange},
         {"delay in a combination", KeyMode::Combo, 0, listOf({u"A", u"[300 ms]"}), UnsentReason::ValueOutOfRange},
         {"hardware code 300", KeyMode::Single, 300, {}, UnsentReason::ValueOutOfRange},
@@ -133,6 +142,22 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
         const KeyConfiguration configuration = buildKeyConfiguration(c.mode, c.hwCode, c.content);
         EXPECT_EQ(configuration.unsent, c.reason) << c.what;
         EXPECT_TRUE(configuration.array.empty()) << c.what;
+    }
+    // A text that names nothing is no code 0: the key is not sent, and the item is named.
+    struct Unknown
+    {
+        int mode;
+        CItemList content;
+        int item;
+    };
+    CItemList emulationWithUnknown = listOf({u"A", u"S", u"Nope"});
+    for (const Unknown& u :
+         {Unknown{KeyMode::Combo, listOf({u"A", u"-- --"}), 1}, Unknown{KeyMode::Emulation, emulationWithUnknown, 2},
+          Unknown{KeyMode::Macro, macroOf({u"A", u"[5 ms]", u"-- --" + PRESS}, 0, 1), 2},
+          Unknown{KeyMode::Macro, macroOf({u"Code #256", u"A"}, 0, 1, true), 0}}) {
+        const KeyConfiguration configuration = buildKeyConfiguration(u.mode, 0, u.content);
+        EXPECT_EQ(configuration.unsent, UnsentReason::UnknownStepText);
+        EXPECT_EQ(configuration.unsentItem, u.item);
     }
     // The limits themselves are sent.
     longMacro.pop_back();
@@ -158,8 +183,9 @@ TEST_F(Conversion, ReadArraysAreNeverReadPastWhatWasFilled)
         {"mouse", {0, 1, 130}, KeyMode::Mouse, 130, {u"old"}},
         {"multimedia", {0, 1, 125}, KeyMode::Multimedia, 125, {u"old"}},
         {"combination cut short", {0, 5, 43}, KeyMode::Combo, 9, {u"A"}},
-        {"names of unknown codes", {0, 3, 43, 170, 0}, KeyMode::Combo, 9, {u"A", u"-- --", u"-- --"}},
-        {"emulation without keys", {1, 30, 0}, KeyMode::NotSet, 9, {u"old"}},
+        {"names of unknown codes", {0, 3, 43, 170, 0}, KeyMode::Combo, 9, {u"A", u"Code #170", u"Code #0"}},
+        {"single 199 is no double click", {0, 1, 199}, KeyMode::Combo, 9, {u"Left Double Click"}},
+        {"emulation without keys", {1, 30, 0}, KeyMode::Emulation, 9, {}},
         {"emulation cut short", {1, 30, 1000}, KeyMode::Emulation, 9, {}},
         {"macro without steps", {2, 0, 1, 0, 30, 0}, KeyMode::NotSet, 9, {u"old"}},
         {"macro cut short", {2, 0, 1, 1, 0, 500, 43, 20}, KeyMode::Macro, 9, {u"A"}},
@@ -259,9 +285,9 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     EXPECT_EQ(written.unsent[1].key, 12);
     EXPECT_EQ(written.unsent[1].reason, UnsentReason::PlayModeOutOfRange);
     // What reached the keyboard.
-    EXPECT_EQ(orvoSimKeyConfiguration(0, 4), (std::vector<int>{2, 0, 3, 1, 0, 2, 43, 20, 43}));
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 4), (std::vector<int>{2, 0, 3, 1, 30, 2, 43, 20, 43}));
     EXPECT_EQ(orvoSimKeyConfiguration(0, 7), (std::vector<int>{0, 2, 130, 130}));
-    EXPECT_EQ(orvoSimKeyConfiguration(0, 6), (std::vector<int>{2, 1, 0, 1, 0, 1, 60}));
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 6), (std::vector<int>{2, 1, 5, 1, 30, 1, 60}));
     EXPECT_EQ(orvoSimKeyConfiguration(1, 10), (std::vector<int>{0, 0}));
 
     // Read onto a model that holds something else, then apply.
@@ -287,15 +313,15 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
 
     // Recorded steps come back as plain names with the delay between them.
     EXPECT_EQ(mode(4, 0), KeyMode::Macro);
-    // The interval is not sent for a macro with delay steps: it comes back as 0.
-    EXPECT_TRUE(content(4, 0).equals(macroOf({u"A", u"[20 ms]", u"A"}, 0, 3, false, 0)));
+    // The interval of a macro with delay steps comes back too.
+    EXPECT_TRUE(content(4, 0).equals(macroOf({u"A", u"[20 ms]", u"A"}, 0, 3, false, 30)));
     EXPECT_EQ(content(4, 0).SizeOfView, 9);
     EXPECT_EQ(content(4, 0).ViewStartAt, 0);
     EXPECT_EQ(content(4, 0).CursorPos, 0);
 
-    // Cycles are sent only for play mode 0.
-    EXPECT_TRUE(content(5, 0).equals(macroOf({u"Q", u"W"}, 2, 0, true, 40)));
-    EXPECT_TRUE(content(6, 0).equals(macroOf({u"B"}, 1, 0, false, 0)));
+    // Cycles come back in every play mode.
+    EXPECT_TRUE(content(5, 0).equals(macroOf({u"Q", u"W"}, 2, 2, true, 40)));
+    EXPECT_TRUE(content(6, 0).equals(macroOf({u"B"}, 1, 5, false, 30)));
 
     EXPECT_EQ(mode(7, 0), KeyMode::Mouse);
     EXPECT_EQ(code(7, 0), 199);
@@ -355,6 +381,42 @@ TEST_F(SimulatedKeyboard, FailedExchangesAreReportedAndNotApplied)
     EXPECT_FALSE(writeKeysToDevice(unconnected, keys, 0).transferred);
     EXPECT_FALSE(readKeysFromDevice(unconnected, keys, 0).transferred);
     EXPECT_FALSE(readLightFromDevice(unconnected).transferred);
+}
+
+// Read then write gives the keyboard back, byte for byte, what it held: every code in every kind of record,
+// both delay forms, every play mode with its cycles and interval.
+TEST_F(SimulatedKeyboard, WhatIsReadGoesBackByteForByte)
+{
+    constexpr int Tables = 20; // 3240 records
+    RandomKeyRecords records(20261213);
+    int serial = 0;
+    for (int table = 0; table < Tables; ++table) {
+        ASSERT_TRUE(device.prepare());
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key) {
+                std::vector<int> array = records.make(serial++);
+                device.setKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size()));
+            }
+        }
+        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        std::vector<std::vector<std::uint8_t>> held;
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key)
+                held.push_back(orvoSimKeyPayload(layer, key));
+        }
+
+        const KeyReadResult read = readKeysFromDevice(device, takeKeyAssignments(theAppData), 0);
+        ASSERT_TRUE(applyKeyRead(theAppData, read));
+        const KeyWriteResult written = writeKeysToDevice(device, takeKeyAssignments(theAppData), 0);
+        ASSERT_TRUE(written.transferred);
+        ASSERT_TRUE(written.unsent.empty()) << "table " << table << " key " << written.unsent[0].key;
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int key = 1; key <= KEY_COUNT; ++key) {
+                ASSERT_EQ(orvoSimKeyPayload(layer, key), held[static_cast<std::size_t>(layer * KEY_COUNT + key - 1)])
+                    << "table " << table << " layer " << layer << " key " << key;
+            }
+        }
+    }
 }
 
 TEST_F(SimulatedKeyboard, LightRoundTrip)

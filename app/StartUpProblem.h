@@ -1,0 +1,14 @@
+#pragma once
+
+// What the main window says when it cannot start: what the library found at the keyboard and what to do.
+
+#include <KeyboardAccess.h>
+
+#include <QString>
+
+#include <string>
+
+// The message for a start that failed: connected is what __createDev answered, opening what the library found
+// (lastKeyboardOpening), language the program's. Absent keeps "Keyboard is disconnected!" and a keyboard held
+// by another program "Software has be opened!" as their first lines.
+QString startUpProblem(bool connected, const KeyboardOpening& opening, const std::string& language);

@@ -1,0 +1,76 @@
+#pragma once
+
+// Random key definitions as the keyboard can hold them: configuration arrays the program can send, for the
+// library to encode. Seeded, so that a failure repeats. Fields take their edges often; the first and last code
+// of the records of each kind run through every byte as the serial numbers go up.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+class RandomKeyRecords
+{
+public:
+    static constexpr int MaxNormalCodes = 58;
+    static constexpr int MaxContinuousCodes = 56;
+    static constexpr int MaxAutoIntervalSteps = 1600;
+    static constexpr int MaxRecordedDelaySteps = 400;
+    static constexpr int MaxWord = 65535;
+    static constexpr int MaxByte = 255;
+
+    explicit RandomKeyRecords(std::uint32_t seed) : random(seed) {}
+
+    // The definition of record number serial: kinds in turn normal, continuous, macro with interval, macro with
+    // delay steps.
+    std::vector<int> make(int serial)
+    {
+        const int kind = serial % 4;
+        const int sweep = serial / 4;
+        std::vector<int> array;
+        int n = 0;
+        switch (kind) {
+        case 0:
+            n = field(0, MaxNormalCodes);
+            array = {0, n};
+            break;
+        case 1:
+            n = field(0, MaxContinuousCodes);
+            array = {1, field(0, MaxWord), n};
+            break;
+        default: {
+            n = field(1, kind == 2 ? MaxAutoIntervalSteps : MaxRecordedDelaySteps);
+            const int playMode = pick(0, 2);
+            array = {2, playMode, field(0, MaxByte), kind == 2 ? 0 : 1, field(0, MaxWord), n};
+            break;
+        }
+        }
+        for (int i = 0; i < n; ++i) {
+            int code = pick(0, MaxByte);
+            if (i == 0)
+                code = sweep % (MaxByte + 1);
+            else if (i == n - 1)
+                code = (sweep * 7 + 3) % (MaxByte + 1);
+            array.push_back(code);
+            if (kind == 3 && i < n - 1)
+                array.push_back(field(0, MaxWord));
+        }
+        return array;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    // An edge of the range one time in four, else any value of it.
+    int field(int low, int high)
+    {
+        switch (pick(0, 7)) {
+        case 0:
+            return low;
+        case 1:
+            return high;
+        default:
+            return pick(low, high);
+        }
+    }
+
+    std::mt19937 random;
+};

@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QSettings>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -118,9 +120,13 @@ private:
         dialog.setDirectory(choice.folder);
         if (!choice.suggestedName.isEmpty())
             dialog.selectFile(choice.suggestedName);
-        // Name, size, type and date whole, however long the names and whatever the language.
+        // Name, size, type and date whole, however long the names and whatever the language; the places beside
+        // them too.
         for (QTreeView* view : dialog.findChildren<QTreeView*>())
             view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+            places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                                    places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }

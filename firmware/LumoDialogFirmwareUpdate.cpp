@@ -155,8 +155,8 @@ void CLumoDialogFirmwareUpdate::readVersion()
 
 void CLumoDialogFirmwareUpdate::chooseFile()
 {
-    const IUserPrompts::FileChoice choice{{}, {}, {text(kHexFilesFilter), text(kAllFilesFilter)},
-                                          rememberedFolder(kFirmwareFolderKey)};
+    const IUserPrompts::FileChoice choice{
+        {}, {}, {text(kHexFilesFilter), text(kAllFilesFilter)}, rememberedFolder(kFirmwareFolderKey)};
     const QString chosen = userPrompts().chooseFileToOpen(this, choice);
     if (!chosen.isEmpty()) {
         filePath = chosen.toStdString();

@@ -1,12 +1,12 @@
 #include "LumoDialogKeyMapSettings.h"
 
 #include <CaptionFit.h>
+#include <KeyboardLayout.h>
 #include <OrvoHWI.h>
-#include <SkinResources.h>
 #include <ShownText.h>
+#include <SkinResources.h>
 #include <SkinScrollBar.h>
 #include <UserPrompts.h>
-#include <KeyboardLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 #include <layout/ScrollBarLayout.h>

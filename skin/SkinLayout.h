@@ -163,8 +163,8 @@ constexpr const SkinRect* findRect(const WindowLayout& layout, int id)
 }
 
 // Where a label's caption may be drawn: its rectangle, within the face of the button it lies on and clear of the
-// item beside it (above, below, or reaching in from the left or right), by kCaptionMargin. Descriptors give some labels wider rectangles than the faces they belong
-// to, and the captions of the other language must still stay on them.
+// item beside it (above, below, or reaching in from the left or right), by kCaptionMargin. Descriptors give some labels
+// wider rectangles than the faces they belong to, and the captions of the other language must still stay on them.
 constexpr SkinRect captionAreaOf(const WindowLayout& layout, const LabelSpec& label)
 {
     SkinRect area = label.rect;

@@ -1,8 +1,8 @@
 #include "UserPrompts.h"
 
 #include <QColorDialog>
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>

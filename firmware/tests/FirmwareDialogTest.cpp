@@ -34,8 +34,8 @@ public:
     explicit PromptScript(QStringList chosenFiles = {}) : files(std::move(chosenFiles)) { installUserPrompts(this); }
     ~PromptScript() override { installUserPrompts(nullptr); }
 
-    QStringList seen;                // the texts of messages, "file dialog" for a file chooser
-    QList<FileChoice> fileChoices;   // what each file chooser offered
+    QStringList seen;              // the texts of messages, "file dialog" for a file chooser
+    QList<FileChoice> fileChoices; // what each file chooser offered
 
     void showMessage(QWidget*, const QString& text) override { seen << text; }
     bool askYesNo(QWidget*, const QString& question) override

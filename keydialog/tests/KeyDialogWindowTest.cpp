@@ -12,10 +12,10 @@
 #include <layout/KeyDialogLayout.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -338,8 +338,8 @@ private slots:
                                  << QStringLiteral("按键设置 — F1（首层）");
         QTest::newRow("Fn layer") << QString::fromLatin1(LANGUAGE_ENGLISH) << KeyQ << 1
                                   << QStringLiteral("KeySet Dialog — Q (FnLayer)");
-        QTest::newRow("Chinese Fn layer") << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1
-                                          << QStringLiteral("按键设置 — BackSpace（Fn层）");
+        QTest::newRow("Chinese Fn layer")
+            << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1 << QStringLiteral("按键设置 — BackSpace（Fn层）");
     }
 
     void titleSaysWhichKeyAndLayer()

@@ -156,7 +156,6 @@ const SkinRect& tabOf(int page)
     return button->rect; // every tab is a button of the layout
 }
 
-
 // ---- the frame of every page ----
 
 void drawMark(QPainter& p)

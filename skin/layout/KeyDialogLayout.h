@@ -729,7 +729,6 @@ inline constexpr WindowBitmaps kPageBitmaps[] = {
     {119, 120, 121}, {122, 123, 124}, {125, 126, 127},
 };
 
-
 // The window's child controls: the numeric edit (Cycles on page 2, the emulation's interval on page 3), the
 // macro's interval edit, the keys of the combination (page 1).
 constexpr SkinRect kValueEdit{495, 107, 539, 125};
@@ -787,9 +786,11 @@ constexpr SkinRect kPagePanel{20, 92, 590, 317};
 constexpr SkinRect kPlayGroup{392, 97, 587, 253};
 // The wells: of the key box, of each list with its scroll bar, of the combination's keys and of the edits.
 constexpr SkinRect kKeyBoxWell = wellAround(kKeyBoxRect);
-constexpr SkinRect kComboWell = wellAround(unite(rowsOf(FirstComboRow, FirstComboRow + 4), scrollBarOf(kComboScrollBar)));
+constexpr SkinRect kComboWell =
+    wellAround(unite(rowsOf(FirstComboRow, FirstComboRow + 4), scrollBarOf(kComboScrollBar)));
 constexpr SkinRect kComboKeysWell = wellAround(unite(rowsOf(FirstComboKeyRow, FirstComboKeyRow + 4), kComboKeysEdit));
-constexpr SkinRect kMacroWell = wellAround(unite(rowsOf(FirstMacroRow, FirstMacroRow + 6), scrollBarOf(kMacroScrollBar)));
+constexpr SkinRect kMacroWell =
+    wellAround(unite(rowsOf(FirstMacroRow, FirstMacroRow + 6), scrollBarOf(kMacroScrollBar)));
 constexpr SkinRect kStepWell = wellAround(unite(rowsOf(FirstStepRow, FirstStepRow + 6), scrollBarOf(kStepScrollBar)));
 constexpr SkinRect kEmulationWell =
     wellAround(unite(rowsOf(FirstEmulationRow, FirstEmulationRow + 8), scrollBarOf(kEmulationScrollBar)));
@@ -802,21 +803,15 @@ constexpr SkinRect kIntervalEditWell = wellAround(kIntervalEdit);
 
 // The edits as drawn, in their wells, and the scroll bars.
 inline constexpr AreaSpec kControls[] = {
-    {1, kComboKeysWell},
-    {1, scrollBarOf(kComboScrollBar)},
-    {2, kValueEditWell},
-    {2, kIntervalEditWell},
-    {2, scrollBarOf(kMacroScrollBar)},
-    {2, scrollBarOf(kStepScrollBar)},
-    {3, kValueEditWell},
-    {3, scrollBarOf(kEmulationScrollBar)},
-    {3, scrollBarOf(kEmulationKeyScrollBar)},
+    {1, kComboKeysWell},    {1, scrollBarOf(kComboScrollBar)},     {2, kValueEditWell},
+    {2, kIntervalEditWell}, {2, scrollBarOf(kMacroScrollBar)},     {2, scrollBarOf(kStepScrollBar)},
+    {3, kValueEditWell},    {3, scrollBarOf(kEmulationScrollBar)}, {3, scrollBarOf(kEmulationKeyScrollBar)},
 };
 
 inline constexpr AreaSpec kPanels[] = {
-    {0, kPagePanel},    {1, kKeyBoxWell},    {1, kComboWell},     {1, kComboKeysWell},       {2, kMacroWell},
-    {2, kStepWell},     {2, kPlayGroup},     {3, kEmulationWell}, {3, kEmulationKeyWell},     {5, kMouseWell},
-    {6, kFunctionWell},
+    {0, kPagePanel},        {1, kKeyBoxWell}, {1, kComboWell},    {1, kComboKeysWell},
+    {2, kMacroWell},        {2, kStepWell},   {2, kPlayGroup},    {3, kEmulationWell},
+    {3, kEmulationKeyWell}, {5, kMouseWell},  {6, kFunctionWell},
 };
 
 inline constexpr WindowLayout kLayout{

@@ -100,9 +100,11 @@ private slots:
                                                                    .arg(fitted.fontIndex)));
             // What meets the eye: the line as laid out across, its ink down (a line box is taller than its glyphs).
             const QFontMetrics metrics(m_resources.font(fitted.fontIndex));
-            const QRect ink = metrics.tightBoundingRect(fitted.text).translated(drawn.x(), drawn.y() + metrics.ascent());
-            drawnRects.push_back(caption.isEmpty() ? QRect()
-                                                   : QRect(QPoint(drawn.left(), ink.top()), QPoint(drawn.right(), ink.bottom())));
+            const QRect ink =
+                metrics.tightBoundingRect(fitted.text).translated(drawn.x(), drawn.y() + metrics.ascent());
+            drawnRects.push_back(caption.isEmpty()
+                                     ? QRect()
+                                     : QRect(QPoint(drawn.left(), ink.top()), QPoint(drawn.right(), ink.bottom())));
         }
 
         // Each caption keeps kCaptionMargin from the window's edges, from every element but the button it lies on,
@@ -122,22 +124,20 @@ private slots:
                 continue;
             }
             const QRect room = drawn.adjusted(-m, -m, m, m);
-            const QString where =
-                QStringLiteral("label %1 \"%2\" at %3,%4 %5x%6")
-                    .arg(label.id)
-                    .arg(skin::textIn(label.caption, language.toStdString()))
-                    .arg(drawn.x())
-                    .arg(drawn.y())
-                    .arg(drawn.width())
-                    .arg(drawn.height());
+            const QString where = QStringLiteral("label %1 \"%2\" at %3,%4 %5x%6")
+                                      .arg(label.id)
+                                      .arg(skin::textIn(label.caption, language.toStdString()))
+                                      .arg(drawn.x())
+                                      .arg(drawn.y())
+                                      .arg(drawn.width())
+                                      .arg(drawn.height());
             expect(windowRect.adjusted(m, m, -m, -m).contains(drawn), (where));
             for (const auto& elements : {layout.buttons, layout.places}) {
                 for (const skin::ButtonSpec& button : elements) {
                     const bool liesOn =
                         button.id == label.litBy || toQRect(button.rect).contains(toQRect(label.rect).center());
                     if (!liesOn && sharePage(layout, button.id, label.id)) {
-                        expect(!toQRect(button.rect).intersects(room),
-                                 (where + " near " + QString::number(button.id)));
+                        expect(!toQRect(button.rect).intersects(room), (where + " near " + QString::number(button.id)));
                     }
                 }
             }
@@ -145,16 +145,14 @@ private slots:
             for (std::size_t j = 0; j < layout.labels.size(); ++j) {
                 const skin::LabelSpec& other = layout.labels[j];
                 if (j != i && other.rect != label.rect && sharePage(layout, other.id, label.id)) {
-                    expect(!drawnRects[j].intersects(room),
-                             (where + " near label " + QString::number(other.id)));
+                    expect(!drawnRects[j].intersects(room), (where + " near label " + QString::number(other.id)));
                 }
             }
             for (const skin::AreaSpec& control : layout.controls) {
                 if (onPage(layout, control.page, label.id)) {
                     expect(!toQRect(control.rect).intersects(room),
-                             (where + QStringLiteral(" near control at %1,%2")
-                                                    .arg(control.rect.left)
-                                                    .arg(control.rect.top)));
+                           (where +
+                            QStringLiteral(" near control at %1,%2").arg(control.rect.left).arg(control.rect.top)));
                 }
             }
             for (const skin::AreaSpec& panel : layout.panels) {
@@ -163,11 +161,11 @@ private slots:
                     continue;
                 }
                 expect(area.adjusted(m, m, -m, -m).contains(drawn),
-                         (where + QStringLiteral(" at the edge of the panel at %1,%2 %3x%4")
-                                                .arg(area.x())
-                                                .arg(area.y())
-                                                .arg(area.width())
-                                                .arg(area.height())));
+                       (where + QStringLiteral(" at the edge of the panel at %1,%2 %3x%4")
+                                    .arg(area.x())
+                                    .arg(area.y())
+                                    .arg(area.width())
+                                    .arg(area.height())));
             }
         }
         for (const QString& what : tooClose) {

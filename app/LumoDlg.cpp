@@ -21,13 +21,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -127,7 +124,7 @@ void editBacklight(QWidget& window, const CSkinResources& resources)
     window.update();
 }
 
-// The program's only setting: where the user keeps profiles.
+// Where the user keeps profiles; the firmware dialog remembers its folder apart.
 const QString kProfileFolderKey = QStringLiteral("profileFolder");
 
 enum class ProfileUse
@@ -140,19 +137,15 @@ enum class ProfileUse
 // that folder is gone. Empty when the user cancels.
 QString chooseProfile(QWidget* parent, ProfileUse use)
 {
-    QSettings settings(kProgramName, kProgramName);
-    QString folder = settings.value(kProfileFolderKey).toString();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
     // Opening offers no name: the file would not exist.
     const IUserPrompts::FileChoice choice{use == ProfileUse::Save ? QStringLiteral("profile1.prf") : QString(),
                                           QStringLiteral("prf"),
                                           {QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")},
-                                          folder};
+                                          rememberedFolder(kProfileFolderKey)};
     const QString path = use == ProfileUse::Save ? userPrompts().chooseFileToSave(parent, choice)
                                                  : userPrompts().chooseFileToOpen(parent, choice);
     if (!path.isEmpty())
-        settings.setValue(kProfileFolderKey, QFileInfo(path).absolutePath());
+        rememberFolderOf(kProfileFolderKey, path);
     return path;
 }
 

@@ -3,7 +3,7 @@
 // every page of the key dialog with a list scrolled by its bar and a new entry being named, recordings of a macro
 // and an emulation with the macro steps' menu, the firmware dialog idle, downloading and refusing a damaged file. Uses
 // a simulated keyboard with a state file of its own and records from the window's own key events, so no keyboard and no
-// user data are needed and none is grabbed.
+// user data are needed and none is grabbed. The firmware dialog's file chooser is shown as the program shows it.
 
 #include "DeviceWorker.h"
 #include "LumoDialogBkLightSettings.h"
@@ -25,13 +25,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 
 #include <linux/input-event-codes.h>
 
@@ -340,6 +345,33 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         QCoreApplication::processEvents();
         dialog.hide();
     }
+    {
+        // The program's own file chooser, in the folder of the last firmware file: this one.
+        QSettings(QStringLiteral("Orvo"), QStringLiteral("Orvo"))
+            .setValue(QStringLiteral("firmwareFolder"), QDir::currentPath());
+        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        dialog.show();
+        QTimer::singleShot(0, &dialog, [&ok, &folder, &tag] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (chooser == nullptr) {
+                std::fprintf(stderr, "screenshots: the firmware chooser did not open\n");
+                ok = false;
+                return;
+            }
+            chooser->resize(760, 420);
+            // The folder is listed on a thread of its own.
+            auto* view = chooser->findChild<QTreeView*>();
+            QElapsedTimer listing;
+            listing.start();
+            while (view != nullptr && view->model()->rowCount(view->rootIndex()) < 1 && listing.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents();
+            ok = save(*chooser, folder, QStringLiteral("firmware-%1-chooser.png").arg(tag)) && ok;
+            chooser->reject();
+        });
+        clickAt(dialog, centreOf(skin::buttonOf(kLayout, Open).rect));
+        dialog.hide();
+    }
     const QString damaged = QStringLiteral("orvo-firmware-damaged.hex");
     QFile bad(damaged);
     if (!bad.open(QIODevice::WriteOnly) ||
@@ -366,6 +398,8 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The folders the choosers remember go to a settings file of their own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 2) {
         std::fprintf(stderr, "usage: orvo_screenshots OUTPUT_FOLDER\n");

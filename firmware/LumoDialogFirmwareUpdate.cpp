@@ -29,6 +29,12 @@ QString fromUtf16(const std::u16string& text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the file chooser offers, and where it remembers the folder of the last firmware file (apart from the
+// profiles').
+constexpr skin::Text kHexFilesFilter{u"Intel HEX (*.hex *.ihx)", u"Intel HEX (*.hex *.ihx)"};
+constexpr skin::Text kAllFilesFilter{u"所有文件 (*)", u"All files (*)"};
+const QString kFirmwareFolderKey = QStringLiteral("firmwareFolder");
+
 // Disabled buttons show their caption dimmed on their active face.
 const QColor kDisabledCaption(110, 110, 110);
 
@@ -152,9 +158,13 @@ void CLumoDialogFirmwareUpdate::readVersion()
 
 void CLumoDialogFirmwareUpdate::chooseFile()
 {
-    const QString chosen = userPrompts().chooseFileToOpen(this, IUserPrompts::FileChoice{});
-    if (!chosen.isEmpty())
+    const IUserPrompts::FileChoice choice{
+        {}, {}, {text(kHexFilesFilter), text(kAllFilesFilter)}, rememberedFolder(kFirmwareFolderKey)};
+    const QString chosen = userPrompts().chooseFileToOpen(this, choice);
+    if (!chosen.isEmpty()) {
         filePath = chosen.toStdString();
+        rememberFolderOf(kFirmwareFolderKey, chosen);
+    }
     fileBox->setText(QString::fromStdString(filePath));
     if (chosen.isEmpty())
         return;

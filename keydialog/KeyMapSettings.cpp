@@ -3,6 +3,7 @@
 #include "EditText.h"
 
 #include <KeyCatalogue.h>
+#include <ShownText.h>
 
 #include <algorithm>
 #include <climits>
@@ -261,7 +262,7 @@ std::u16string CKeyMapSettings::comboText() const
         if (i > 0) {
             text += u" + ";
         }
-        text += keys[i];
+        text += shownPart(keys[i]);
     }
     if (keys.size() > COMBO_KEYS_SHOWN) {
         const std::string more = std::to_string(keys.size() - COMBO_KEYS_SHOWN);

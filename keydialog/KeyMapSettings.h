@@ -80,7 +80,8 @@ public:
     void toggleSingleMode();
     // Edit 1005: the keys of the shown combination joined by " + ". A combination longer than COMBO_KEYS_SHOWN
     // (only a hand-edited profile holds one: the keyboard takes 58 keys) shows its first COMBO_KEYS_SHOWN keys
-    // and then " + … (+N)" for the N others, so that it cannot hold up the dialog.
+    // and then " + … (+N)" for the N others, each key's text cut after kLongestShownText units, so that it cannot
+    // hold up the dialog.
     std::u16string comboText() const;
     static constexpr std::size_t COMBO_KEYS_SHOWN = 64;
 

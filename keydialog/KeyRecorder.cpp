@@ -154,6 +154,19 @@ std::size_t CKeyRecorder::macroLimit() const
     return m_settings.macroContent().IsAutoInterval ? MaxAutoIntervalItems : MaxRecordedDelayItems;
 }
 
+void CKeyRecorder::noteLimit(int page, std::size_t count, std::size_t limit)
+{
+    if (count < limit) {
+        return;
+    }
+    m_limitPage = page;
+    if (page != CKeyMapSettings::MacroPage) {
+        m_limitNote = &SixKeysText;
+    } else {
+        m_limitNote = limit == MaxAutoIntervalItems ? &AutoIntervalStepsText : &RecordedDelayStepsText;
+    }
+}
+
 bool CKeyRecorder::start(Recording what)
 {
     if (m_recording != Recording::None) {
@@ -202,6 +215,8 @@ bool CKeyRecorder::start(Recording what)
     }
     m_recording = what;
     m_grabEndNote = nullptr;
+    m_limitNote = nullptr;
+    m_limitPage = 0;
     m_keyDown.fill(false);
     m_lastKeyCode = -1;
     m_lastEventTime.reset();
@@ -271,6 +286,7 @@ void CKeyRecorder::recordMacro(int code, bool accepted, int elapsed)
     if (content.count() < macroLimit()) {
         content.append(keyNameOfCode(code, true));
     }
+    noteLimit(CKeyMapSettings::MacroPage, content.count(), macroLimit());
 }
 
 std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::intptr_t lParam)
@@ -318,6 +334,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
         if (newPress && content.count() < MaxComboKeys) {
             content.setItem(AppendRow, keyNameOfCode(code, false));
         }
+        noteLimit(CKeyMapSettings::SinglePage, content.count(), MaxComboKeys);
         break;
     }
     case Recording::Macro:
@@ -328,6 +345,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
         if (accepted && newPress && content.count() < MaxEmulationKeys) {
             content.setItem(AppendRow, keyNameOfCode(code, false));
         }
+        noteLimit(CKeyMapSettings::EmulationPage, content.count(), MaxEmulationKeys);
         break;
     }
     }
@@ -520,6 +538,9 @@ void CKeyRecorder::applyStepCommand(StepCommand command, int row)
         if (delays) {
             content.removeItem(row);
         }
+    }
+    if (content.count() > macroLimit()) {
+        noteLimit(CKeyMapSettings::MacroPage, content.count(), macroLimit());
     }
     while (content.count() > macroLimit()) {
         content.removeItem(static_cast<std::int64_t>(content.count()) - 1 - content.ViewStartAt);

@@ -59,6 +59,10 @@ public:
         u"宏超过 400 步，无法记录延时：记录延时的宏最多 400 步。",
         u"This macro has more than 400 steps, so it cannot take recorded delays: a macro with recorded delays holds "
         u"at most 400 steps."};
+    // Said when a content reaches its limit; further keys are dropped.
+    static constexpr BilingualText SixKeysText{u"最多 6 个按键", u"6 keys at most"};
+    static constexpr BilingualText RecordedDelayStepsText{u"最多 799 个步骤", u"799 steps at most"};
+    static constexpr BilingualText AutoIntervalStepsText{u"最多 1600 个步骤", u"1,600 steps at most"};
 
     // settings and data must outlive this object; data's key tables must be built (its language is the
     // messages').
@@ -68,6 +72,10 @@ public:
     // What the window says after the grab ended the last recording by itself (TimeoutText, KeyboardGoneText),
     // until the next one starts; null otherwise.
     const BilingualText* grabEndNote() const { return m_grabEndNote; }
+    // What the window on a page (CKeyMapSettings::SinglePage, MacroPage, EmulationPage) says when the content
+    // recorded or edited there reached its limit (SixKeysText, RecordedDelayStepsText, AutoIntervalStepsText),
+    // until the next recording starts; null otherwise.
+    const BilingualText* limitNote(int page) const { return page == m_limitPage ? m_limitNote : nullptr; }
 
     // A start button (104, 107, 207, 302). Starts when no recording runs and: Single in single key mode; Combo
     // in combination mode with a combination entry; Macro and Emulation with an entry in their list. Clears the
@@ -169,6 +177,8 @@ private:
     std::optional<std::u16string> recordSingle(int code);
     void recordMacro(int code, bool accepted, int elapsed);
     std::size_t macroLimit() const;
+    // Says the limit of the content of a page when it holds limit items.
+    void noteLimit(int page, std::size_t count, std::size_t limit);
 
     CKeyMapSettings& m_settings;
     const CAppData& m_data;
@@ -176,6 +186,8 @@ private:
 
     Recording m_recording = Recording::None;
     const BilingualText* m_grabEndNote = nullptr;
+    const BilingualText* m_limitNote = nullptr;
+    int m_limitPage = 0;
     std::array<bool, 256> m_keyDown{};
     int m_lastKeyCode = -1;
     std::optional<std::chrono::nanoseconds> m_lastEventTime;

@@ -1,11 +1,14 @@
 #include "LumoDialogKeyMapSettings.h"
 
 #include <CaptionFit.h>
+#include <KeyboardLayout.h>
 #include <OrvoHWI.h>
+#include <ShownText.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
 #include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
+#include <layout/MainLayout.h>
 #include <layout/ScrollBarLayout.h>
 
 #include <QCoreApplication>
@@ -17,6 +20,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
 
@@ -114,6 +119,40 @@ EntryRows entryRowsOf(int page)
     }
 }
 
+// Tooltips come this soon after the pointer stops, instead of the platform's 700 ms or so.
+constexpr int kToolTipDelayMs = 100;
+
+class CToolTipDelayStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay) {
+            return kToolTipDelayMs;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for every key dialog, kept by the application: the dialog's children use it until the very end of the
+// dialog's destruction.
+QStyle* toolTipDelayStyle()
+{
+    static QPointer<CToolTipDelayStyle> style;
+    if (style.isNull()) {
+        style = new CToolTipDelayStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+// The layers as the main window names them.
+constexpr skin::Text kLayerNames[LAYER_COUNT] = {
+    skin::labelOf(skin::mainwindow::kLayout, skin::mainwindow::FirstLayerLabel).caption,
+    skin::labelOf(skin::mainwindow::kLayout, skin::mainwindow::FnLayerLabel).caption,
+};
+
 } // namespace
 
 CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resources, CAppData& data, QWidget* parent,
@@ -125,7 +164,8 @@ CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resou
                  [this](unsigned message, WPARAM wParam, LPARAM lParam) { libraryMessage(message, wParam, lParam); })
 {
     setModal(true);
-    setWindowTitle(text(skin::labelOf(kLayout, TitleLabel).caption));
+    m_title = titleOf(data.currentKey, data.currentLayer);
+    setWindowTitle(m_title);
     for (CSkinItem& item : items()) {
         if (isListRow(item.id)) {
             item.isListRow = true;
@@ -143,6 +183,7 @@ CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resou
     }
     m_allItems = items();
     applySkin();
+    setStyle(toolTipDelayStyle());
     createControls();
     m_settings.open();
     refresh();
@@ -154,6 +195,18 @@ CLumoDialogKeyMapSettings::CLumoDialogKeyMapSettings(const CSkinResources& resou
 CLumoDialogKeyMapSettings::~CLumoDialogKeyMapSettings()
 {
     stopRecording();
+}
+
+QString CLumoDialogKeyMapSettings::titleOf(int key, int layer) const
+{
+    QString title = text(kTitleText);
+    if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT || !KEYBOARD_LAYOUT[key - 1].inPicture()) {
+        return title;
+    }
+    const std::u16string_view keyName = KEYBOARD_LAYOUT[key - 1].caption;
+    return title + text(kTitleKeySeparator) +
+           QString::fromUtf16(keyName.data(), static_cast<qsizetype>(keyName.size())) + text(kTitleLayerOpen) +
+           text(kLayerNames[layer]) + text(kTitleLayerClose);
 }
 
 void CLumoDialogKeyMapSettings::createControls()
@@ -263,9 +316,10 @@ void CLumoDialogKeyMapSettings::setDynamicCaption(int id, const std::u16string& 
     if (item == nullptr) {
         return;
     }
-    // The item keeps a view: point it at the stored text after every change of that text.
+    // The item keeps a view: point it at the stored text after every change of that text. A row shows the start
+    // of a long name only; the list keeps it whole.
     std::u16string& stored = m_dynamicCaptions[id];
-    stored = text;
+    stored = shownPart(text);
     item->caption = skin::Text{stored, stored};
 }
 
@@ -285,6 +339,7 @@ void CLumoDialogKeyMapSettings::showRows(int firstRow, int rows, const CItemList
 void CLumoDialogKeyMapSettings::refreshItems()
 {
     const int page = m_settings.page();
+    setDynamicCaption(TitleLabel, m_title.toStdU16String());
     for (const TabSpec& tab : kTabs) {
         findItem(tab.button)->active = tab.page == page;
     }
@@ -424,7 +479,8 @@ void CLumoDialogKeyMapSettings::openNameEditor()
         return;
     }
     m_nameEdit->setGeometry(row->qrect());
-    m_nameEdit->setText(QString::fromStdU16String(editor.text));
+    // A long name is shown cut; committed unchanged it keeps the whole name (commitNameEditor).
+    m_nameEdit->setText(QString::fromStdU16String(shownPart(editor.text)));
     m_nameEdit->show();
     m_nameEdit->setFocus();
     // The proposed name is there to be typed over.
@@ -436,7 +492,11 @@ void CLumoDialogKeyMapSettings::commitNameEditor()
     if (!m_settings.nameEditor()) {
         return;
     }
-    m_settings.commitName(m_nameEdit->text().toStdU16String());
+    // A long name left as it was shown keeps its whole text.
+    // (A copy: committing closes the editor that holds the name.)
+    std::u16string name = m_settings.nameEditor()->text;
+    std::u16string typed = m_nameEdit->text().toStdU16String();
+    m_settings.commitName(typed == shownPart(name) ? std::move(name) : std::move(typed));
     refresh();
 }
 
@@ -740,16 +800,28 @@ void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem&
     painter.drawText(shown.placeIn(area), captionAlignment(item), shown.text);
 }
 
+QString CLumoDialogKeyMapSettings::recordingNote() const
+{
+    // A limit reached matters more than where the keys come from: further keys are being dropped.
+    if (const skin::Text* limit = m_recorder.limitNote(m_settings.page())) {
+        return text(*limit);
+    }
+    if (m_recorder.recording() != CKeyRecorder::Recording::None) {
+        return m_windowKeys ? text(CKeyRecorder::WindowOnlyText) : QString();
+    }
+    return m_recorder.grabEndNote() != nullptr ? text(*m_recorder.grabEndNote()) : QString();
+}
+
 void CLumoDialogKeyMapSettings::paintRecordingNote(QPainter& painter)
 {
-    const bool recording = m_recorder.recording() != CKeyRecorder::Recording::None;
-    if (!(recording && m_windowKeys) && m_recorder.grabEndNote() == nullptr) {
+    const QString note = recordingNote();
+    if (note.isEmpty()) {
         return;
     }
-    const skin::Text& note = recording ? CKeyRecorder::WindowOnlyText : *m_recorder.grabEndNote();
+    const bool recording = m_recorder.recording() != CKeyRecorder::Recording::None;
     painter.setFont(resources().font(kTextFont));
     painter.setPen(toQColor(recording ? kRecordingTextColour : skin::kDefaultTextColour));
-    painter.drawText(qrectOf(kRecordingNote), Qt::AlignLeft | Qt::AlignVCenter, text(note));
+    painter.drawText(qrectOf(kRecordingNote), Qt::AlignLeft | Qt::AlignVCenter, note);
 }
 
 void CLumoDialogKeyMapSettings::startRecording(CKeyRecorder::Recording what)
@@ -869,7 +941,7 @@ void CLumoDialogKeyMapSettings::refreshDelayEditor()
         return;
     }
     m_delayEdit->setGeometry(row->qrect());
-    m_delayEdit->setText(QString::fromStdU16String(editor->text));
+    m_delayEdit->setText(QString::fromStdU16String(shownPart(editor->text)));
     m_delayEdit->show();
     m_delayEdit->setFocus();
     m_delayEdit->selectAll();
@@ -895,6 +967,7 @@ void CLumoDialogKeyMapSettings::showStepMenu(int row, const QPoint& globalPos)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("stepMenu"));
+    useProgramLook(menu);
     std::optional<CKeyRecorder::StepCommand> chosen;
     auto addCommand = [this, &chosen](QMenu& into, const skin::Text& caption, CKeyRecorder::StepCommand command) {
         connect(into.addAction(text(caption)), &QAction::triggered, this, [&chosen, command] { chosen = command; });
@@ -905,6 +978,7 @@ void CLumoDialogKeyMapSettings::showStepMenu(int row, const QPoint& globalPos)
             continue;
         }
         QMenu* submenu = menu.addMenu(text(entry.text));
+        useProgramLook(*submenu); // a popup takes nothing from the menu it opens from
         for (const CKeyRecorder::StepMenuItem& item : entry.submenu) {
             addCommand(*submenu, item.text, item.command);
         }

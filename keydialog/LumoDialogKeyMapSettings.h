@@ -36,6 +36,9 @@ public:
 
     const CKeyMapSettings& settings() const { return m_settings; }
     const CKeyRecorder& recorder() const { return m_recorder; }
+    // The line under the lists: where a recording takes its keys from, why it stopped, or the limit it reached;
+    // empty for none.
+    QString recordingNote() const;
     // The id under which the keyboard grab posts to this window.
     HWND windowId() const { return m_windowId.id(); }
 
@@ -50,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title with the key and layer the dialog edits, in its language.
+    QString titleOf(int key, int layer) const;
     void createControls();
     // Shows the state of the settings: the page's items, edits and scroll bars; repaints.
     void refresh();
@@ -99,6 +104,7 @@ private:
     int m_shownPage = 0;
     // Captions that come from the settings (list rows, the key box), by item id; items point into them.
     std::map<int, std::u16string> m_dynamicCaptions;
+    QString m_title;
 
     QLineEdit* m_valueEdit = nullptr;          // Cycles (page 2) or the emulation's Delay (page 3)
     QLineEdit* m_intervalEdit = nullptr;       // the macro's automatic interval

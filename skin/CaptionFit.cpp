@@ -3,6 +3,8 @@
 #include "SkinLayout.h"
 #include "SkinResources.h"
 
+#include <ShownText.h>
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QStringList>
@@ -18,6 +20,18 @@ qreal lineHeight(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     return metrics.ascent() + metrics.descent();
+}
+
+// Each line cut after kLongestShownText units: a line of a million characters would take minutes to measure.
+QString boundedLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (std::size_t(line.size()) > kLongestShownText) {
+            line = QString::fromStdU16String(shownPart(line.toStdU16String()));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -58,8 +72,9 @@ int fittingFontIndex(const CSkinResources& resources, const QString& text, QSize
     return smallest;
 }
 
-FittedCaption fitCaption(const CSkinResources& resources, const QString& text, QSize place, int preferred)
+FittedCaption fitCaption(const CSkinResources& resources, const QString& whole, QSize place, int preferred)
 {
+    const QString text = boundedLines(whole);
     const int index = fittingFontIndex(resources, text, place, preferred);
     const QFont& font = resources.font(index);
     if (fitsIn(font, text, place)) {

@@ -25,8 +25,9 @@ bool fitsIn(const QFont& font, const QString& text, QSize place);
 int fittingFontIndex(const CSkinResources& resources, const QString& text, QSize place, int preferred);
 
 // A caption as it is drawn in its place: its font, its text, cut with an ellipsis where even the smallest font
-// is too wide, and how far below the top of the place it starts. A line in a smaller font than its place's own
-// keeps the middle that line would have had, so that it stays level with the captions beside it.
+// is too wide, and how far below the top of the place it starts. Each line is first cut after kLongestShownText
+// units (ShownText.h). A line in a smaller font than its place's own keeps the middle that line would have had,
+// so that it stays level with the captions beside it.
 struct FittedCaption
 {
     int fontIndex;

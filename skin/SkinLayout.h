@@ -65,11 +65,20 @@ struct LabelSpec
     int textFormat;
     SkinRgb textColour;
     int litBy = 0;  // the button whose bright hover face the label lies on: dark text while it is hovered
-    int beside = 0; // a button or label reaching into the rectangle from one side: the caption keeps clear of it
+    int beside = 0; // a button or label next to the rectangle or reaching into it: the caption keeps clear of it
 };
 
-// Room a caption keeps from the edge of a button face.
+// Room a caption keeps from the edge of a button face, of any other element and of the panel it lies on.
 inline constexpr int kCaptionMargin = 3;
+
+// An area of a window that is no item: a child control the window places (an edit, a scroll bar), or a panel its
+// pictures draw (a face or a well holding items). Captions keep kCaptionMargin clear of controls and of panels
+// they lie beside, and inside the panels they lie on. page as for items of a window of pages; 0 for every page.
+struct AreaSpec
+{
+    int page;
+    SkinRect rect;
+};
 
 // The three pictures of a window, by id in OrvoRES.rcc (":/skin/<id>.rgb"): its face, every item as under the
 // pointer, every item in its active state.
@@ -83,7 +92,8 @@ struct WindowBitmaps
 // One window: its size, key colour (the background's pixels of it are cut out), pictures and items. The
 // window's items are its buttons, then its places (clickable areas drawn by the window's own pictures, such as
 // key caps), then its labels; a click selects the earliest clickable item under the pointer. A window of several
-// pages has the pictures of each page in pages, page 1 first; its bitmaps are page 1's.
+// pages has the pictures of each page in pages, page 1 first; its bitmaps are page 1's. Its controls and panels
+// are the areas its captions keep their distance from (AreaSpec).
 struct WindowLayout
 {
     int width;
@@ -94,6 +104,8 @@ struct WindowLayout
     std::span<const ButtonSpec> places;
     std::span<const LabelSpec> labels;
     std::span<const WindowBitmaps> pages = {};
+    std::span<const AreaSpec> controls = {};
+    std::span<const AreaSpec> panels = {};
 
     constexpr std::size_t itemCount() const { return buttons.size() + places.size() + labels.size(); }
 };
@@ -151,8 +163,8 @@ constexpr const SkinRect* findRect(const WindowLayout& layout, int id)
 }
 
 // Where a label's caption may be drawn: its rectangle, within the face of the button it lies on and clear of the
-// item beside it, by kCaptionMargin. Descriptors give some labels wider rectangles than the faces they belong
-// to, and the captions of the other language must still stay on them.
+// item beside it (above, below, or reaching in from the left or right), by kCaptionMargin. Descriptors give some labels
+// wider rectangles than the faces they belong to, and the captions of the other language must still stay on them.
 constexpr SkinRect captionAreaOf(const WindowLayout& layout, const LabelSpec& label)
 {
     SkinRect area = label.rect;
@@ -163,7 +175,11 @@ constexpr SkinRect captionAreaOf(const WindowLayout& layout, const LabelSpec& la
         area.bottom = std::min(area.bottom, on->rect.bottom);
     }
     if (const SkinRect* next = findRect(layout, label.beside)) {
-        if (next->left > label.rect.left) {
+        if (next->bottom <= label.rect.top) {
+            area.top = std::max(area.top, next->bottom + kCaptionMargin);
+        } else if (next->top >= label.rect.bottom) {
+            area.bottom = std::min(area.bottom, next->top - kCaptionMargin);
+        } else if (next->left > label.rect.left) {
             area.right = std::min(area.right, next->left - kCaptionMargin);
         } else {
             area.left = std::max(area.left, next->right + kCaptionMargin);

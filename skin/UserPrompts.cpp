@@ -2,14 +2,21 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
+#include <QSettings>
+#include <QStyle>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <BilingualText.h>
 
@@ -50,10 +57,7 @@ QPalette darkPalette()
 void dress(QWidget& dialog)
 {
     dialog.setWindowTitle(kCaption);
-    dialog.setPalette(darkPalette());
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(kFontPixels);
-    dialog.setFont(font);
+    useProgramLook(dialog);
 }
 
 class CQtUserPrompts : public IUserPrompts
@@ -116,6 +120,13 @@ private:
         dialog.setDirectory(choice.folder);
         if (!choice.suggestedName.isEmpty())
             dialog.selectFile(choice.suggestedName);
+        // Name, size, type and date whole, however long the names and whatever the language; the places beside
+        // them too.
+        for (QTreeView* view : dialog.findChildren<QTreeView*>())
+            view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+            places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                                    places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }
@@ -126,6 +137,25 @@ private:
 IUserPrompts* installed = nullptr;
 
 } // namespace
+
+void useProgramLook(QWidget& widget)
+{
+    widget.setPalette(darkPalette());
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(kFontPixels);
+    widget.setFont(font);
+}
+
+QString rememberedFolder(const QString& key)
+{
+    const QString folder = QSettings(kCaption, kCaption).value(key).toString();
+    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+void rememberFolderOf(const QString& key, const QString& chosenFile)
+{
+    QSettings(kCaption, kCaption).setValue(key, QFileInfo(chosenFile).absolutePath());
+}
 
 std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text)
 {

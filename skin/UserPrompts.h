@@ -50,9 +50,18 @@ public:
     virtual QColor chooseColour(QWidget* parent, QColor initial) = 0;
 };
 
+// The folder remembered under key in the program's settings file (kept between runs), when it still exists; the
+// home folder otherwise.
+QString rememberedFolder(const QString& key);
+// Remembers the folder of a chosen file under key.
+void rememberFolderOf(const QString& key, const QString& chosenFile);
+
 // Has the Qt dialogs speak the language ("zh-CN" or "en-US") in their own texts too (buttons, file dialogs), from
 // the next prompt on. False when Qt's translations for it are not installed: those texts then stay English.
 bool usePromptLanguage(const std::string& language);
+
+// The colours and font of the program's messages, for Qt widgets shown among the skinned windows (menus).
+void useProgramLook(QWidget& widget);
 
 // The message box that the Qt prompts' showMessage() runs: the program's caption, colours and font, an OK button.
 // For showing it some other way, such as in pictures of the windows.

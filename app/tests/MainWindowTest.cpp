@@ -258,6 +258,22 @@ private slots:
         QCOMPARE(window->informationText(), QString());
     }
 
+    // A combination of a million characters: the box lays out the start of its line, the model keeps it whole.
+    void informationBoxShowsTheStartOfALongLine()
+    {
+        open(); // the factory assignment
+        CItemList keys(5);
+        keys.append(std::u16string(1000000, u'W'));
+        theAppData.Mode[keySlot(1, 0)] = KeyMode::Combo;
+        theAppData.ComboKey[keySlot(1, 0)] = keys;
+        pointAt(keyCentre(1));
+        const QString shown = window->informationText();
+        QVERIFY(shown.startsWith(QStringLiteral("首层：W")));
+        QVERIFY(shown.size() < 600);
+        QVERIFY(shown.endsWith(QStringLiteral("\nFn层：Backlight 100%")));
+        QCOMPARE(theAppData.ComboKey[keySlot(1, 0)].itemAt(0).size(), std::size_t(1000000));
+    }
+
     void languageButtonTwiceRestoresChinese()
     {
         open();

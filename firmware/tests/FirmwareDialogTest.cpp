@@ -13,6 +13,9 @@
 #include <layout/MainLayout.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,7 +34,8 @@ public:
     explicit PromptScript(QStringList chosenFiles = {}) : files(std::move(chosenFiles)) { installUserPrompts(this); }
     ~PromptScript() override { installUserPrompts(nullptr); }
 
-    QStringList seen; // the texts of messages, "file dialog" for a file chooser
+    QStringList seen;              // the texts of messages, "file dialog" for a file chooser
+    QList<FileChoice> fileChoices; // what each file chooser offered
 
     void showMessage(QWidget*, const QString& text) override { seen << text; }
     bool askYesNo(QWidget*, const QString& question) override
@@ -39,9 +43,10 @@ public:
         seen << question;
         return false;
     }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override
+    QString chooseFileToOpen(QWidget*, const FileChoice& choice) override
     {
         seen << QStringLiteral("file dialog");
+        fileChoices << choice;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
     QString chooseFileToSave(QWidget* parent, const FileChoice& choice) override
@@ -117,6 +122,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // The remembered folders go to a settings file of the tests, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(folder.isValid());
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
@@ -331,6 +338,43 @@ private slots:
         click(Open); // cancelled
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), QStringLiteral("file dialog")}));
         QCOMPARE(dialog->fileText(), path);
+    }
+
+    void fileChooserOffersFirmwareFilesInTheLastFirmwareFolder_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("allFiles");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("All files (*)");
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("所有文件 (*)");
+    }
+
+    void fileChooserOffersFirmwareFilesInTheLastFirmwareFolder()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, allFiles);
+        theAppData.language = language.toStdString();
+        QSettings settings(QStringLiteral("Orvo"), QStringLiteral("Orvo"));
+        settings.remove(QStringLiteral("firmwareFolder"));
+        settings.setValue(QStringLiteral("profileFolder"), folder.path());
+        settings.sync();
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("images")));
+        const QString path = writeFile(QStringLiteral("images/sound.hex"), kSoundFile);
+        open();
+        PromptScript script({path});
+        click(Open);
+        click(Open); // cancelled: the folder stays
+        click(Open);
+        QCOMPARE(script.fileChoices.size(), 3);
+        const QStringList filters{QStringLiteral("Intel HEX (*.hex *.ihx)"), allFiles};
+        // Home until a firmware file was chosen, whatever folder the profiles came from.
+        const QStringList expectedFolders{QDir::homePath(), folder.filePath(QStringLiteral("images")),
+                                          folder.filePath(QStringLiteral("images"))};
+        for (qsizetype i = 0; i < script.fileChoices.size(); ++i) {
+            QCOMPARE(script.fileChoices[i].nameFilters, filters);
+            QCOMPARE(script.fileChoices[i].folder, expectedFolders[i]);
+        }
+        settings.sync();
+        QCOMPARE(settings.value(QStringLiteral("profileFolder")).toString(), folder.path());
     }
 
     void mainWindowOpensItModallyForItsFirmwareButton()

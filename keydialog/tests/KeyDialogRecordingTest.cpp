@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,6 +356,46 @@ private slots:
         QVERIFY(QWidget::keyboardGrabber() == nullptr);
     }
 
+    // Keys past an emulation's six are dropped, and the line under the lists says why, in the window's language.
+    void emulationAtItsLimitSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << QStringLiteral("6 keys at most");
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("最多 6 个按键");
+    }
+
+    void emulationAtItsLimitSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, note);
+        theAppData.language = language.toStdString();
+        theAppData.PredefinedEmu = CItemList(7);
+        theAppData.PredefinedEmu.append(u"E");
+        theAppData.PredefinedEmu.setChild(theAppData.PredefinedEmu.CursorPos, CItemList(7));
+        open();
+        click(EmulationTab);
+        click(RecordEmulation);
+        const QString whileRecording = dialog->recordingNote();
+        for (unsigned short key : {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E}) {
+            sendWindowKey({key, 1});
+            sendWindowKey({key, 0});
+        }
+        QCOMPARE(dialog->recordingNote(), whileRecording);
+        for (unsigned short key : {KEY_F, KEY_G}) {
+            sendWindowKey({key, 1});
+            sendWindowKey({key, 0});
+        }
+        QCOMPARE(dialog->settings().emuContent().count(), std::size_t(6));
+        QCOMPARE(dialog->recordingNote(), note);
+        click(RecordEmulation); // stops; the note stays on its page only
+        QCOMPARE(dialog->recordingNote(), note);
+        click(MacroTab);
+        QVERIFY(dialog->recordingNote().isEmpty());
+        click(EmulationTab);
+        QCOMPARE(dialog->recordingNote(), note);
+    }
+
     void singleKeyTheKeyboardCannotSendIsSaidInTheLanguage()
     {
         KeptMessages prompts;
@@ -398,12 +439,25 @@ private slots:
         QCOMPARE(stepsOf(dialog->settings().macroContent()),
                  (std::vector<std::u16string>{u"A  ↓↓", u"[65535 ms]", u"A  ↑↑"}));
 
-        // A right click on the delay step: "Left Click" > "Click" inserts before it.
+        // A right click on the delay step: "Left Click" > "Click" inserts before it. The menu and its submenus
+        // take the colours and font of the program's messages.
         QStringList entries;
-        QTimer::singleShot(0, [&entries] { entries = textsOf(QApplication::activePopupWidget()->actions()); });
+        QList<QWidget*> menus;
+        QTimer::singleShot(0, [&entries, &menus] {
+            QWidget* menu = QApplication::activePopupWidget();
+            entries = textsOf(menu->actions());
+            menus = {menu, menu->actions().at(0)->menu()};
+            const std::unique_ptr<QMessageBox> message = programMessageBox(nullptr, QString());
+            for (const QWidget* shown : menus) {
+                QCOMPARE(shown->palette().color(QPalette::Window), message->palette().color(QPalette::Window));
+                QCOMPARE(shown->palette().color(QPalette::WindowText), message->palette().color(QPalette::WindowText));
+                QCOMPARE(shown->font(), message->font());
+            }
+        });
         chooseFromStepMenu(0, 2);
         QTest::mouseClick(dialog.get(), Qt::RightButton, Qt::NoModifier,
                           dialog->findItem(FirstStepRow + 1)->qrect().center());
+        QCOMPARE(menus.size(), 2);
         QCOMPARE(entries,
                  (QStringList{QStringLiteral("Left Click"), QStringLiteral("Right Click"),
                               QStringLiteral("Middle Click"), QStringLiteral("Wheel"), QStringLiteral("Delete")}));

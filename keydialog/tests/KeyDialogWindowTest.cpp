@@ -12,8 +12,10 @@
 #include <layout/KeyDialogLayout.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
@@ -321,6 +323,77 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 10);
+    }
+
+    // The painted title and the desktop's window title name the key and the layer.
+    void titleSaysWhichKeyAndLayer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("layer");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << 2 << 0
+                                 << QStringLiteral("KeySet Dialog — F1 (FirstLayer)");
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << 2 << 0
+                                 << QStringLiteral("按键设置 — F1（首层）");
+        QTest::newRow("Fn layer") << QString::fromLatin1(LANGUAGE_ENGLISH) << KeyQ << 1
+                                  << QStringLiteral("KeySet Dialog — Q (FnLayer)");
+        QTest::newRow("Chinese Fn layer")
+            << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1 << QStringLiteral("按键设置 — BackSpace（Fn层）");
+    }
+
+    void titleSaysWhichKeyAndLayer()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, key);
+        QFETCH(int, layer);
+        QFETCH(QString, title);
+        theAppData.language = language.toStdString();
+        theAppData.currentKey = key;
+        theAppData.currentLayer = layer;
+        open();
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(caption(TitleLabel), title);
+        click(MouseTab); // every page
+        QCOMPARE(caption(TitleLabel), title);
+    }
+
+    void tooltipsComeAfterOneTenthOfASecond()
+    {
+        open();
+        QCOMPARE(dialog->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, dialog.get()), 100);
+    }
+
+    // Names of a million characters: the rows, the keys box and the name editor lay out their start only, while
+    // the catalogue keeps them whole, also through a rename left unchanged.
+    void longNamesAreShownByTheirStart()
+    {
+        const std::u16string longName(1000000, u'W');
+        CItemList keys(5);
+        keys.append(longName);
+        keys.append(u"A");
+        theAppData.PredefinedCombo.append(longName);
+        theAppData.PredefinedCombo.setChild(0, keys);
+        theAppData.PredefinedCombo.selectIndex(0);
+        setKey(KeyMode::Combo, 0);
+        theAppData.ComboKey[keySlot(KeyQ, 0)] = keys;
+        open();
+        QVERIFY(!dialog->grab().isNull());
+        const qsizetype bound = 300;
+        QVERIFY(caption(FirstComboRow).size() < bound);
+        QVERIFY(caption(FirstComboRow).startsWith(QStringLiteral("WWW")));
+        const QString shownKeys = child<QPlainTextEdit>("comboKeysEdit")->toPlainText();
+        QVERIFY(shownKeys.size() < 2 * bound);
+        QVERIFY(shownKeys.endsWith(QStringLiteral(" + A")));
+        click(FirstComboRow); // the selected row: rename in place
+        auto* nameEdit = child<QLineEdit>("nameEdit");
+        QVERIFY(nameEdit->isVisible());
+        QVERIFY(nameEdit->text().size() < bound);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        QCOMPARE(dialog->settings().comboList().itemAt(0).size(), longName.size());
+        click(Confirm);
+        QCOMPARE(theAppData.PredefinedCombo.itemAt(0), longName);
+        QCOMPARE(theAppData.ComboKey[keySlot(KeyQ, 0)].itemAt(0), longName);
     }
 
     // An entry whose name its place shows cut offers the whole name as its tooltip; one shown whole needs none.

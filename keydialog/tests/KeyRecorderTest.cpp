@@ -229,6 +229,45 @@ TEST_F(KeyRecorderTest, MacroStopsAtItsLimitOnAKeyStep)
         EXPECT_EQ(macro.count(), autoInterval ? 1600u : 799u);
         EXPECT_EQ(macro.itemTexts().back(), u"A  ↑↑");
         EXPECT_EQ(macro.itemTexts()[macro.count() - 2], autoInterval ? u"A  ↓↓" : u"[1 ms]");
+        EXPECT_EQ(keys.limitNote(CKeyMapSettings::MacroPage),
+                  autoInterval ? &CKeyRecorder::AutoIntervalStepsText : &CKeyRecorder::RecordedDelayStepsText);
+    }
+}
+
+struct LimitRow
+{
+    Recording recording;
+    int presses;
+    const BilingualText* note; // on the recording's page
+};
+
+// A content that reaches its limit says so on its own page only, until the next recording starts.
+TEST_F(KeyRecorderTest, ALimitReachedIsSaidOnItsPageUntilTheNextRecording)
+{
+    const LimitRow rows[] = {
+        {Recording::Combo, 5, nullptr},
+        {Recording::Combo, 6, &CKeyRecorder::SixKeysText},
+        {Recording::Combo, 9, &CKeyRecorder::SixKeysText},
+        {Recording::Emulation, 5, nullptr},
+        {Recording::Emulation, 7, &CKeyRecorder::SixKeysText},
+        {Recording::Macro, 3, nullptr},
+    };
+    for (const LimitRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << int(row.recording) << " " << row.presses);
+        SetUp();
+        CKeyMapSettings settings = opened(row.recording);
+        CKeyRecorder keys = recorder(settings);
+        ASSERT_TRUE(keys.start(row.recording));
+        for (int i = 0; i < row.presses; ++i) {
+            feed(keys, {{KeyA + std::uintptr_t(i), 2 * i}, {Up | (KeyA + std::uintptr_t(i)), 2 * i + 1}});
+        }
+        keys.stop();
+        EXPECT_EQ(keys.limitNote(settings.page()), row.note);
+        const int otherPage =
+            settings.page() == CKeyMapSettings::SinglePage ? CKeyMapSettings::MacroPage : CKeyMapSettings::SinglePage;
+        EXPECT_EQ(keys.limitNote(otherPage), nullptr);
+        ASSERT_TRUE(keys.start(row.recording));
+        EXPECT_EQ(keys.limitNote(settings.page()), nullptr);
     }
 }
 
@@ -464,6 +503,7 @@ TEST_F(KeyRecorderTest, StepCommandsKeepTheMacroWithinItsLimit)
     EXPECT_EQ(macro.count(), 1600u);
     EXPECT_EQ(macro.itemAt(0), u"Mouse Key Left");
     EXPECT_EQ(macro.itemTexts().back(), u"A  ↓↓");
+    EXPECT_EQ(keys.limitNote(CKeyMapSettings::MacroPage), &CKeyRecorder::AutoIntervalStepsText);
 }
 
 struct DelayEditRow

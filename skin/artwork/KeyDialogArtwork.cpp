@@ -12,17 +12,12 @@
 #include <QPolygonF>
 
 #include <cmath>
-#include <optional>
-#include <span>
 
 using namespace artwork;
 using namespace skin::keydialog;
 using skin::SkinRect;
 
 namespace {
-
-// The page's panel under the tab strip, holding every item of the page.
-constexpr SkinRect kPagePanel{20, 92, 590, 317};
 
 const QColor kWell(16, 17, 19);      // list wells: darker than the panel
 const QColor kWellEdge(8, 8, 10);    // their rim
@@ -159,30 +154,6 @@ const SkinRect& tabOf(int page)
     const skin::ButtonSpec* button = std::find_if(std::begin(kButtons), std::end(kButtons),
                                                   [tab](const skin::ButtonSpec& b) { return b.id == tab; });
     return button->rect; // every tab is a button of the layout
-}
-
-// The smallest rectangle holding both.
-SkinRect unite(const SkinRect& a, const SkinRect& b)
-{
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-// The area of the items with ids from first to last.
-SkinRect areaOf(std::span<const skin::ButtonSpec> items, int first, int last)
-{
-    std::optional<SkinRect> area;
-    for (const skin::ButtonSpec& item : items) {
-        if (item.id >= first && item.id <= last) {
-            area = area ? unite(*area, item.rect) : item.rect;
-        }
-    }
-    return *area;
-}
-
-// Where a scroll bar is drawn: it takes the thickness of its skin's cells, whatever the rectangle's width.
-SkinRect scrollBarOf(const SkinRect& bar)
-{
-    return {bar.left, bar.top, bar.left + skin::scrollbar::kCellSize, bar.bottom};
 }
 
 // ---- the frame of every page ----
@@ -613,21 +584,15 @@ void drawButton(QPainter& p, const skin::ButtonSpec& button, ItemState state)
 
 // ---- wells, edit places and what lies between the items ----
 
-// A recessed well holding the area with a margin.
-void drawWell(QPainter& p, const SkinRect& area, QColor fill, qreal radius = 5)
+// A recessed well (wellAround), its rim inside its edge.
+void drawWell(QPainter& p, const SkinRect& outer, QColor fill, qreal radius = 5)
 {
-    const QRectF well = toRectF(area).adjusted(-2.5, -2.5, 2.5, 2.5);
+    const QRectF well = inset(outer);
     p.setPen(QPen(kWellEdge, 1));
     p.setBrush(fill);
     p.drawRoundedRect(well, radius, radius);
     p.setPen(QPen(QColor(255, 255, 255, 14), 1));
     p.drawLine(QPointF(well.left() + radius, well.bottom() + 1), QPointF(well.right() - radius, well.bottom() + 1));
-}
-
-// A list: its rows and its scroll bar in one well.
-void drawList(QPainter& p, int firstRow, int lastRow, const SkinRect& scrollBar)
-{
-    drawWell(p, unite(areaOf(kListRows, firstRow, lastRow), scrollBarOf(scrollBar)), kWell);
 }
 
 // A heading rule from the end of a label to the panel's far side.
@@ -655,31 +620,31 @@ void drawSingleAndComboPage(QPainter& p)
 {
     // The single key on the left, the combination's list and keys on the right.
     drawDivider(p, 206, 104, 306);
-    drawWell(p, skin::labelOf(kLayout, KeyBox).rect, kWell);
-    drawList(p, FirstComboRow, FirstComboRow + 4, kComboScrollBar);
-    drawWell(p, unite(areaOf(kListRows, FirstComboKeyRow, FirstComboKeyRow + 4), kComboKeysEdit), kEditFill);
+    drawWell(p, kKeyBoxWell, kWell);
+    drawWell(p, kComboWell, kWell);
+    drawWell(p, kComboKeysWell, kEditFill);
 }
 
 void drawMacroPage(QPainter& p)
 {
-    drawList(p, FirstMacroRow, FirstMacroRow + 6, kMacroScrollBar);
-    drawList(p, FirstStepRow, FirstStepRow + 6, kStepScrollBar);
+    drawWell(p, kMacroWell, kWell);
+    drawWell(p, kStepWell, kWell);
     // The play settings above, the delay settings below, in one group.
-    const QRectF group(392.5, 97.5, 194, 155);
+    const QRectF group = inset(kPlayGroup);
     p.setPen(QPen(QColor(44, 47, 53), 1));
     p.setBrush(QColor(28, 30, 34));
     p.drawRoundedRect(group, 7, 7);
     p.setPen(QPen(QColor(255, 255, 255, 16), 1));
     p.drawLine(QPointF(group.left() + 8, 190.5), QPointF(group.right() - 8, 190.5));
-    drawWell(p, kValueEdit, kEditFill, 3);
-    drawWell(p, kIntervalEdit, kEditFill, 3);
+    drawWell(p, kValueEditWell, kEditFill, 3);
+    drawWell(p, kIntervalEditWell, kEditFill, 3);
 }
 
 void drawEmulationPage(QPainter& p)
 {
-    drawList(p, FirstEmulationRow, FirstEmulationRow + 8, kEmulationScrollBar);
-    drawList(p, FirstEmulationKeyRow, FirstEmulationKeyRow + 8, kEmulationKeyScrollBar);
-    drawWell(p, kValueEdit, kEditFill, 3);
+    drawWell(p, kEmulationWell, kWell);
+    drawWell(p, kEmulationKeyWell, kWell);
+    drawWell(p, kValueEditWell, kEditFill, 3);
 }
 
 void drawMultimediaPage(QPainter& p)
@@ -692,7 +657,7 @@ void drawMultimediaPage(QPainter& p)
 
 void drawMousePage(QPainter& p)
 {
-    drawWell(p, areaOf(kButtons, FirstMouseEntry, LastMouseEntry), kWell);
+    drawWell(p, kMouseWell, kWell);
     // A mouse beside the list, its wheel lit.
     const QRectF body(400.5, 118.5, 96, 152);
     QPainterPath shell;
@@ -711,7 +676,7 @@ void drawMousePage(QPainter& p)
 
 void drawFunctionPage(QPainter& p)
 {
-    drawWell(p, areaOf(kButtons, FirstFunctionEntry, LastFunctionEntry), kWell);
+    drawWell(p, kFunctionWell, kWell);
 }
 
 void drawPowerPage(QPainter& p)

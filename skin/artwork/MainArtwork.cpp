@@ -124,7 +124,7 @@ void drawLayerPlaces(QPainter& p, ItemState state)
 
 void drawInfoBox(QPainter& p)
 {
-    const QRectF box = toRectF(kInfoBox).adjusted(-6, -2, 6, 2);
+    const QRectF box = toRectF(kInfoPanel);
     p.setPen(QPen(QColor(70, 72, 76), 1));
     p.setBrush(kPanel);
     p.drawRoundedRect(box, 6, 6);

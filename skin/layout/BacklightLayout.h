@@ -166,7 +166,11 @@ inline constexpr ButtonSpec kAreas[] = {
     {areaItem(80), {964, 474, 1020, 531}, {u"Right", u"Right"}},
 };
 
-inline constexpr WindowLayout kLayout{1080, 680, {255, 2, 2}, {131, 132, 132}, kButtons, kAreas, kLabels};
+inline constexpr AreaSpec kPanels[] = {{0, kPicture}};
+
+inline constexpr WindowLayout kLayout{
+    1080, 680, {255, 2, 2}, {131, 132, 132}, kButtons, kAreas, kLabels, {}, {}, kPanels,
+};
 static_assert(idsAreUnique(kLayout));
 static_assert(std::size(kAreas) == kAreaCount);
 

@@ -49,9 +49,6 @@ inline constexpr LabelSpec kLabels[] = {
     {CancelLabel, {237, 209, 327, 235}, {u"取消", u"Cancel"}, kTextFont, TextCentred, kDefaultTextColour, Cancel},
 };
 
-inline constexpr WindowLayout kLayout{372, 252, {255, 0, 0}, {128, 129, 130}, kButtons, {}, kLabels};
-static_assert(idsAreUnique(kLayout));
-
 // The read-only boxes the window places over its face: the keyboard's version and the chosen file's path.
 constexpr SkinRect kVersionBox{44, 78, 206, 96};
 constexpr SkinRect kFileBox{112, 116, 255, 135};
@@ -61,5 +58,12 @@ constexpr SkinRgb kBoxFill{20, 20, 20};
 // The strip of the active image that the window copies as its progress bar; its full width is a full bar.
 constexpr SkinRect kBar{40, 150, 330, 172};
 static_assert(kBar.width() == 290);
+
+inline constexpr AreaSpec kControls[] = {{0, kVersionBox}, {0, kFileBox}, {0, kBar}};
+
+inline constexpr WindowLayout kLayout{
+    372, 252, {255, 0, 0}, {128, 129, 130}, kButtons, {}, kLabels, {}, kControls,
+};
+static_assert(idsAreUnique(kLayout));
 
 } // namespace skin::firmware

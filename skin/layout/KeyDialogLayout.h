@@ -6,9 +6,11 @@
 // 7 power.
 
 #include <SkinLayout.h>
+#include <layout/ScrollBarLayout.h>
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace skin::keydialog {
 
@@ -130,6 +132,15 @@ constexpr int kFunctionFont = 11; // page 6: four columns of long names
 constexpr int kListRowFont = 11;
 constexpr int kListRowFormat = TextLeftTop;
 
+// The dialog's title, painted and given to the desktop, followed by the key and layer it edits:
+// "KeySet Dialog — F1 (FirstLayer)", "按键设置 — F1（首层）".
+constexpr Text kTitleText{u"按键设置", u"KeySet Dialog"};
+constexpr Text kTitleKeySeparator{u" — ", u" — "};
+constexpr Text kTitleLayerOpen{u"（", u" ("};
+constexpr Text kTitleLayerClose{u"）", u")"};
+
+constexpr SkinRect kKeyBoxRect{50, 190, 184, 218}; // the single key's name, in its well
+
 constexpr Text kRecordText{u"开始录制", u"Record"};
 constexpr Text kStopRecordingText{u"停止录制", u"Stop Rec"};
 constexpr Text kNewText{u"新建", u"New"};
@@ -195,46 +206,46 @@ inline constexpr ButtonSpec kButtons[] = {
     {418, {510, 255, 545, 292}, {}},
     // Mouse functions.
     {502, {35, 114, 300, 130}, {u"左移", u"Move Left"}},
-    {503, {35, 131, 300, 147}, {u"右移", u"Move Right"}},
-    {504, {35, 148, 300, 164}, {u"上移", u"Move Up"}},
-    {505, {35, 165, 300, 181}, {u"下移", u"Move Down"}},
-    {506, {35, 182, 300, 198}, {u"左键", u"Left Click"}},
-    {507, {35, 199, 300, 215}, {u"右键", u"Right Click"}},
-    {508, {35, 216, 300, 232}, {u"中键", u"Middle Click"}},
-    {509, {35, 233, 300, 249}, {u"滚轮前翻", u"Wheel Up"}},
-    {510, {35, 250, 300, 266}, {u"滚轮后翻", u"Wheel Down"}},
-    {511, {35, 267, 300, 283}, {u"左键双击", u"Left Double Click"}},
+    {503, {35, 132, 300, 148}, {u"右移", u"Move Right"}},
+    {504, {35, 150, 300, 166}, {u"上移", u"Move Up"}},
+    {505, {35, 168, 300, 184}, {u"下移", u"Move Down"}},
+    {506, {35, 186, 300, 202}, {u"左键", u"Left Click"}},
+    {507, {35, 204, 300, 220}, {u"右键", u"Right Click"}},
+    {508, {35, 222, 300, 238}, {u"中键", u"Middle Click"}},
+    {509, {35, 240, 300, 256}, {u"滚轮前翻", u"Wheel Up"}},
+    {510, {35, 258, 300, 274}, {u"滚轮后翻", u"Wheel Down"}},
+    {511, {35, 276, 300, 292}, {u"左键双击", u"Left Double Click"}},
     // Special functions, in columns of 11, 8, 11 and 1 entries, read down then across.
     {601, {32, 112, 167, 128}, {u"蓝牙设备1", u"BT Device 1"}},
-    {602, {32, 129, 167, 145}, {u"蓝牙设备2", u"BT Device 2"}},
-    {603, {32, 146, 167, 162}, {u"蓝牙设备3", u"BT Device 3"}},
-    {604, {32, 163, 167, 179}, {u"键盘锁", u"Keyboard Lock"}},
-    {605, {32, 180, 167, 196}, {u"锁Win", u"Win Lock"}},
-    {606, {32, 197, 167, 213}, {u"MAC模式切换", u"MAC mode exchange"}},
-    {607, {32, 214, 167, 230}, {u"Fn键", u"Fn Key"}},
-    {608, {32, 231, 167, 247}, {u"鼠标DPI+", u"Mouse DPI+"}},
-    {609, {32, 248, 167, 264}, {u"鼠标DPI-", u"Mouse DPI-"}},
-    {610, {32, 265, 167, 281}, {u"蓝牙与USB模式切换", u"BT/USB Mode Swap"}},
-    {611, {32, 282, 167, 298}, {u"LCD屏幕唤醒", u"LCD Screen Wakeup"}},
+    {602, {32, 130, 167, 146}, {u"蓝牙设备2", u"BT Device 2"}},
+    {603, {32, 148, 167, 164}, {u"蓝牙设备3", u"BT Device 3"}},
+    {604, {32, 166, 167, 182}, {u"键盘锁", u"Keyboard Lock"}},
+    {605, {32, 184, 167, 200}, {u"锁Win", u"Win Lock"}},
+    {606, {32, 202, 167, 218}, {u"MAC模式切换", u"MAC mode exchange"}},
+    {607, {32, 220, 167, 236}, {u"Fn键", u"Fn Key"}},
+    {608, {32, 238, 167, 254}, {u"鼠标DPI+", u"Mouse DPI+"}},
+    {609, {32, 256, 167, 272}, {u"鼠标DPI-", u"Mouse DPI-"}},
+    {610, {32, 274, 167, 290}, {u"蓝牙与USB模式切换", u"BT/USB Mode Swap"}},
+    {611, {32, 292, 167, 308}, {u"LCD屏幕唤醒", u"LCD Screen Wakeup"}},
     {612, {168, 112, 302, 128}, {u"蓝牙休眠时间", u"Time For BT Sleep"}},
-    {613, {168, 129, 302, 145}, {u"CAPS颜色切换", u"CAPS Color Swap"}},
-    {614, {168, 146, 302, 162}, {u"省电模式设置", u"Set PowerSave"}},
-    {615, {168, 163, 302, 179}, {u"Mac系统锁Fn", u"Mac FnLock"}},
-    {616, {168, 180, 302, 196}, {u"LCD屏幕风格切换", u"LCD Screen Style Swap"}},
-    {617, {168, 197, 302, 213}, {u"LCD屏幕亮度-", u"LCD Screen Lightness-"}},
-    {618, {168, 214, 302, 230}, {u"LCD屏幕亮度+", u"LCD Screen Lightness+"}},
-    {619, {168, 231, 302, 247}, {u"2.4G", u"2.4G"}},
+    {613, {168, 130, 302, 146}, {u"CAPS颜色切换", u"CAPS Color Swap"}},
+    {614, {168, 148, 302, 164}, {u"省电模式设置", u"Set PowerSave"}},
+    {615, {168, 166, 302, 182}, {u"Mac系统锁Fn", u"Mac FnLock"}},
+    {616, {168, 184, 302, 200}, {u"LCD屏幕风格切换", u"LCD Screen Style Swap"}},
+    {617, {168, 202, 302, 218}, {u"LCD屏幕亮度-", u"LCD Screen Lightness-"}},
+    {618, {168, 220, 302, 236}, {u"LCD屏幕亮度+", u"LCD Screen Lightness+"}},
+    {619, {168, 238, 302, 254}, {u"2.4G", u"2.4G"}},
     {620, {304, 112, 438, 128}, {u"背光100%全亮", u"100% all bright"}},
-    {621, {304, 129, 438, 145}, {u"背光颜色切换", u"Color Change"}},
-    {622, {304, 146, 438, 162}, {u"背光灯效切换", u"Lamp Effect Change"}},
-    {623, {304, 163, 438, 179}, {u"背光演示", u"Demostrator"}},
-    {624, {304, 180, 438, 196}, {u"背光录制", u"Backlight Record"}},
-    {625, {304, 197, 438, 213}, {u"背光频率-", u"Freqency-"}},
-    {626, {304, 214, 438, 230}, {u"背光频率+", u"Freqency+"}},
-    {627, {304, 231, 438, 247}, {u"背光亮度-", u"Brightness-"}},
-    {628, {304, 248, 438, 264}, {u"背光亮度+", u"Brightness+"}},
-    {629, {304, 265, 438, 281}, {u"背光暂停", u"Backlight Pause"}},
-    {630, {304, 282, 438, 298}, {u"灯效颜色切换", u"Effect Color Exchange"}},
+    {621, {304, 130, 438, 146}, {u"背光颜色切换", u"Color Change"}},
+    {622, {304, 148, 438, 164}, {u"背光灯效切换", u"Lamp Effect Change"}},
+    {623, {304, 166, 438, 182}, {u"背光演示", u"Demostrator"}},
+    {624, {304, 184, 438, 200}, {u"背光录制", u"Backlight Record"}},
+    {625, {304, 202, 438, 218}, {u"背光频率-", u"Freqency-"}},
+    {626, {304, 220, 438, 236}, {u"背光频率+", u"Freqency+"}},
+    {627, {304, 238, 438, 254}, {u"背光亮度-", u"Brightness-"}},
+    {628, {304, 256, 438, 272}, {u"背光亮度+", u"Brightness+"}},
+    {629, {304, 274, 438, 290}, {u"背光暂停", u"Backlight Pause"}},
+    {630, {304, 292, 438, 308}, {u"灯效颜色切换", u"Effect Color Exchange"}},
     {631, {440, 112, 574, 128}, {u"九宫格环颜色切换", u"Round of shower Color Exchange"}},
     // Power functions.
     {701, {162, 160, 242, 190}, {u"唤醒", u"Wake"}},
@@ -252,12 +263,12 @@ inline constexpr ButtonSpec kListRows[] = {
     {226, {45, 224, 181, 237}, {}},  {227, {45, 238, 181, 251}, {}},  {241, {224, 154, 360, 167}, {}},
     {242, {224, 168, 360, 181}, {}}, {243, {224, 182, 360, 195}, {}}, {244, {224, 196, 360, 209}, {}},
     {245, {224, 210, 360, 223}, {}}, {246, {224, 224, 360, 237}, {}}, {247, {224, 238, 360, 251}, {}},
-    {321, {37, 114, 178, 127}, {}},  {322, {37, 128, 178, 141}, {}},  {323, {37, 142, 178, 155}, {}},
-    {324, {37, 156, 178, 169}, {}},  {325, {37, 170, 178, 183}, {}},  {326, {37, 184, 178, 197}, {}},
-    {327, {37, 198, 178, 211}, {}},  {328, {37, 212, 178, 225}, {}},  {329, {37, 226, 178, 239}, {}},
-    {341, {213, 114, 355, 127}, {}}, {342, {213, 128, 355, 141}, {}}, {343, {213, 142, 355, 155}, {}},
-    {344, {213, 156, 355, 169}, {}}, {345, {213, 170, 355, 183}, {}}, {346, {213, 184, 355, 197}, {}},
-    {347, {213, 198, 355, 211}, {}}, {348, {213, 212, 355, 225}, {}}, {349, {213, 226, 355, 239}, {}},
+    {321, {37, 117, 178, 130}, {}},  {322, {37, 131, 178, 144}, {}},  {323, {37, 145, 178, 158}, {}},
+    {324, {37, 159, 178, 172}, {}},  {325, {37, 173, 178, 186}, {}},  {326, {37, 187, 178, 200}, {}},
+    {327, {37, 201, 178, 214}, {}},  {328, {37, 215, 178, 228}, {}},  {329, {37, 229, 178, 242}, {}},
+    {341, {213, 117, 355, 130}, {}}, {342, {213, 131, 355, 144}, {}}, {343, {213, 145, 355, 158}, {}},
+    {344, {213, 159, 355, 172}, {}}, {345, {213, 173, 355, 186}, {}}, {346, {213, 187, 355, 200}, {}},
+    {347, {213, 201, 355, 214}, {}}, {348, {213, 215, 355, 228}, {}}, {349, {213, 229, 355, 242}, {}},
 };
 
 // Labels in item order: those of every page, then page by page.
@@ -297,7 +308,8 @@ inline constexpr LabelSpec kLabels[] = {
     {MouseTabLabel, {344, 65, 421, 92}, {u"鼠标", u"Mouse"}, kTabFont, TextCentred, kDefaultTextColour, MouseTab},
     {FunctionTabLabel, {422, 65, 499, 92}, {u"其他", u"Other"}, kTabFont, TextCentred, kDefaultTextColour, FunctionTab},
     {PowerTabLabel, {500, 65, 577, 92}, {u"电源", u"Power"}, kTabFont, TextCentred, kDefaultTextColour, PowerTab},
-    {TitleLabel, {240, 20, 350, 40}, {u"按键设置窗口", u"KeySet Dialog"}, kButtonFont, TextCentred, kDefaultTextColour},
+    // Wide enough for the key and layer that follow the title in the dialog.
+    {TitleLabel, {110, 16, 500, 42}, kTitleText, kButtonFont, TextCentred, kDefaultTextColour},
 
     {SingleModeLabel, {82, 115, 140, 135}, {u"单键", u"Single"}, kTextFont, TextLeftTop, kDefaultTextColour},
     {ComboModeLabel, {256, 115, 330, 135}, {u"组合键", u"Combination"}, kTextFont, TextLeftTop, kDefaultTextColour},
@@ -306,8 +318,10 @@ inline constexpr LabelSpec kLabels[] = {
      {u"请输入一个单键：", u"Press a key:"},
      kTextFont,
      TextCentred,
-     kDefaultTextColour},
-    {KeyBox, {50, 190, 184, 218}, {}, kTextFont, TextCentred, kDefaultTextColour},
+     kDefaultTextColour,
+     0,
+     KeyHeading},
+    {KeyBox, kKeyBoxRect, {}, kTextFont, TextCentred, kDefaultTextColour},
     {RecordSingleLabel, {68, 270, 185, 296}, kRecordText, kTextFont, TextCentred, kDefaultTextColour, RecordSingle},
     {StopSingleLabel,
      {68, 270, 185, 296},
@@ -358,28 +372,49 @@ inline constexpr LabelSpec kLabels[] = {
      TextCentred,
      kRecordingTextColour,
      RecordMacro},
-    {TimesPlayLabel, {423, 105, 495, 125}, {u"次数播放", u"Times Play"}, kTextFont, TextLeftTop, kDefaultTextColour},
-    {TimesLabel, {544, 106, 602, 124}, {u"次", u"times"}, kTextFont, TextLeftTop, kDefaultTextColour},
+    // The radio buttons' labels keep clear of them, and of the edits' wells on their right.
+    {TimesPlayLabel,
+     {423, 105, 489, 125},
+     {u"次数播放", u"Times Play"},
+     kTextFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     0,
+     TimesPlay},
+    {TimesLabel, {546, 106, 602, 124}, {u"次", u"times"}, kTextFont, TextLeftTop, kDefaultTextColour},
     {PressPlayLabel,
      {423, 134, 602, 154},
      {u"按下播放，释放停止", u"Press play, release stop"},
      kTextFont,
      TextLeftTop,
-     kDefaultTextColour},
+     kDefaultTextColour,
+     0,
+     PressPlay},
     {TogglePlayLabel,
      {423, 165, 602, 185},
      {u"按键开/关播放", u"Press to play/stop"},
      kTextFont,
      TextLeftTop,
-     kDefaultTextColour},
-    {AutoDelayLabel, {423, 196, 495, 216}, {u"自动延时", u"Auto delay"}, kTextFont, TextLeftTop, kDefaultTextColour},
-    {MillisecondsLabel, {544, 196, 602, 216}, {u"毫秒", u"ms"}, kTextFont, TextLeftTop, kDefaultTextColour},
+     kDefaultTextColour,
+     0,
+     TogglePlay},
+    {AutoDelayLabel,
+     {423, 196, 489, 216},
+     {u"自动延时", u"Auto delay"},
+     kTextFont,
+     TextLeftTop,
+     kDefaultTextColour,
+     0,
+     AutoDelay},
+    {MillisecondsLabel, {546, 196, 602, 216}, {u"毫秒", u"ms"}, kTextFont, TextLeftTop, kDefaultTextColour},
     {RecordDelayLabel,
      {423, 224, 602, 244},
      {u"记录延时", u"Record delay"},
      kTextFont,
      TextLeftTop,
-     kDefaultTextColour},
+     kDefaultTextColour,
+     0,
+     RecordDelay},
 
     {EmulationListLabel,
      {37, 95, 178, 111},
@@ -431,132 +466,133 @@ inline constexpr LabelSpec kLabels[] = {
      TextCentred,
      kDefaultTextColour},
     {552, {35, 114, 300, 130}, {u"左移", u"Move Left"}, kTextFont, TextCentred, kDefaultTextColour, 502},
-    {553, {35, 131, 300, 147}, {u"右移", u"Move Right"}, kTextFont, TextCentred, kDefaultTextColour, 503},
-    {554, {35, 148, 300, 164}, {u"上移", u"Move Up"}, kTextFont, TextCentred, kDefaultTextColour, 504},
-    {555, {35, 165, 300, 181}, {u"下移", u"Move Down"}, kTextFont, TextCentred, kDefaultTextColour, 505},
-    {556, {35, 182, 300, 198}, {u"左键", u"Left Click"}, kTextFont, TextCentred, kDefaultTextColour, 506},
-    {557, {35, 199, 300, 215}, {u"右键", u"Right Click"}, kTextFont, TextCentred, kDefaultTextColour, 507},
-    {558, {35, 216, 300, 232}, {u"中键", u"Middle Click"}, kTextFont, TextCentred, kDefaultTextColour, 508},
-    {559, {35, 233, 300, 249}, {u"滚轮前翻", u"Wheel Up"}, kTextFont, TextCentred, kDefaultTextColour, 509},
-    {560, {35, 250, 300, 266}, {u"滚轮后翻", u"Wheel Down"}, kTextFont, TextCentred, kDefaultTextColour, 510},
-    {561, {35, 267, 300, 283}, {u"左键双击", u"Left Double Click"}, kTextFont, TextCentred, kDefaultTextColour, 511},
-    // Each 4 pixels right of its entry's left edge. The label of 630 takes 681: 679 is 629's.
-    {651, {36, 112, 167, 128}, {u"蓝牙设备1", u"BT Device 1"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 601},
-    {652, {36, 129, 167, 145}, {u"蓝牙设备2", u"BT Device 2"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 602},
-    {653, {36, 146, 167, 162}, {u"蓝牙设备3", u"BT Device 3"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 603},
-    {654, {36, 163, 167, 179}, {u"键盘锁", u"Keyboard Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 604},
-    {655, {36, 180, 167, 196}, {u"锁Win", u"Win Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 605},
+    {553, {35, 132, 300, 148}, {u"右移", u"Move Right"}, kTextFont, TextCentred, kDefaultTextColour, 503},
+    {554, {35, 150, 300, 166}, {u"上移", u"Move Up"}, kTextFont, TextCentred, kDefaultTextColour, 504},
+    {555, {35, 168, 300, 184}, {u"下移", u"Move Down"}, kTextFont, TextCentred, kDefaultTextColour, 505},
+    {556, {35, 186, 300, 202}, {u"左键", u"Left Click"}, kTextFont, TextCentred, kDefaultTextColour, 506},
+    {557, {35, 204, 300, 220}, {u"右键", u"Right Click"}, kTextFont, TextCentred, kDefaultTextColour, 507},
+    {558, {35, 222, 300, 238}, {u"中键", u"Middle Click"}, kTextFont, TextCentred, kDefaultTextColour, 508},
+    {559, {35, 240, 300, 256}, {u"滚轮前翻", u"Wheel Up"}, kTextFont, TextCentred, kDefaultTextColour, 509},
+    {560, {35, 258, 300, 274}, {u"滚轮后翻", u"Wheel Down"}, kTextFont, TextCentred, kDefaultTextColour, 510},
+    {561, {35, 276, 300, 292}, {u"左键双击", u"Left Double Click"}, kTextFont, TextCentred, kDefaultTextColour, 511},
+    // Each 4 pixels right of its entry's left edge and 1 below its top, clear of the entry above. The label of 630
+    // takes 681: 679 is 629's.
+    {651, {36, 113, 167, 128}, {u"蓝牙设备1", u"BT Device 1"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 601},
+    {652, {36, 131, 167, 146}, {u"蓝牙设备2", u"BT Device 2"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 602},
+    {653, {36, 149, 167, 164}, {u"蓝牙设备3", u"BT Device 3"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 603},
+    {654, {36, 167, 167, 182}, {u"键盘锁", u"Keyboard Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 604},
+    {655, {36, 185, 167, 200}, {u"锁Win", u"Win Lock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 605},
     {656,
-     {36, 197, 167, 213},
+     {36, 203, 167, 218},
      {u"MAC模式切换", u"MAC mode exchange"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      606},
-    {657, {36, 214, 167, 230}, {u"Fn键", u"Fn Key"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 607},
-    {658, {36, 231, 167, 247}, {u"鼠标DPI+", u"Mouse DPI+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 608},
-    {659, {36, 248, 167, 264}, {u"鼠标DPI-", u"Mouse DPI-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 609},
+    {657, {36, 221, 167, 236}, {u"Fn键", u"Fn Key"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 607},
+    {658, {36, 239, 167, 254}, {u"鼠标DPI+", u"Mouse DPI+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 608},
+    {659, {36, 257, 167, 272}, {u"鼠标DPI-", u"Mouse DPI-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 609},
     {660,
-     {36, 265, 167, 281},
+     {36, 275, 167, 290},
      {u"蓝牙与USB模式切换", u"BT/USB Mode Swap"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      610},
     {661,
-     {36, 282, 167, 298},
+     {36, 293, 167, 308},
      {u"LCD屏幕唤醒", u"LCD Screen Wakeup"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      611},
     {662,
-     {172, 112, 302, 128},
+     {172, 113, 302, 128},
      {u"蓝牙休眠时间", u"Time For BT Sleep"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      612},
     {663,
-     {172, 129, 302, 145},
+     {172, 131, 302, 146},
      {u"CAPS颜色切换", u"CAPS Color Swap"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      613},
     {664,
-     {172, 146, 302, 162},
+     {172, 149, 302, 164},
      {u"省电模式设置", u"Set PowerSave"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      614},
-    {665, {172, 163, 302, 179}, {u"Mac系统锁Fn", u"Mac FnLock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 615},
+    {665, {172, 167, 302, 182}, {u"Mac系统锁Fn", u"Mac FnLock"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 615},
     {666,
-     {172, 180, 302, 196},
+     {172, 185, 302, 200},
      {u"LCD屏幕风格切换", u"LCD Screen Style Swap"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      616},
     {667,
-     {172, 197, 302, 213},
+     {172, 203, 302, 218},
      {u"LCD屏幕亮度-", u"LCD Screen Lightness-"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      617},
     {668,
-     {172, 214, 302, 230},
+     {172, 221, 302, 236},
      {u"LCD屏幕亮度+", u"LCD Screen Lightness+"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      618},
-    {669, {172, 231, 302, 247}, {u"2.4G", u"2.4G"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 619},
+    {669, {172, 239, 302, 254}, {u"2.4G", u"2.4G"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 619},
     {670,
-     {308, 112, 438, 128},
+     {308, 113, 438, 128},
      {u"背光100%全亮", u"100% all bright"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      620},
     {671,
-     {308, 129, 438, 145},
+     {308, 131, 438, 146},
      {u"背光颜色切换", u"Color Change"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      621},
     {672,
-     {308, 146, 438, 162},
+     {308, 149, 438, 164},
      {u"背光灯效切换", u"Lamp Effect Change"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      622},
-    {673, {308, 163, 438, 179}, {u"背光演示", u"Demostrator"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 623},
+    {673, {308, 167, 438, 182}, {u"背光演示", u"Demostrator"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 623},
     {674,
-     {308, 180, 438, 196},
+     {308, 185, 438, 200},
      {u"背光录制", u"Backlight Record"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      624},
-    {675, {308, 197, 438, 213}, {u"背光频率-", u"Freqency-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 625},
-    {676, {308, 214, 438, 230}, {u"背光频率+", u"Freqency+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 626},
-    {677, {308, 231, 438, 247}, {u"背光亮度-", u"Brightness-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 627},
-    {678, {308, 248, 438, 264}, {u"背光亮度+", u"Brightness+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 628},
-    {679, {308, 265, 438, 281}, {u"背光暂停", u"Backlight Pause"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 629},
+    {675, {308, 203, 438, 218}, {u"背光频率-", u"Freqency-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 625},
+    {676, {308, 221, 438, 236}, {u"背光频率+", u"Freqency+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 626},
+    {677, {308, 239, 438, 254}, {u"背光亮度-", u"Brightness-"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 627},
+    {678, {308, 257, 438, 272}, {u"背光亮度+", u"Brightness+"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 628},
+    {679, {308, 275, 438, 290}, {u"背光暂停", u"Backlight Pause"}, kFunctionFont, TextLeftTop, kDefaultTextColour, 629},
     {681,
-     {308, 282, 438, 298},
+     {308, 293, 438, 308},
      {u"灯效颜色切换", u"Effect Color Exchange"},
      kFunctionFont,
      TextLeftTop,
      kDefaultTextColour,
      630},
     {680,
-     {444, 112, 574, 128},
+     {444, 113, 574, 128},
      {u"九宫格环颜色切换", u"Round of shower Color Exchange"},
      kFunctionFont,
      TextLeftTop,
@@ -693,8 +729,93 @@ inline constexpr WindowBitmaps kPageBitmaps[] = {
     {119, 120, 121}, {122, 123, 124}, {125, 126, 127},
 };
 
+// The window's child controls: the numeric edit (Cycles on page 2, the emulation's interval on page 3), the
+// macro's interval edit, the keys of the combination (page 1).
+constexpr SkinRect kValueEdit{495, 107, 539, 125};
+constexpr SkinRect kIntervalEdit{495, 196, 539, 214};
+constexpr SkinRect kComboKeysEdit{406, 177, 542, 255};
+// The scroll bars of the entry and content lists by page; a bar takes the thickness of its skin's cells.
+constexpr SkinRect kComboScrollBar{369, 177, 419, 257};
+constexpr SkinRect kMacroScrollBar{183, 152, 198, 253};
+constexpr SkinRect kStepScrollBar{362, 152, 377, 253};
+constexpr SkinRect kEmulationScrollBar{181, 118, 231, 244};
+constexpr SkinRect kEmulationKeyScrollBar{357, 118, 407, 244};
+// The line under the lists of pages 1 to 3 that says where a recording takes its keys from, why it stopped, or the
+// limit it reached.
+constexpr SkinRect kRecordingNote{32, 297, 398, 315};
+
+// Where a scroll bar lies: it takes the thickness of its skin's cells, whatever the rectangle's width.
+constexpr SkinRect scrollBarOf(const SkinRect& bar)
+{
+    return {bar.left, bar.top, bar.left + scrollbar::kCellSize, bar.bottom};
+}
+
+constexpr SkinRect unite(const SkinRect& a, const SkinRect& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The area of the items with ids from first to last.
+constexpr SkinRect areaOf(std::span<const ButtonSpec> items, int first, int last)
+{
+    SkinRect area{};
+    bool any = false;
+    for (const ButtonSpec& item : items) {
+        if (item.id >= first && item.id <= last) {
+            area = any ? unite(area, item.rect) : item.rect;
+            any = true;
+        }
+    }
+    return area;
+}
+constexpr SkinRect rowsOf(int first, int last)
+{
+    return areaOf(kListRows, first, last);
+}
+
+// A recessed well drawn around an area (a list, an edit), reaching this far past it.
+constexpr int kWellMargin = 3;
+constexpr SkinRect wellAround(const SkinRect& area)
+{
+    return {area.left - kWellMargin, area.top - kWellMargin, area.right + kWellMargin, area.bottom + kWellMargin};
+}
+
+// The page's panel under the tab strip, holding every item of the page.
+constexpr SkinRect kPagePanel{20, 92, 590, 317};
+// Page 2: the play and delay settings in one group.
+constexpr SkinRect kPlayGroup{392, 97, 587, 253};
+// The wells: of the key box, of each list with its scroll bar, of the combination's keys and of the edits.
+constexpr SkinRect kKeyBoxWell = wellAround(kKeyBoxRect);
+constexpr SkinRect kComboWell =
+    wellAround(unite(rowsOf(FirstComboRow, FirstComboRow + 4), scrollBarOf(kComboScrollBar)));
+constexpr SkinRect kComboKeysWell = wellAround(unite(rowsOf(FirstComboKeyRow, FirstComboKeyRow + 4), kComboKeysEdit));
+constexpr SkinRect kMacroWell =
+    wellAround(unite(rowsOf(FirstMacroRow, FirstMacroRow + 6), scrollBarOf(kMacroScrollBar)));
+constexpr SkinRect kStepWell = wellAround(unite(rowsOf(FirstStepRow, FirstStepRow + 6), scrollBarOf(kStepScrollBar)));
+constexpr SkinRect kEmulationWell =
+    wellAround(unite(rowsOf(FirstEmulationRow, FirstEmulationRow + 8), scrollBarOf(kEmulationScrollBar)));
+constexpr SkinRect kEmulationKeyWell =
+    wellAround(unite(rowsOf(FirstEmulationKeyRow, FirstEmulationKeyRow + 8), scrollBarOf(kEmulationKeyScrollBar)));
+constexpr SkinRect kMouseWell = wellAround(areaOf(kButtons, FirstMouseEntry, LastMouseEntry));
+constexpr SkinRect kFunctionWell = wellAround(areaOf(kButtons, FirstFunctionEntry, LastFunctionEntry));
+constexpr SkinRect kValueEditWell = wellAround(kValueEdit);
+constexpr SkinRect kIntervalEditWell = wellAround(kIntervalEdit);
+
+// The edits as drawn, in their wells, and the scroll bars.
+inline constexpr AreaSpec kControls[] = {
+    {1, kComboKeysWell},    {1, scrollBarOf(kComboScrollBar)},     {2, kValueEditWell},
+    {2, kIntervalEditWell}, {2, scrollBarOf(kMacroScrollBar)},     {2, scrollBarOf(kStepScrollBar)},
+    {3, kValueEditWell},    {3, scrollBarOf(kEmulationScrollBar)}, {3, scrollBarOf(kEmulationKeyScrollBar)},
+};
+
+inline constexpr AreaSpec kPanels[] = {
+    {0, kPagePanel},        {1, kKeyBoxWell}, {1, kComboWell},    {1, kComboKeysWell},
+    {2, kMacroWell},        {2, kStepWell},   {2, kPlayGroup},    {3, kEmulationWell},
+    {3, kEmulationKeyWell}, {5, kMouseWell},  {6, kFunctionWell},
+};
+
 inline constexpr WindowLayout kLayout{
-    610, 380, {166, 250, 57}, kPageBitmaps[0], kButtons, kListRows, kLabels, kPageBitmaps,
+    610, 380, {166, 250, 57}, kPageBitmaps[0], kButtons, kListRows, kLabels, kPageBitmaps, kControls, kPanels,
 };
 // idsAreUnique compares every pair, too many steps for some compilers at this size: sort instead.
 constexpr bool idsAreUniqueSorted()
@@ -714,19 +835,5 @@ constexpr bool idsAreUniqueSorted()
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 static_assert(idsAreUniqueSorted());
-
-// The window's child controls: the numeric edit (Cycles on page 2, the emulation's interval on page 3), the
-// macro's interval edit, the keys of the combination (page 1).
-constexpr SkinRect kValueEdit{495, 107, 539, 125};
-constexpr SkinRect kIntervalEdit{495, 196, 539, 214};
-constexpr SkinRect kComboKeysEdit{406, 177, 542, 255};
-// The scroll bars of the entry and content lists by page; a bar takes the thickness of its skin's cells.
-constexpr SkinRect kComboScrollBar{369, 177, 419, 257};
-constexpr SkinRect kMacroScrollBar{183, 152, 198, 253};
-constexpr SkinRect kStepScrollBar{362, 152, 377, 253};
-constexpr SkinRect kEmulationScrollBar{181, 115, 231, 241};
-constexpr SkinRect kEmulationKeyScrollBar{357, 115, 407, 241};
-// The line under the lists of pages 1 to 3 that says where a recording takes its keys from, or why it stopped.
-constexpr SkinRect kRecordingNote{32, 297, 398, 315};
 
 } // namespace skin::keydialog

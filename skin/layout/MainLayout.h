@@ -181,13 +181,17 @@ inline constexpr LabelSpec kLabels[] = {
     {FirmwareLabel, {794, 50, 884, 70}, {u"固件升级", u"Firmware"}, 15, TextCentred, kDefaultTextColour, Firmware},
 };
 
+// The information box (a read-only text control) that describes the key under the pointer, and the panel it lies
+// on.
+constexpr SkinRect kInfoBox{670, 80, 900, 118};
+constexpr SkinRect kInfoPanel{664, 78, 906, 120};
+
+inline constexpr AreaSpec kControls[] = {{0, kInfoPanel}};
+
 inline constexpr WindowLayout kLayout{
-    1080, 690, {255, 2, 2}, {101, 102, 103}, kButtons, kKeyPlaces, kLabels,
+    1080, 690, {255, 2, 2}, {101, 102, 103}, kButtons, kKeyPlaces, kLabels, {}, kControls,
 };
 static_assert(idsAreUnique(kLayout));
-
-// The information box (a read-only text control) that describes the key under the pointer.
-constexpr SkinRect kInfoBox{670, 80, 900, 118};
 // Its font; a text too large for the box takes a smaller one.
 constexpr int kInfoFont = 17;
 

@@ -29,10 +29,14 @@ inline constexpr LabelSpec kLabels[] = {
     {CancelLabel, {282, 199, 352, 217}, {u"取消", u"Cancel"}, 15, TextCentred, kDefaultTextColour},
 };
 
-inline constexpr WindowLayout kLayout{460, 240, {166, 250, 57}, {139, 140, 141}, kButtons, {}, kLabels};
-static_assert(idsAreUnique(kLayout));
-
 // The strip of the active image that the dialog copies as its progress bar; full width is a full bar.
 constexpr SkinRect kBar{30, 153, 430, 173};
+
+inline constexpr AreaSpec kControls[] = {{0, kBar}};
+
+inline constexpr WindowLayout kLayout{
+    460, 240, {166, 250, 57}, {139, 140, 141}, kButtons, {}, kLabels, {}, kControls,
+};
+static_assert(idsAreUnique(kLayout));
 
 } // namespace skin::progress

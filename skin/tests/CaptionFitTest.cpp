@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
 QRect toQRect(const skin::SkinRect& r)
@@ -24,6 +26,12 @@ bool sharePage(const skin::WindowLayout& layout, int id, int otherId)
     const int page = skin::keydialog::pageOf(id);
     const int otherPage = skin::keydialog::pageOf(otherId);
     return layout.pages.empty() || page == 0 || otherPage == 0 || page == otherPage;
+}
+
+bool onPage(const skin::WindowLayout& layout, int areaPage, int id)
+{
+    const int page = skin::keydialog::pageOf(id);
+    return layout.pages.empty() || areaPage == 0 || page == 0 || areaPage == page;
 }
 
 bool isEntry(int id)
@@ -65,28 +73,14 @@ private slots:
         QFETCH(int, window);
         QFETCH(QString, language);
         const skin::WindowLayout& layout = *skin::kWindows[window];
+        // Where each caption is drawn, in the font it takes.
+        std::vector<QRect> drawnRects;
         for (const skin::LabelSpec& label : layout.labels) {
             const CSkinItem item = CSkinItem::label(layout, label);
             const QString caption = skin::textIn(label.caption, language.toStdString());
             const QRect place = item.captionRect();
             const QString where = QStringLiteral("label %1 \"%2\"").arg(label.id).arg(caption);
             QVERIFY2(toQRect(label.rect).contains(place), qPrintable(where));
-            // Clear of every button face but the one it lies on.
-            for (const skin::ButtonSpec& button : layout.buttons) {
-                const bool liesOn =
-                    button.id == label.litBy || toQRect(button.rect).contains(toQRect(label.rect).center());
-                if (!liesOn && sharePage(layout, button.id, label.id)) {
-                    QVERIFY2(!toQRect(button.rect).intersects(place),
-                             qPrintable(where + " over " + QString::number(button.id)));
-                }
-            }
-            // Clear of every other caption's place; labels of one rectangle take turns (Record, Stop Rec).
-            for (const skin::LabelSpec& other : layout.labels) {
-                if (other.rect != label.rect && sharePage(layout, other.id, label.id)) {
-                    QVERIFY2(!CSkinItem::label(layout, other).captionRect().intersects(place),
-                             qPrintable(where + " over label " + QString::number(other.id)));
-                }
-            }
             const skin::FittedCaption fitted = skin::fitCaption(m_resources, caption, place.size(), label.fontIndex);
             // The system's own captions are never cut, but for names of the key dialog's entries too long for their
             // places at any readable size: the dialog shows those whole in a tooltip.
@@ -104,7 +98,80 @@ private slots:
                                                                    .arg(drawn.width())
                                                                    .arg(drawn.height())
                                                                    .arg(fitted.fontIndex)));
+            // What meets the eye: the line as laid out across, its ink down (a line box is taller than its glyphs).
+            const QFontMetrics metrics(m_resources.font(fitted.fontIndex));
+            const QRect ink =
+                metrics.tightBoundingRect(fitted.text).translated(drawn.x(), drawn.y() + metrics.ascent());
+            drawnRects.push_back(caption.isEmpty()
+                                     ? QRect()
+                                     : QRect(QPoint(drawn.left(), ink.top()), QPoint(drawn.right(), ink.bottom())));
         }
+
+        // Each caption keeps kCaptionMargin from the window's edges, from every element but the button it lies on,
+        // from the controls and from the panels it lies beside, and inside the panels it lies on.
+        constexpr int m = skin::kCaptionMargin;
+        QStringList tooClose; // every caption too close to something, to mend them all at once
+        auto expect = [&tooClose](bool kept, const QString& what) {
+            if (!kept) {
+                tooClose << what;
+            }
+        };
+        const QRect windowRect(0, 0, layout.width, layout.height);
+        for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+            const skin::LabelSpec& label = layout.labels[i];
+            const QRect drawn = drawnRects[i];
+            if (drawn.isNull()) {
+                continue;
+            }
+            const QRect room = drawn.adjusted(-m, -m, m, m);
+            const QString where = QStringLiteral("label %1 \"%2\" at %3,%4 %5x%6")
+                                      .arg(label.id)
+                                      .arg(skin::textIn(label.caption, language.toStdString()))
+                                      .arg(drawn.x())
+                                      .arg(drawn.y())
+                                      .arg(drawn.width())
+                                      .arg(drawn.height());
+            expect(windowRect.adjusted(m, m, -m, -m).contains(drawn), (where));
+            for (const auto& elements : {layout.buttons, layout.places}) {
+                for (const skin::ButtonSpec& button : elements) {
+                    const bool liesOn =
+                        button.id == label.litBy || toQRect(button.rect).contains(toQRect(label.rect).center());
+                    if (!liesOn && sharePage(layout, button.id, label.id)) {
+                        expect(!toQRect(button.rect).intersects(room), (where + " near " + QString::number(button.id)));
+                    }
+                }
+            }
+            // Labels of one rectangle take turns (Record, Stop Rec).
+            for (std::size_t j = 0; j < layout.labels.size(); ++j) {
+                const skin::LabelSpec& other = layout.labels[j];
+                if (j != i && other.rect != label.rect && sharePage(layout, other.id, label.id)) {
+                    expect(!drawnRects[j].intersects(room), (where + " near label " + QString::number(other.id)));
+                }
+            }
+            for (const skin::AreaSpec& control : layout.controls) {
+                if (onPage(layout, control.page, label.id)) {
+                    expect(!toQRect(control.rect).intersects(room),
+                           (where +
+                            QStringLiteral(" near control at %1,%2").arg(control.rect.left).arg(control.rect.top)));
+                }
+            }
+            for (const skin::AreaSpec& panel : layout.panels) {
+                const QRect area = toQRect(panel.rect);
+                if (!onPage(layout, panel.page, label.id) || !area.intersects(room)) {
+                    continue;
+                }
+                expect(area.adjusted(m, m, -m, -m).contains(drawn),
+                       (where + QStringLiteral(" at the edge of the panel at %1,%2 %3x%4")
+                                    .arg(area.x())
+                                    .arg(area.y())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+            }
+        }
+        for (const QString& what : tooClose) {
+            qWarning("%s", qPrintable(what));
+        }
+        QVERIFY2(tooClose.isEmpty(), "captions too close to their neighbours (above)");
     }
 
     // The captions the main window used to spill: each keeps to its button, in a smaller font where needed.

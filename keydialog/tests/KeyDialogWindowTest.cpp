@@ -335,11 +335,11 @@ private slots:
         QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << 2 << 0
                                  << QStringLiteral("KeySet Dialog — F1 (FirstLayer)");
         QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << 2 << 0
-                                 << QStringLiteral("按键设置 — F1（首层）");
+                                 << QStringLiteral("按键设置窗口 — F1（首层）");
         QTest::newRow("Fn layer") << QString::fromLatin1(LANGUAGE_ENGLISH) << KeyQ << 1
                                   << QStringLiteral("KeySet Dialog — Q (FnLayer)");
         QTest::newRow("Chinese Fn layer")
-            << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1 << QStringLiteral("按键设置 — BackSpace（Fn层）");
+            << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1 << QStringLiteral("按键设置窗口 — BackSpace（Fn层）");
     }
 
     void titleSaysWhichKeyAndLayer()

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text;
     std::uint32_t flags = 0;
     DecodeDocumentBytes(std::string_view(reinterpret_cast<const char*>(data), size), text, nullptr, &flags);
-    CXmlDocument document(std::move(text));
+    // Kept across runs so that its index reuses its memory (see FuzzXml.cpp).
+    static CXmlDocument document;
+    document.SetText(std::move(text));
     readProfile(document, *model);
     return 0;
 }

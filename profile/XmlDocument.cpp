@@ -40,7 +40,8 @@ bool isPlainName(std::u16string_view name, bool elementName)
     return true;
 }
 
-// Appends text with '<', '&' and '>' escaped, in attribute mode also the quotation mark and the apostrophe.
+// Appends text with '<', '&' and '>' escaped, in attribute mode also the quotation mark, the apostrophe, tab,
+// CR and LF: a conforming reader turns those three into spaces when they stand in a value as they are.
 void appendEncoded(std::u16string& out, std::u16string_view text, bool attributeMode)
 {
     std::size_t from = 0;
@@ -62,6 +63,15 @@ void appendEncoded(std::u16string& out, std::u16string_view text, bool attribute
             break;
         case u'\'':
             entity = attributeMode ? u"&apos;" : u"";
+            break;
+        case u'\t':
+            entity = attributeMode ? u"&#9;" : u"";
+            break;
+        case u'\n':
+            entity = attributeMode ? u"&#10;" : u"";
+            break;
+        case u'\r':
+            entity = attributeMode ? u"&#13;" : u"";
             break;
         default:
             break;
@@ -109,6 +119,40 @@ char32_t entityCharacter(const char* name, std::size_t length)
             return kEntityEntries[k].character;
     }
     return 0;
+}
+
+// A numeric reference too long for the names collected by DecodeEntities, at text[from] after its '&': '#', an
+// optional 'x', and nothing but digits up to a ';', whose offset goes to end. Leading zeros may be any number.
+// 0 when it is none or lies beyond U+10FFFF.
+char32_t longNumericReference(std::u16string_view text, std::size_t from, std::size_t& end)
+{
+    std::size_t i = from;
+    if (i >= text.size() || text[i] != u'#')
+        return 0;
+    ++i;
+    const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    char32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        char32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
+        if (value <= 0x10FFFF) // once beyond, it stays beyond without overflowing
+            value = value * (hex ? 16 : 10) + digit;
+    }
+    if (i == digits || i == text.size() || text[i] != u';' || value > 0x10FFFF)
+        return 0;
+    end = i;
+    return value;
 }
 
 } // namespace
@@ -715,11 +759,15 @@ std::u16string CXmlDocument::ReadAttribute(std::u16string_view name) const
     return DecodeEntities(rawAttributeValue(text, place, name));
 }
 
-void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const
+void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
+                                  bool* repeated) const
 {
     if (currentPosition == 0) {
-        for (std::size_t k = 0; k < names.size(); ++k)
+        for (std::size_t k = 0; k < names.size(); ++k) {
             values[k].clear();
+            if (repeated)
+                repeated[k] = false;
+        }
         return;
     }
     const XmlElementRecord& element = record(currentPosition);
@@ -728,6 +776,8 @@ void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, st
         const std::size_t count = std::min(std::size(places), names.size() - first);
         findXmlAttributes(text, element.start, attributesEnd(currentPosition), names.subspan(first, count), places);
         for (std::size_t k = 0; k < count; ++k) {
+            if (repeated)
+                repeated[first + k] = places[k].repeated;
             const std::u16string_view raw = rawAttributeValue(text, places[k], names[first + k]);
             // Most values hold no reference; assigning them keeps the storage the caller's text already has.
             if (raw.find(u'&') == std::u16string_view::npos)
@@ -864,7 +914,9 @@ std::u16string DecodeEntities(std::u16string_view text)
                 break;
             name[length++] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
         }
-        const char32_t character = ended ? entityCharacter(name, length) : 0;
+        char32_t character = ended ? entityCharacter(name, length) : 0;
+        if (!ended && length == sizeof(name))
+            character = longNumericReference(text, i + 1, j);
         if (character == 0) {
             out += u'&';
             ++i;

@@ -99,7 +99,9 @@ public:
     // attribute. An attribute without a value reads as its own name.
     std::u16string ReadAttribute(std::u16string_view name) const;
     // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i].
-    void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const;
+    // repeated (if given) gets for each name whether the tag holds it more than once (the first is read).
+    void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
+                        bool* repeated = nullptr) const;
     // Sets the attribute of the current element, replacing only the value when it exists, otherwise adding it
     // after the last attribute. False, changing nothing, when there is no current element, or when the start
     // tag is so damaged that the edit would change how it parses.
@@ -205,8 +207,9 @@ enum XmlLogKind : unsigned
 void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std::u16string_view> value, unsigned kind,
                std::int64_t number, std::int64_t number2 = -1);
 
-// Escapes '<', '&' and '>'; in attribute mode also the quotation mark and the apostrophe.
+// Escapes '<', '&' and '>'; in attribute mode also the quotation mark and the apostrophe, and tab, LF and CR
+// as "&#9;", "&#10;" and "&#13;".
 std::u16string EncodeEntities(std::u16string_view text, bool attributeMode);
-// Replaces character references and the HTML 4.01 entity names (and apos); anything it does not recognise,
-// including references to 0 or beyond U+10FFFF, stays as written.
+// Replaces character references (with any number of leading zeros) and the HTML 4.01 entity names (and apos);
+// anything it does not recognise, including references to 0 or beyond U+10FFFF, stays as written.
 std::u16string DecodeEntities(std::u16string_view text);

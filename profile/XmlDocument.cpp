@@ -574,11 +574,6 @@ void CXmlDocument::adjustAfterEdit(int enclosing, int firstAfter, std::int64_t d
 
 bool CXmlDocument::AppendElement(std::u16string_view name)
 {
-    return appendElement(name, true);
-}
-
-bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
-{
     const int parent = parentPosition;
     const int current = currentPosition;
     const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
@@ -609,8 +604,7 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
             ++skip;
         at = skip == text.size() || text[skip] == u'<' ? skip : end;
         appendTag();
-        if (lineBreak)
-            scratch += u"\r\n";
+        scratch += u"\r\n";
         newStart = at;
         firstAfter = after.next;
     } else if (parent != 0) {
@@ -650,8 +644,7 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     } else {
         at = text.size();
         appendTag();
-        if (lineBreak)
-            scratch += u"\r\n";
+        scratch += u"\r\n";
         newStart = at;
     }
     if (text.size() - removed + scratch.size() > XML_MAX_TEXT)
@@ -849,25 +842,47 @@ void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std
 {
     if (log.size() >= 1000)
         return;
-    CXmlDocument document(std::move(log), CXmlDocument::Quiet{});
-    const auto done = [&] { log = std::move(document.text); };
-    if (kind & XML_LOG_MODIFY) {
-        if (!document.FindNext(entry))
-            return done();
-    } else {
-        document.appendElement(entry, false);
-    }
-    if (value) {
-        const char16_t* attribute = kind & XML_LOG_TYPE       ? u"type"
-                                    : kind & XML_LOG_ENCODING ? u"encoding"
-                                    : kind & XML_LOG_MSG      ? u"msg"
-                                                              : u"tagname";
-        document.WriteAttribute(attribute, *value);
-    }
+    const char16_t* valueName = kind & XML_LOG_TYPE       ? u"type"
+                                : kind & XML_LOG_ENCODING ? u"encoding"
+                                : kind & XML_LOG_MSG      ? u"msg"
+                                                          : u"tagname";
     const char16_t* numberName = kind & XML_LOG_NUMBER   ? u"n"
                                  : kind & XML_LOG_COUNT  ? u"count"
                                  : kind & XML_LOG_LENGTH ? u"length"
                                                          : nullptr;
+    if (!(kind & XML_LOG_MODIFY)) {
+        // A new entry goes at the end of the log exactly as appending it to the parsed log would put it; written
+        // directly, a damaged document's many entries cost no parse of the log each.
+        log += u'<';
+        log += entry;
+        if (value) {
+            log += u' ';
+            log += valueName;
+            log += u"=\"";
+            appendEncoded(log, *value, true);
+            log += u'"';
+        }
+        if (numberName || number != -1) {
+            log += u' ';
+            log += numberName ? numberName : u"offset";
+            log += u"=\"";
+            appendNumber(log, number);
+            log += u'"';
+        }
+        if (number2 != -1) {
+            log += u" offset2=\"";
+            appendNumber(log, number2);
+            log += u'"';
+        }
+        log += u"/>";
+        return;
+    }
+    CXmlDocument document(std::move(log), CXmlDocument::Quiet{});
+    const auto done = [&] { log = std::move(document.text); };
+    if (!document.FindNext(entry))
+        return done();
+    if (value)
+        document.WriteAttribute(valueName, *value);
     std::u16string digits;
     if (numberName || number != -1) {
         appendNumber(digits, number);

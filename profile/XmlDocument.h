@@ -139,7 +139,6 @@ private:
     void closeUnended(std::size_t outermost, std::uint32_t secondOffset);
     void indexOpenNames();
     void popOpenElements(std::size_t kept);
-    bool appendElement(std::u16string_view name, bool lineBreak);
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
     bool writeFreshAttribute(std::u16string_view name, std::u16string_view value);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);

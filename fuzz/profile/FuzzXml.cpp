@@ -72,11 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Documents and buffers live across runs: a run then reuses their memory instead of faulting in fresh
     // pages for every input, which under the sanitizers costs more than the parse.
     static CXmlDocument document;
-    static CXmlDocument original;
     static CXmlDocument reparsed;
     static std::vector<std::uint32_t> edited;
     static std::vector<std::uint32_t> parsed;
-    document.SetText(text);
+    document.SetText(std::move(text));
+    // Text that ends inside a comment or another construct swallows whatever is appended after it. The edits
+    // leave the parse's log as it is.
+    const std::u16string& parseLog = document.ResultLog();
+    const bool comparable = parseLog.size() < 1000 && parseLog.find(u"unterminated") == std::u16string::npos;
     walk(document);
 
     // The first bytes choose edits.
@@ -103,10 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    // Text that ends inside a comment or another construct swallows whatever is appended after it.
-    original.SetText(std::move(text));
-    const std::u16string& parseLog = original.ResultLog();
-    if (parseLog.size() >= 1000 || parseLog.find(u"unterminated") != std::u16string::npos)
+    if (!comparable)
         return 0;
     describe(document, edited);
     reparsed.SetText(document.GetText());

@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The first bytes choose edits.
     document.GoTop();
+    bool changed = false;
     for (std::size_t i = 0; i < size && i < 24; ++i) {
         switch (data[i] % 6) {
         case 0:
@@ -96,17 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             document.LeaveElement();
             break;
         case 3:
-            document.AppendElement(u"e");
+            changed |= document.AppendElement(u"e");
             break;
         case 4:
-            document.WriteAttribute(u"k", u"<&\"'>");
+            changed |= document.WriteAttribute(u"k", u"<&\"'>\t\r\n");
             break;
         default:
-            document.WriteAttribute(u"ID", u"");
+            changed |= document.WriteAttribute(u"ID", u"");
             break;
         }
     }
-    if (!comparable)
+    // Navigation alone leaves the text as it was parsed.
+    if (!comparable || !changed)
         return 0;
     describe(document, edited);
     reparsed.SetText(document.GetText());

@@ -239,8 +239,9 @@ public:
 
 private:
     // ReadAttributes of the current element, with a warning for each attribute that it holds twice.
-    void readAttributes(std::u16string_view element, std::span<const std::u16string_view> names,
-                        std::u16string* values);
+    template <std::size_t N>
+    void readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
+                        std::u16string (&values)[N]);
     // Reads the attribute values as numbers in their ranges; on the first that is none, ignores the
     // current element with a warning that names it and returns false.
     bool readNumbers(std::u16string_view element, std::span<const std::u16string_view> names,
@@ -282,12 +283,13 @@ void CProfileReader::warn(const std::u16string& what, std::size_t line)
     result.warnings.push_back(u"line " + numberText(static_cast<std::int64_t>(line)) + u": " + what);
 }
 
-void CProfileReader::readAttributes(std::u16string_view element, std::span<const std::u16string_view> names,
-                                    std::u16string* values)
+template <std::size_t N>
+void CProfileReader::readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
+                                    std::u16string (&values)[N])
 {
-    bool repeated[std::size(kListAttributes)]; // the longest set of names read
+    bool repeated[N];
     document.ReadAttributes(names, values, repeated);
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    for (std::size_t k = 0; k < N; ++k) {
         if (repeated[k])
             warn(std::u16string(element) + u" holds " + std::u16string(names[k]) +
                  u" more than once; the first, " + quotedAttribute(names[k], values[k]) + u", is read");

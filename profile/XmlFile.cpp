@@ -802,7 +802,6 @@ std::size_t TextTranscoder::Convert(void* destination, std::u16string_view targe
     }
     if (sourceCodePage == kUtf8 && target == kUtf16) {
         const auto* bytes = static_cast<const unsigned char*>(source);
-        replaced = 0;
         return destination ? utf8ToUtf16<true>(bytes, sourceUnits, static_cast<char16_t*>(destination), &replaced)
                            : utf8ToUtf16<false>(bytes, sourceUnits, nullptr);
     }

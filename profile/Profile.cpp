@@ -238,7 +238,8 @@ public:
     void noteReplacedCharacters();
 
 private:
-    // ReadAttributes of the current element, with a warning for each attribute that it holds twice.
+    // ReadAttributes of the current element, with a warning for each attribute that it holds twice or whose
+    // value keeps a '&' as written.
     template <std::size_t N>
     void readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
                         std::u16string (&values)[N]);
@@ -287,12 +288,17 @@ template <std::size_t N>
 void CProfileReader::readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
                                     std::u16string (&values)[N])
 {
-    bool repeated[N];
-    document.ReadAttributes(names, values, repeated);
+    CXmlDocument::AttributeNotes notes[N];
+    document.ReadAttributes(names, values, notes);
     for (std::size_t k = 0; k < N; ++k) {
-        if (repeated[k])
-            warn(std::u16string(element) + u" holds " + std::u16string(names[k]) +
-                 u" more than once; the first, " + quotedAttribute(names[k], values[k]) + u", is read");
+        if (notes[k].repeated)
+            warn(std::u16string(element) + u" holds " + std::u16string(names[k]) + u" more than once; the first, " +
+                 quotedAttribute(names[k], values[k]) + u", is read");
+        if (notes[k].undecoded)
+            warn(std::u16string(element) + u" " + quotedAttribute(names[k], values[k]) + u" holds " +
+                 numberText(static_cast<std::int64_t>(notes[k].undecoded)) +
+                 (notes[k].undecoded == 1 ? u" '&' that starts" : u" '&' that start") +
+                 u" no known reference; kept as written");
     }
 }
 

@@ -753,14 +753,13 @@ std::u16string CXmlDocument::ReadAttribute(std::u16string_view name) const
 }
 
 void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
-                                  bool* repeated) const
+                                  AttributeNotes* notes) const
 {
+    if (notes)
+        std::fill(notes, notes + names.size(), AttributeNotes{});
     if (currentPosition == 0) {
-        for (std::size_t k = 0; k < names.size(); ++k) {
+        for (std::size_t k = 0; k < names.size(); ++k)
             values[k].clear();
-            if (repeated)
-                repeated[k] = false;
-        }
         return;
     }
     const XmlElementRecord& element = record(currentPosition);
@@ -769,14 +768,14 @@ void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, st
         const std::size_t count = std::min(std::size(places), names.size() - first);
         findXmlAttributes(text, element.start, attributesEnd(currentPosition), names.subspan(first, count), places);
         for (std::size_t k = 0; k < count; ++k) {
-            if (repeated)
-                repeated[first + k] = places[k].repeated;
+            if (notes)
+                notes[first + k].repeated = places[k].repeated;
             const std::u16string_view raw = rawAttributeValue(text, places[k], names[first + k]);
             // Most values hold no reference; assigning them keeps the storage the caller's text already has.
             if (raw.find(u'&') == std::u16string_view::npos)
                 values[first + k].assign(raw);
             else
-                values[first + k] = DecodeEntities(raw);
+                values[first + k] = DecodeEntities(raw, notes ? &notes[first + k].undecoded : nullptr);
         }
     }
 }
@@ -904,7 +903,7 @@ std::u16string EncodeEntities(std::u16string_view text, bool attributeMode)
     return out;
 }
 
-std::u16string DecodeEntities(std::u16string_view text)
+std::u16string DecodeEntities(std::u16string_view text, std::size_t* undecoded)
 {
     std::size_t amp = findUnit(text, 0, u'&');
     if (amp == npos)
@@ -935,6 +934,8 @@ std::u16string DecodeEntities(std::u16string_view text)
         if (character == 0) {
             out += u'&';
             ++i;
+            if (undecoded)
+                ++*undecoded;
         } else {
             if (character < 0x10000) {
                 out += static_cast<char16_t>(character);

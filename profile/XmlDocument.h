@@ -98,10 +98,16 @@ public:
     // Decoded value of the current element's attribute; empty when there is no current element or no such
     // attribute. An attribute without a value reads as its own name.
     std::u16string ReadAttribute(std::u16string_view name) const;
-    // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i].
-    // repeated (if given) gets for each name whether the tag holds it more than once (the first is read).
+    // What a read noticed about one attribute's value.
+    struct AttributeNotes
+    {
+        bool repeated = false;     // the tag holds the name more than once; the first is read
+        std::size_t undecoded = 0; // '&' kept as written, since no reference it starts names a character
+    };
+    // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i],
+    // notes[i] (if given) what was noticed on the way.
     void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
-                        bool* repeated = nullptr) const;
+                        AttributeNotes* notes = nullptr) const;
     // Sets the attribute of the current element, replacing only the value when it exists, otherwise adding it
     // after the last attribute. False, changing nothing, when there is no current element, or when the start
     // tag is so damaged that the edit would change how it parses.
@@ -210,5 +216,6 @@ void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std
 // as "&#9;", "&#10;" and "&#13;".
 std::u16string EncodeEntities(std::u16string_view text, bool attributeMode);
 // Replaces character references (with any number of leading zeros) and the HTML 4.01 entity names (and apos);
-// anything it does not recognise, including references to 0 or beyond U+10FFFF, stays as written.
-std::u16string DecodeEntities(std::u16string_view text);
+// anything it does not recognise, including references to 0 or beyond U+10FFFF, stays as written and is
+// counted in undecoded (if given), one for each '&' kept.
+std::u16string DecodeEntities(std::u16string_view text, std::size_t* undecoded = nullptr);

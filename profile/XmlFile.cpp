@@ -1106,9 +1106,9 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         std::size_t zeroBytes = 0;
         std::size_t replaced = 0;
         text.clear();
-        error = streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
-                           size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes,
-                           replaced);
+        error =
+            streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
+                       size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes, replaced);
         if (error == 0) {
             logEncodingLength(operationLog, u"read", start.encoding, byteCount);
             if (zeroBytes)
@@ -1211,7 +1211,8 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
         TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
         std::string bytes;
         // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
-        const std::size_t size = transcoder.Convert(nullptr, encoding) * (effectiveCodePage(encoding) == kUtf16 ? 2 : 1);
+        const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
+        const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
         bytes.reserve(size);
         adviseLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(size);

@@ -387,6 +387,13 @@ TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
          "2/40",
          "7,8,9",
          "[5 0 0 1 0 30 0]"},
+        // References that name no character stay as written.
+        {"<PredefinedCombo><List><x ID=\"0\" t1=\"&#x110000;&#00000001114112;\"/></List></PredefinedCombo>",
+         0,
+         {"line 3: item t1=\"&#x110000;&#000000011141...\" holds 2 '&' that start no known reference; kept as written"},
+         "0/0",
+         "7,8,9",
+         "[0 0 0 0 0 0 0 '&#x110000;&#00000001114112;'[0 0 0 1 0 30 0]]"},
         {"<PredefinedCombo><List><x ID=\"0\" t1=\"a\" t1=\"b\"/></List></PredefinedCombo>",
          0,
          {"line 3: item holds t1 more than once; the first, t1=\"a\", is read"},

@@ -259,7 +259,9 @@ TEST(XmlDocument, ReadsAttributes)
         ASSERT_TRUE(document.FindNext(u"e"));
         EXPECT_EQ(u8(document.ReadAttribute(u16(c.name))), c.value);
     }
-    EXPECT_EQ(u8(DecodeEntities(u"&AMP;&Amp;&frac12;&sup2;&#65")), "&&½²&#65");
+    std::size_t undecoded = 0;
+    EXPECT_EQ(u8(DecodeEntities(u"&AMP;&Amp;&frac12;&sup2;&#65", &undecoded)), "&&½²&#65");
+    EXPECT_EQ(undecoded, 1u);
     EXPECT_EQ(u8(EncodeEntities(u"<a&b>\"'", false)), "&lt;a&amp;b&gt;\"'");
     EXPECT_EQ(u8(EncodeEntities(u"<a&b>\"'", true)), "&lt;a&amp;b&gt;&quot;&apos;");
 }

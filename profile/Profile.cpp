@@ -40,8 +40,9 @@ void writeNumber(CXmlDocument& document, std::u16string_view name, std::int64_t 
 }
 
 // A number written wholly in decimal, with an optional sign and white space around it; an empty text (a
-// missing attribute) reads as 0. False for anything else or a value outside [low, high].
-bool wholeNumber(std::u16string_view text, std::int64_t low, std::int64_t high, std::int64_t& value)
+// missing attribute) reads as 0. False for anything else or a value outside [low, high]. plain tells whether
+// it is written as the program writes numbers: no white space, no '+', no leading zero, no "-0".
+bool wholeNumber(std::u16string_view text, std::int64_t low, std::int64_t high, std::int64_t& value, bool& plain)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -50,9 +51,13 @@ bool wholeNumber(std::u16string_view text, std::int64_t low, std::int64_t high, 
     while (end > begin && isXmlSpace(text[end - 1]))
         --end;
     value = 0;
+    plain = begin == 0 && end == text.size();
     if (begin == end)
         return low <= 0 && 0 <= high;
     const bool negative = text[begin] == u'-';
+    const std::size_t digits = negative || text[begin] == u'+' ? begin + 1 : begin;
+    if (text[begin] == u'+' || (digits < end && text[digits] == u'0' && (end - digits > 1 || negative)))
+        plain = false;
     if (text[begin] == u'-' || text[begin] == u'+')
         ++begin;
     if (begin == end)
@@ -265,16 +270,23 @@ public:
     void readAreas(int (&light)[LIGHT_ROWS][3]);
     // The current "KEY" row: false, with a warning, when it names no key or holds a number out of range.
     bool readKeyRow(int& slot, int& mode, int& hwCode);
+    // A warning when the file was not the UTF-8 it was read as: characters were replaced (see XmlFile.h).
+    void noteReplacedCharacters();
 
 private:
+    // ReadAttributes of the current element, with a warning for each attribute that it holds twice or whose
+    // value keeps a '&' as written.
+    template <std::size_t N>
+    void readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
+                        std::u16string (&values)[N]);
     // Reads the attribute values as numbers in their ranges; on the first that is none, ignores the
     // current element with a warning that names it and returns false.
     bool readNumbers(std::u16string_view element, std::span<const std::u16string_view> names,
                      const std::u16string* values, std::span<const std::pair<std::int64_t, std::int64_t>> ranges,
                      std::int64_t* numbers, std::u16string_view ignoredWhat);
     void ignore(const std::u16string& what, int count = 1);
-    void warn(const std::u16string& what);
-    std::size_t currentLine();
+    void warn(const std::u16string& what, std::size_t line = 0);
+    std::size_t lineAt(std::size_t offset);
 
     CXmlDocument& document;
     ProfileResult& result;
@@ -284,10 +296,9 @@ private:
     std::size_t countedLines = 1;
 };
 
-std::size_t CProfileReader::currentLine()
+std::size_t CProfileReader::lineAt(std::size_t offset)
 {
     const std::u16string& text = document.GetText();
-    const std::size_t offset = document.Element(document.CurrentPosition()).start;
     if (offset < countedOffset) {
         countedOffset = 0;
         countedLines = 1;
@@ -298,11 +309,46 @@ std::size_t CProfileReader::currentLine()
     return countedLines;
 }
 
-void CProfileReader::warn(const std::u16string& what)
+// A warning led by line, or by the line of the current element when line is 0.
+void CProfileReader::warn(const std::u16string& what, std::size_t line)
 {
     ++result.warningCount;
-    if (result.warnings.size() < PROFILE_MAX_WARNINGS)
-        result.warnings.push_back(u"line " + numberText(static_cast<std::int64_t>(currentLine())) + u": " + what);
+    if (result.warnings.size() >= PROFILE_MAX_WARNINGS)
+        return;
+    if (line == 0)
+        line = lineAt(document.Element(document.CurrentPosition()).start);
+    result.warnings.push_back(u"line " + numberText(static_cast<std::int64_t>(line)) + u": " + what);
+}
+
+template <std::size_t N>
+void CProfileReader::readAttributes(std::u16string_view element, const std::u16string_view (&names)[N],
+                                    std::u16string (&values)[N])
+{
+    CXmlDocument::AttributeNotes notes[N];
+    document.ReadAttributes(names, values, notes);
+    for (std::size_t k = 0; k < N; ++k) {
+        if (notes[k].repeated)
+            warn(std::u16string(element) + u" holds " + std::u16string(names[k]) + u" more than once; the first, " +
+                 quotedAttribute(names[k], values[k]) + u", is read");
+        if (notes[k].undecoded)
+            warn(std::u16string(element) + u" " + quotedAttribute(names[k], values[k]) + u" holds " +
+                 numberText(static_cast<std::int64_t>(notes[k].undecoded)) +
+                 (notes[k].undecoded == 1 ? u" '&' that starts" : u" '&' that start") +
+                 u" no known reference; kept as written");
+    }
+}
+
+void CProfileReader::noteReplacedCharacters()
+{
+    CXmlDocument entries(document.ResultLog());
+    if (!entries.FindNext(u"replaced_characters"))
+        return;
+    const std::u16string& text = document.GetText();
+    const std::size_t first = text.find(u'\uFFFD');
+    const std::u16string count = entries.ReadAttribute(u"count");
+    warn(count + (count == u"1" ? u" character is" : u" characters are") +
+             u" not UTF-8 and read as U+FFFD; save the file as UTF-8 or declare its encoding",
+         lineAt(first == std::u16string::npos ? 0 : first));
 }
 
 void CProfileReader::ignore(const std::u16string& what, int count)
@@ -318,8 +364,13 @@ bool CProfileReader::readNumbers(std::u16string_view element, std::span<const st
 {
     for (std::size_t k = 0; k < names.size(); ++k) {
         const auto [low, high] = ranges[k];
-        if (wholeNumber(values[k], low, high, numbers[k]))
+        bool plain;
+        if (wholeNumber(values[k], low, high, numbers[k], plain)) {
+            if (!plain)
+                warn(std::u16string(element) + u" " + quotedAttribute(names[k], values[k]) +
+                     u" is not written as a plain decimal number; it is read as " + numberText(numbers[k]));
             continue;
+        }
         std::u16string what = std::u16string(element) + u" " + quotedAttribute(names[k], values[k]);
         if (low == kInt32Low && high == kInt32High)
             what += u" is not a whole number";
@@ -341,7 +392,7 @@ void CProfileReader::readList(CItemList& list, int nesting)
         {kInt32Low, kInt32High}, {kInt32Low, kInt32High}, {kInt32Low, kInt32High}};
     std::u16string values[std::size(kListAttributes)];
     std::int64_t numbers[std::size(kListAttributes)];
-    document.ReadAttributes(kListAttributes, values);
+    readAttributes(u"List", kListAttributes, values);
     if (!readNumbers(u"List", kListAttributes, values, ranges, numbers, u"the list"))
         return;
     list.SizeOfView = static_cast<std::int32_t>(numbers[0]);
@@ -371,13 +422,17 @@ void CProfileReader::readItems(CItemList& list, int nesting)
     static constexpr std::u16string_view names[] = {u"ID", u"t1"};
     std::u16string item[2];
     while (document.FindNext(u"x")) {
-        document.ReadAttributes(names, item);
+        readAttributes(u"item", names, item);
         std::int64_t index;
-        if (!wholeNumber(item[0], 0, INT64_MAX, index)) {
+        bool plain;
+        if (!wholeNumber(item[0], 0, INT64_MAX, index, plain)) {
             ignore(u"item " + quotedAttribute(names[0], item[0]) + u" is not a number from 0 to " +
                    numberText(PROFILE_MAX_LIST_ITEMS - 1) + u"; the item is ignored");
             continue;
         }
+        if (!plain)
+            warn(u"item " + quotedAttribute(names[0], item[0]) +
+                 u" is not written as a plain decimal number; it is read as " + numberText(index));
         if (index >= static_cast<std::int64_t>(PROFILE_MAX_LIST_ITEMS)) {
             ignore(u"item " + quotedAttribute(names[0], item[0]) + u" is beyond the " +
                    numberText(PROFILE_MAX_LIST_ITEMS) + u" items a list may hold; the item is ignored");
@@ -420,7 +475,7 @@ void CProfileReader::readAreas(int (&light)[LIGHT_ROWS][3])
     std::u16string values[std::size(names)];
     std::int64_t numbers[std::size(names)];
     while (document.FindNext(u"AREA")) {
-        document.ReadAttributes(names, values);
+        readAttributes(u"AREA", names, values);
         if (!readNumbers(u"AREA", names, values, ranges, numbers, u"the row"))
             continue;
         for (int c = 0; c < 3; ++c) {
@@ -441,12 +496,16 @@ bool CProfileReader::readKeyRow(int& slot, int& mode, int& hwCode)
         {1, KEY_COUNT}, {0, LAYER_COUNT - 1}, {0, KEY_MODE_COUNT - 1}, {kInt32Low, kInt32High}};
     std::u16string values[std::size(names)];
     std::int64_t numbers[std::size(names)];
-    document.ReadAttributes(names, values);
+    readAttributes(u"KEY", names, values);
     if (!readNumbers(u"KEY", names, values, ranges, numbers, u"the row"))
         return false;
     slot = keySlot(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]));
     mode = static_cast<int>(numbers[2]);
     hwCode = static_cast<int>(numbers[3]);
+    // Kept as read, as colours are; the keyboard takes a code of one byte only, and a write refuses the key.
+    if (hwCode < 0 || hwCode > 255)
+        warn(u"KEY " + numberText(numbers[0]) + u" Level " + numberText(numbers[1]) + u" " +
+             quotedAttribute(names[3], values[3]) + u" is outside 0 to 255; the key cannot be written to the keyboard");
     return true;
 }
 
@@ -470,6 +529,7 @@ ProfileResult readProfile(CXmlDocument& document, CAppData& model)
     document.EnterElement();
     // Everything is read into working values first, which then replace the model as a whole.
     CProfileReader reader(document, result);
+    reader.noteReplacedCharacters();
     CItemList* targets[] = {&model.PredefinedCombo, &model.PredefinedMacro, &model.PredefinedEmu};
     CItemList catalogues[3];
     for (int k = 0; k < 3; ++k) {

@@ -40,7 +40,8 @@ bool isPlainName(std::u16string_view name, bool elementName)
     return true;
 }
 
-// Appends text with '<', '&' and '>' escaped, in attribute mode also the quotation mark and the apostrophe.
+// Appends text with '<', '&' and '>' escaped, in attribute mode also the quotation mark, the apostrophe, tab,
+// CR and LF: a conforming reader turns those three into spaces when they stand in a value as they are.
 void appendEncoded(std::u16string& out, std::u16string_view text, bool attributeMode)
 {
     std::size_t from = 0;
@@ -62,6 +63,15 @@ void appendEncoded(std::u16string& out, std::u16string_view text, bool attribute
             break;
         case u'\'':
             entity = attributeMode ? u"&apos;" : u"";
+            break;
+        case u'\t':
+            entity = attributeMode ? u"&#9;" : u"";
+            break;
+        case u'\n':
+            entity = attributeMode ? u"&#10;" : u"";
+            break;
+        case u'\r':
+            entity = attributeMode ? u"&#13;" : u"";
             break;
         default:
             break;
@@ -109,6 +119,40 @@ char32_t entityCharacter(const char* name, std::size_t length)
             return kEntityEntries[k].character;
     }
     return 0;
+}
+
+// A numeric reference too long for the names collected by DecodeEntities, at text[from] after its '&': '#', an
+// optional 'x', and nothing but digits up to a ';', whose offset goes to end. Leading zeros may be any number.
+// 0 when it is none or lies beyond U+10FFFF.
+char32_t longNumericReference(std::u16string_view text, std::size_t from, std::size_t& end)
+{
+    std::size_t i = from;
+    if (i >= text.size() || text[i] != u'#')
+        return 0;
+    ++i;
+    const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    char32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        char32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
+        if (value <= 0x10FFFF) // once beyond, it stays beyond without overflowing
+            value = value * (hex ? 16 : 10) + digit;
+    }
+    if (i == digits || i == text.size() || text[i] != u';' || value > 0x10FFFF)
+        return 0;
+    end = i;
+    return value;
 }
 
 } // namespace
@@ -530,11 +574,6 @@ void CXmlDocument::adjustAfterEdit(int enclosing, int firstAfter, std::int64_t d
 
 bool CXmlDocument::AppendElement(std::u16string_view name)
 {
-    return appendElement(name, true);
-}
-
-bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
-{
     const int parent = parentPosition;
     const int current = currentPosition;
     const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
@@ -565,8 +604,7 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
             ++skip;
         at = skip == text.size() || text[skip] == u'<' ? skip : end;
         appendTag();
-        if (lineBreak)
-            scratch += u"\r\n";
+        scratch += u"\r\n";
         newStart = at;
         firstAfter = after.next;
     } else if (parent != 0) {
@@ -606,8 +644,7 @@ bool CXmlDocument::appendElement(std::u16string_view name, bool lineBreak)
     } else {
         at = text.size();
         appendTag();
-        if (lineBreak)
-            scratch += u"\r\n";
+        scratch += u"\r\n";
         newStart = at;
     }
     if (text.size() - removed + scratch.size() > XML_MAX_TEXT)
@@ -715,8 +752,11 @@ std::u16string CXmlDocument::ReadAttribute(std::u16string_view name) const
     return DecodeEntities(rawAttributeValue(text, place, name));
 }
 
-void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const
+void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
+                                  AttributeNotes* notes) const
 {
+    if (notes)
+        std::fill(notes, notes + names.size(), AttributeNotes{});
     if (currentPosition == 0) {
         for (std::size_t k = 0; k < names.size(); ++k)
             values[k].clear();
@@ -728,12 +768,14 @@ void CXmlDocument::ReadAttributes(std::span<const std::u16string_view> names, st
         const std::size_t count = std::min(std::size(places), names.size() - first);
         findXmlAttributes(text, element.start, attributesEnd(currentPosition), names.subspan(first, count), places);
         for (std::size_t k = 0; k < count; ++k) {
+            if (notes)
+                notes[first + k].repeated = places[k].repeated;
             const std::u16string_view raw = rawAttributeValue(text, places[k], names[first + k]);
             // Most values hold no reference; assigning them keeps the storage the caller's text already has.
             if (raw.find(u'&') == std::u16string_view::npos)
                 values[first + k].assign(raw);
             else
-                values[first + k] = DecodeEntities(raw);
+                values[first + k] = DecodeEntities(raw, notes ? &notes[first + k].undecoded : nullptr);
         }
     }
 }
@@ -799,25 +841,47 @@ void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std
 {
     if (log.size() >= 1000)
         return;
-    CXmlDocument document(std::move(log), CXmlDocument::Quiet{});
-    const auto done = [&] { log = std::move(document.text); };
-    if (kind & XML_LOG_MODIFY) {
-        if (!document.FindNext(entry))
-            return done();
-    } else {
-        document.appendElement(entry, false);
-    }
-    if (value) {
-        const char16_t* attribute = kind & XML_LOG_TYPE       ? u"type"
-                                    : kind & XML_LOG_ENCODING ? u"encoding"
-                                    : kind & XML_LOG_MSG      ? u"msg"
-                                                              : u"tagname";
-        document.WriteAttribute(attribute, *value);
-    }
+    const char16_t* valueName = kind & XML_LOG_TYPE       ? u"type"
+                                : kind & XML_LOG_ENCODING ? u"encoding"
+                                : kind & XML_LOG_MSG      ? u"msg"
+                                                          : u"tagname";
     const char16_t* numberName = kind & XML_LOG_NUMBER   ? u"n"
                                  : kind & XML_LOG_COUNT  ? u"count"
                                  : kind & XML_LOG_LENGTH ? u"length"
                                                          : nullptr;
+    if (!(kind & XML_LOG_MODIFY)) {
+        // A new entry goes at the end of the log exactly as appending it to the parsed log would put it; written
+        // directly, a damaged document's many entries cost no parse of the log each.
+        log += u'<';
+        log += entry;
+        if (value) {
+            log += u' ';
+            log += valueName;
+            log += u"=\"";
+            appendEncoded(log, *value, true);
+            log += u'"';
+        }
+        if (numberName || number != -1) {
+            log += u' ';
+            log += numberName ? numberName : u"offset";
+            log += u"=\"";
+            appendNumber(log, number);
+            log += u'"';
+        }
+        if (number2 != -1) {
+            log += u" offset2=\"";
+            appendNumber(log, number2);
+            log += u'"';
+        }
+        log += u"/>";
+        return;
+    }
+    CXmlDocument document(std::move(log), CXmlDocument::Quiet{});
+    const auto done = [&] { log = std::move(document.text); };
+    if (!document.FindNext(entry))
+        return done();
+    if (value)
+        document.WriteAttribute(valueName, *value);
     std::u16string digits;
     if (numberName || number != -1) {
         appendNumber(digits, number);
@@ -839,7 +903,7 @@ std::u16string EncodeEntities(std::u16string_view text, bool attributeMode)
     return out;
 }
 
-std::u16string DecodeEntities(std::u16string_view text)
+std::u16string DecodeEntities(std::u16string_view text, std::size_t* undecoded)
 {
     std::size_t amp = findUnit(text, 0, u'&');
     if (amp == npos)
@@ -864,10 +928,14 @@ std::u16string DecodeEntities(std::u16string_view text)
                 break;
             name[length++] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
         }
-        const char32_t character = ended ? entityCharacter(name, length) : 0;
+        char32_t character = ended ? entityCharacter(name, length) : 0;
+        if (!ended && length == sizeof(name))
+            character = longNumericReference(text, i + 1, j);
         if (character == 0) {
             out += u'&';
             ++i;
+            if (undecoded)
+                ++*undecoded;
         } else {
             if (character < 0x10000) {
                 out += static_cast<char16_t>(character);

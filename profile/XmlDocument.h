@@ -98,8 +98,16 @@ public:
     // Decoded value of the current element's attribute; empty when there is no current element or no such
     // attribute. An attribute without a value reads as its own name.
     std::u16string ReadAttribute(std::u16string_view name) const;
-    // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i].
-    void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values) const;
+    // What a read noticed about one attribute's value.
+    struct AttributeNotes
+    {
+        bool repeated = false;     // the tag holds the name more than once; the first is read
+        std::size_t undecoded = 0; // '&' kept as written, since no reference it starts names a character
+    };
+    // ReadAttribute for several names in one scan of the start tag: values[i] gets the value of names[i],
+    // notes[i] (if given) what was noticed on the way.
+    void ReadAttributes(std::span<const std::u16string_view> names, std::u16string* values,
+                        AttributeNotes* notes = nullptr) const;
     // Sets the attribute of the current element, replacing only the value when it exists, otherwise adding it
     // after the last attribute. False, changing nothing, when there is no current element, or when the start
     // tag is so damaged that the edit would change how it parses.
@@ -137,7 +145,6 @@ private:
     void closeUnended(std::size_t outermost, std::uint32_t secondOffset);
     void indexOpenNames();
     void popOpenElements(std::size_t kept);
-    bool appendElement(std::u16string_view name, bool lineBreak);
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
     bool writeFreshAttribute(std::u16string_view name, std::u16string_view value);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);
@@ -205,8 +212,10 @@ enum XmlLogKind : unsigned
 void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std::u16string_view> value, unsigned kind,
                std::int64_t number, std::int64_t number2 = -1);
 
-// Escapes '<', '&' and '>'; in attribute mode also the quotation mark and the apostrophe.
+// Escapes '<', '&' and '>'; in attribute mode also the quotation mark and the apostrophe, and tab, LF and CR
+// as "&#9;", "&#10;" and "&#13;".
 std::u16string EncodeEntities(std::u16string_view text, bool attributeMode);
-// Replaces character references and the HTML 4.01 entity names (and apos); anything it does not recognise,
-// including references to 0 or beyond U+10FFFF, stays as written.
-std::u16string DecodeEntities(std::u16string_view text);
+// Replaces character references (with any number of leading zeros) and the HTML 4.01 entity names (and apos);
+// anything it does not recognise, including references to 0 or beyond U+10FFFF, stays as written and is
+// counted in undecoded (if given), one for each '&' kept.
+std::u16string DecodeEntities(std::u16string_view text, std::size_t* undecoded = nullptr);

@@ -29,8 +29,10 @@ constexpr int kUtf8 = 65001;
 
 // ---- UTF-8 and UTF-16, by hand: the profile path must not pay for a general converter.
 
+// Bytes that are no UTF-8 become U+FFFD, one for each longest invalid prefix; replaced (if given) counts
+// them while writing.
 template <bool Write>
-std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out)
+std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out, std::size_t* replaced = nullptr)
 {
     std::size_t i = 0;
     std::size_t o = 0;
@@ -38,6 +40,11 @@ std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out)
         if constexpr (Write)
             out[o] = unit;
         ++o;
+    };
+    const auto emitReplacement = [&] {
+        emit(0xFFFD);
+        if (Write && replaced)
+            ++*replaced;
     };
     while (i < n) {
 #ifdef __SSE2__
@@ -78,7 +85,7 @@ std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out)
             low = lead == 0xF0 ? 0x90 : 0x80;
             high = lead == 0xF4 ? 0x8F : 0xBF;
         } else {
-            emit(0xFFFD);
+            emitReplacement();
             continue;
         }
         bool complete = true;
@@ -92,7 +99,7 @@ std::size_t utf8ToUtf16(const unsigned char* s, std::size_t n, char16_t* out)
             high = 0xBF;
         }
         if (!complete) {
-            emit(0xFFFD); // for the longest valid prefix, which has been consumed
+            emitReplacement(); // for the longest valid prefix, which has been consumed
         } else if (cp >= 0x10000) {
             emit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             emit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -587,6 +594,13 @@ void logEncodingLength(std::u16string& log, std::u16string_view entry, std::u16s
     LogResult(log, entry, encoding, XML_LOG_ENCODING | XML_LOG_LENGTH, static_cast<std::int64_t>(length));
 }
 
+// Bytes that were no UTF-8 and were read as U+FFFD: the text lost characters.
+void logReplaced(std::u16string& log, std::size_t count)
+{
+    if (count)
+        LogResult(log, u"replaced_characters", std::nullopt, XML_LOG_COUNT, static_cast<std::int64_t>(count));
+}
+
 void swapBytes(char16_t* units, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -778,6 +792,7 @@ TextTranscoder::TextTranscoder(std::u16string_view sourceEncoding, const void* s
 std::size_t TextTranscoder::Convert(void* destination, std::u16string_view targetEncoding)
 {
     lost = false;
+    replaced = 0;
     const int target = effectiveCodePage(targetEncoding);
     if (sourceCodePage == kUtf16 && target == kUtf8) {
         const auto* units = static_cast<const char16_t*>(source);
@@ -787,7 +802,7 @@ std::size_t TextTranscoder::Convert(void* destination, std::u16string_view targe
     }
     if (sourceCodePage == kUtf8 && target == kUtf16) {
         const auto* bytes = static_cast<const unsigned char*>(source);
-        return destination ? utf8ToUtf16<true>(bytes, sourceUnits, static_cast<char16_t*>(destination))
+        return destination ? utf8ToUtf16<true>(bytes, sourceUnits, static_cast<char16_t*>(destination), &replaced)
                            : utf8ToUtf16<false>(bytes, sourceUnits, nullptr);
     }
     // Everything else is converted once and kept for the call that fills the buffer.
@@ -823,10 +838,27 @@ struct FileStart
     std::u16string encoding;
     std::size_t unitSize = 1;
     std::size_t offset = 0; // after the byte-order mark
+    bool bigEndian = false; // UTF-16 units to swap
 };
 
-// The byte-order mark, else the declaration in the first 1,024 bytes, else UTF-8 when the text starts with
-// '<'. Sets the mark's flag in documentFlags and logs "bom".
+// Whether the bytes begin as UTF-16 of that byte order would: white space, then '<', each beside a zero byte.
+// This tells UTF-16 without a mark from 8-bit text, as XML's own rules for the first character do.
+bool startsAsUtf16(std::string_view head, bool bigEndian)
+{
+    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
+        const char c = head[bigEndian ? i + 1 : i];
+        if (head[bigEndian ? i : i + 1] != 0)
+            return false;
+        if (c == '<')
+            return true;
+        if (!isXmlSpace(static_cast<char16_t>(c)))
+            return false;
+    }
+    return false;
+}
+
+// The byte-order mark, else UTF-16 when the markup shows it, else the declaration in the first 1,024 bytes,
+// else UTF-8 when the text starts with '<'. Sets the mark's flag in documentFlags and logs "bom".
 FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std::u16string& log)
 {
     FileStart start;
@@ -851,7 +883,17 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
             start.unitSize = mark.unitSize;
             start.encoding = mark.encoding;
             start.offset = mark.mark.size();
+            start.bigEndian = mark.flag == XML_BOM_UTF16BE;
             LogResult(log, u"bom", std::nullopt, 0, -1);
+            return start;
+        }
+    }
+    // Read as 8-bit text, UTF-16 would lose every character beyond ASCII.
+    for (const bool bigEndian : {false, true}) {
+        if (startsAsUtf16(head, bigEndian)) {
+            start.unitSize = 2;
+            start.encoding = bigEndian ? u"UTF-16BE" : u"UTF-16LE";
+            start.bigEndian = bigEndian;
             return start;
         }
     }
@@ -888,21 +930,23 @@ std::size_t removeZeroBytes(char* bytes, std::size_t count)
 // no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out. 0, or the error:
 // EFBIG when more than maxBytes come.
 int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_t maxBytes, std::u16string& text,
-               std::size_t& byteCount, std::size_t& zeroBytes)
+               std::size_t& byteCount, std::size_t& zeroBytes, std::size_t& replaced)
 {
-    constexpr std::size_t kChunk = 1 << 18;
-    std::unique_ptr<char[]> bytes(new char[kChunk]);
-    std::unique_ptr<char16_t[]> units(new char16_t[kChunk]);
+    // Chunks of up to 256 KiB, no larger than the file needs: a small file must not pay for large buffers.
+    const std::size_t chunk = std::clamp<std::size_t>(sizeHint + 16, 4096, std::size_t{1} << 18);
+    std::unique_ptr<char[]> bytes(new char[chunk]);
+    std::unique_ptr<char16_t[]> units(new char16_t[chunk]);
     text.reserve(sizeHint + 1);
     adviseLargeBuffer(text.data(), text.capacity() * 2);
     std::memcpy(bytes.get(), head.data(), head.size());
     std::size_t have = head.size();
     byteCount = head.size();
     zeroBytes = 0;
+    replaced = 0;
     bool end = false;
     for (;;) {
-        while (!end && have < kChunk) {
-            const ssize_t got = ::read(fd, bytes.get() + have, kChunk - have);
+        while (!end && have < chunk) {
+            const ssize_t got = ::read(fd, bytes.get() + have, chunk - have);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
@@ -929,7 +973,7 @@ int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_
             }
         }
         const std::size_t count =
-            utf8ToUtf16<true>(reinterpret_cast<const unsigned char*>(bytes.get()), cut, units.get());
+            utf8ToUtf16<true>(reinterpret_cast<const unsigned char*>(bytes.get()), cut, units.get(), &replaced);
         text.append(units.get(), count);
         std::memmove(bytes.get(), bytes.get() + cut, have - cut);
         have -= cut;
@@ -963,7 +1007,7 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         if (text.size() != before)
             LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
                       static_cast<std::int64_t>(before - text.size()));
-        if (documentFlags & XML_BOM_UTF16BE) {
+        if (start.bigEndian) {
             swapBytes(text.data(), text.size());
             LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
         }
@@ -993,6 +1037,7 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         text.resize(length);
         transcoder.Convert(text.data(), u"UTF-16");
         logEncodingLength(operationLog, u"converted_to", u"UTF-16", length);
+        logReplaced(operationLog, transcoder.ReplacedCharacters());
     }
     if (log)
         *log = std::move(operationLog);
@@ -1059,15 +1104,18 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         // The profile path: UTF-8 straight from the file into the text.
         std::size_t byteCount = 0;
         std::size_t zeroBytes = 0;
+        std::size_t replaced = 0;
         text.clear();
-        error = streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
-                           size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes);
+        error =
+            streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
+                       size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes, replaced);
         if (error == 0) {
             logEncodingLength(operationLog, u"read", start.encoding, byteCount);
             if (zeroBytes)
                 LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
                           static_cast<std::int64_t>(zeroBytes));
             logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+            logReplaced(operationLog, replaced);
             if (log)
                 *log = std::move(operationLog);
             if (flags)
@@ -1162,7 +1210,9 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
     } else {
         TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
         std::string bytes;
-        const std::size_t size = transcoder.Convert(nullptr, encoding);
+        // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
+        const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
+        const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
         bytes.reserve(size);
         adviseLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(size);

@@ -17,11 +17,13 @@ constexpr std::uint32_t XML_BOM_UTF16LE = 0x01;
 constexpr std::uint32_t XML_BOM_UTF8 = 0x04;
 constexpr std::uint32_t XML_BOM_UTF16BE = 0x80;
 
-// Reads the file into text, finding its encoding from a byte-order mark, a declaration, or by testing the
-// bytes. log (if given) receives the entries of this operation, flags (if given) the mark found. Only a
-// regular file of at most maxBytes bytes is read; it is opened without blocking, and a device, pipe or
-// folder is refused without reading from it. False when the file cannot be opened or read or is refused:
-// text is then empty, log holds "file_error" with the reason as "msg", and flags are unchanged.
+// Reads the file into text, finding its encoding from a byte-order mark, from markup that shows UTF-16 (a '<'
+// beside a zero byte), from a declaration, or by testing the bytes. Bytes that are no UTF-8 where UTF-8 is
+// read become U+FFFD and are counted in a "replaced_characters" entry. log (if given) receives the entries of
+// this operation, flags (if given) the mark found. Only a regular file of at most maxBytes bytes is read; it
+// is opened without blocking, and a device, pipe or folder is refused without reading from it. False when the
+// file cannot be opened or read or is refused: text is then empty, log holds "file_error" with the reason as
+// "msg", and flags are unchanged.
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
                       std::uint32_t* flags, std::uint64_t maxBytes = XML_MAX_FILE_BYTES);
 // The reading half of ReadDocumentFile for bytes already in memory.
@@ -58,12 +60,15 @@ public:
     std::size_t Convert(void* destination, std::u16string_view targetEncoding);
     // Whether the last conversion had to replace characters the target encoding cannot represent.
     bool LostCharacters() const { return lost; }
+    // How many invalid sequences the last conversion from UTF-8 replaced by U+FFFD.
+    std::size_t ReplacedCharacters() const { return replaced; }
 
 private:
     int sourceCodePage;
     const void* source;
     std::size_t sourceUnits;
     bool lost = false;
+    std::size_t replaced = 0;
     // The last result of a converter that cannot measure without converting, kept for the second call.
     int cachedTarget = -2;
     std::string cached;

@@ -379,7 +379,11 @@ void findXmlAttributes(std::u16string_view text, std::size_t tagStart, std::size
         pending = nullptr;
         const std::u16string_view word = text.substr(s, e - s);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!places[k].found && (ignoreCase ? equalsIgnoringCase(word, names[k]) : word == names[k])) {
+            if (ignoreCase ? equalsIgnoringCase(word, names[k]) : word == names[k]) {
+                if (places[k].found) {
+                    places[k].repeated = true;
+                    break;
+                }
                 places[k].found = true;
                 places[k].nameEnd = e;
                 pending = &places[k];

@@ -78,6 +78,7 @@ struct XmlAttributePlace
     std::size_t valueStart; // the value token, quotes included
     std::size_t valueEnd;
     std::size_t lastTokenEnd; // after the last token before the tag's closing "/>", '>' or "?>"
+    bool repeated;            // the name stands in the tag more than once; the first one is found
 };
 
 // Finds the first attribute called name in the start tag text[tagStart, tagEnd); its raw value is

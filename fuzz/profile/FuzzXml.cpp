@@ -8,31 +8,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The elements in document order with their extents, through the sibling and child links; by a loop, since
-// the nesting may be 65,536 deep.
-void describe(const CXmlDocument& document, std::string& out)
+// the nesting may be 65,536 deep. Numbers rather than text, into a buffer kept between runs.
+void describe(const CXmlDocument& document, std::vector<std::uint32_t>& out)
 {
+    out.clear();
     int parent = 0;
     int n = document.Element(0).firstChild;
     while (n != 0) {
         const XmlElementRecord& e = document.Element(n);
         if (e.parent != parent)
             __builtin_trap();
-        out += std::to_string(e.start) + "+" + std::to_string(e.length) + "/" + std::to_string(e.tagLengths) + "/" +
-               std::to_string(e.level()) + ((e.flagsLevel & XML_ELEMENT_UNENDED) ? "U(" : "(");
+        out.insert(out.end(), {e.start, e.length, e.tagLengths, e.level(), e.flagsLevel & XML_ELEMENT_UNENDED});
         if (e.firstChild != 0) {
             parent = n;
             n = e.firstChild;
             continue;
         }
-        out += ")";
+        out.push_back(0xFFFFFFFF);
         while (document.Element(n).next == 0 && parent != 0) {
             n = parent;
             parent = document.Element(n).parent;
-            out += ")";
+            out.push_back(0xFFFFFFFF);
         }
         n = document.Element(n).next;
     }
@@ -68,11 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FindDeclaredEncoding(text);
     DecodeEntities(text);
 
-    CXmlDocument document(text);
+    // Documents and buffers live across runs: a run then reuses their memory instead of faulting in fresh
+    // pages for every input, which under the sanitizers costs more than the parse.
+    static CXmlDocument document;
+    static CXmlDocument reparsed;
+    static std::vector<std::uint32_t> edited;
+    static std::vector<std::uint32_t> parsed;
+    document.SetText(std::move(text));
+    // Text that ends inside a comment or another construct swallows whatever is appended after it. The edits
+    // leave the parse's log as it is.
+    const std::u16string& parseLog = document.ResultLog();
+    const bool comparable = parseLog.size() < 1000 && parseLog.find(u"unterminated") == std::u16string::npos;
     walk(document);
 
     // The first bytes choose edits.
     document.GoTop();
+    bool changed = false;
     for (std::size_t i = 0; i < size && i < 24; ++i) {
         switch (data[i] % 6) {
         case 0:
@@ -85,25 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             document.LeaveElement();
             break;
         case 3:
-            document.AppendElement(u"e");
+            changed |= document.AppendElement(u"e");
             break;
         case 4:
-            document.WriteAttribute(u"k", u"<&\"'>");
+            changed |= document.WriteAttribute(u"k", u"<&\"'>\t\r\n");
             break;
         default:
-            document.WriteAttribute(u"ID", u"");
+            changed |= document.WriteAttribute(u"ID", u"");
             break;
         }
     }
-    // Text that ends inside a comment or another construct swallows whatever is appended after it.
-    const CXmlDocument original(text);
-    const std::u16string& parseLog = original.ResultLog();
-    if (parseLog.size() >= 1000 || parseLog.find(u"unterminated") != std::u16string::npos)
+    // Navigation alone leaves the text as it was parsed.
+    if (!comparable || !changed)
         return 0;
-    std::string edited;
-    std::string parsed;
     describe(document, edited);
-    describe(CXmlDocument(document.GetText()), parsed);
+    reparsed.SetText(document.GetText());
+    describe(reparsed, parsed);
     if (edited != parsed || document.Element(0).length != document.GetText().size())
         __builtin_trap();
     bool lost = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the structure-aware seeds of fuzz_profile: the valid profile fuzz/seeds/profile/small.prf with one
-field broken in each, and small cases of damage the reader must bound (deep lists, stray end tags, sparse
-item numbers). Run it from anywhere after changing the cases; the seeds are committed."""
+field broken in each, small cases of damage the reader must bound (deep lists, stray end tags, sparse
+item numbers) and the same profile in UTF-16 without a byte-order mark; and the encoding seeds of fuzz_xml. Run it from anywhere after changing the cases; the seeds are committed."""
 
 import pathlib
 
@@ -36,10 +36,25 @@ broken_fields = [
     ("stray-end-tag", b"<CurrentSettings>", b"<CurrentSettings></KEY></List>"),
     ("root-cut", b"</CurrentSettings>\r\n</Orvo>", b"</CurrentSettings>"),
     ("sections-reversed", b"<PredefinedCombo>", b"<CurrentSettings/><PredefinedCombo>"),
+    ("level-space", b'Level="1"', b'Level=" 1"'),
+    ("level-plus", b'Level="1"', b'Level="+1"'),
+    ("level-zero", b'Level="1"', b'Level="01"'),
+    ("hwcode-minus-one", b'HWCode="30"', b'HWCode="-1"'),
+    ("attribute-repeated", b'Mode="3"', b'Mode="3" Mode="4"'),
+    ("text-white-space", b't1="C"', b't1="a&#9;b&#13;&#10;c\td"'),
+    ("text-long-references", b't1="C"', b't1="&#000000065;&#x00000000042;&#00000001114112;"'),
+    ("text-latin1", b'<?xml version="1.0" encoding="UTF-8"?>\r\n', b""),
 ]
 for name, old, new in broken_fields:
     assert old in base, name
     (seeds / f"broken-{name}.prf").write_bytes(base.replace(old, new, 1))
+latin1 = seeds / "broken-text-latin1.prf"
+latin1.write_bytes(latin1.read_bytes().replace(b't1="C"', b't1="\xE9t\xE9"', 1))
+# UTF-16 without a byte-order mark, declared and not.
+text = base.decode("utf-8")
+(seeds / "utf16le-no-mark.prf").write_bytes(text.replace("UTF-8", "UTF-16", 1).replace('t1="C"', 't1="\xe9\u4e2d"')
+                                            .encode("utf-16-le"))
+(seeds / "utf16be-no-mark.prf").write_bytes(text.split("\n", 1)[1].encode("utf-16-be"))
 
 head = b'<?xml version="1.0" encoding="UTF-8"?>\r\n<Orvo>'
 (seeds / "deep-lists.prf").write_bytes(
@@ -51,3 +66,11 @@ head = b'<?xml version="1.0" encoding="UTF-8"?>\r\n<Orvo>'
     b"".join(b'<x ID="%d"><List><x ID="16383"/></List></x>' % e for e in range(2)) +
     b"</List></PredefinedMacro></Orvo>")
 (seeds / "many-elements.prf").write_bytes(head + b"<a/>" * 2000 + b"</Orvo>")
+
+# fuzz_xml: encodings and references.
+xml = seeds.parent / "xml"
+(xml / "utf16le-no-mark.xml").write_bytes('<?xml version="1.0" encoding="UTF-16"?><a x="\xe9\u4e2d"/>'.encode("utf-16-le"))
+(xml / "utf16be-no-mark.xml").write_bytes(' \n<a x="\xe9"><b/></a>'.encode("utf-16-be"))
+(xml / "latin1-undeclared.xml").write_bytes(b'<a x="\xE9">\xE9\xC3</a>')
+(xml / "references.xml").write_bytes(b'<a x="&#0000000065;&#x0000000000041;&#00000001114112;&#9;&#13;&#10;" '
+                                     b'y="a\tb\r\nc" x="repeated">&#000000066;</a>')

@@ -351,12 +351,55 @@ TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
         const char* light3; // area 3
         const char* combo;
     } cases[] = {
+        // Read, but not as the program writes numbers.
         {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\" 40 \"/></CurrentSettings>",
          0,
-         {},
+         {"line 3: KEY HWCode=\" 40 \" is not written as a plain decimal number; it is read as 40"},
          "2/40",
          "7,8,9",
          "[5 0 0 1 0 30 0]"},
+        {"<CurrentSettings><KEY ID=\"05\" Level=\"+1\" Mode=\"-0\" HWCode=\"40\"/></CurrentSettings>",
+         0,
+         {"line 3: KEY ID=\"05\" is not written as a plain decimal number; it is read as 5",
+          "line 3: KEY Level=\"+1\" is not written as a plain decimal number; it is read as 1",
+          "line 3: KEY Mode=\"-0\" is not written as a plain decimal number; it is read as 0"},
+         "0/40",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        {"<PredefinedCombo><List Cycles=\" 2\"><x ID=\"00\" t1=\"a\"/></List></PredefinedCombo>",
+         0,
+         {"line 3: List Cycles=\" 2\" is not written as a plain decimal number; it is read as 2",
+          "line 3: item ID=\"00\" is not written as a plain decimal number; it is read as 0"},
+         "0/0",
+         "7,8,9",
+         "[0 0 0 2 0 0 0 'a'[0 0 0 1 0 30 0]]"},
+        // Kept as read, but a write would refuse the key.
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"1\" HWCode=\"-1\"/></CurrentSettings>",
+         0,
+         {"line 3: KEY 5 Level 1 HWCode=\"-1\" is outside 0 to 255; the key cannot be written to the keyboard"},
+         "1/-1",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        // A repeated attribute: the first one counts.
+        {"<CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\"40\" Mode=\"3\"/></CurrentSettings>",
+         0,
+         {"line 3: KEY holds Mode more than once; the first, Mode=\"2\", is read"},
+         "2/40",
+         "7,8,9",
+         "[5 0 0 1 0 30 0]"},
+        // References that name no character stay as written.
+        {"<PredefinedCombo><List><x ID=\"0\" t1=\"&#x110000;&#00000001114112;\"/></List></PredefinedCombo>",
+         0,
+         {"line 3: item t1=\"&#x110000;&#000000011141...\" holds 2 '&' that start no known reference; kept as written"},
+         "0/0",
+         "7,8,9",
+         "[0 0 0 0 0 0 0 '&#x110000;&#00000001114112;'[0 0 0 1 0 30 0]]"},
+        {"<PredefinedCombo><List><x ID=\"0\" t1=\"a\" t1=\"b\"/></List></PredefinedCombo>",
+         0,
+         {"line 3: item holds t1 more than once; the first, t1=\"a\", is read"},
+         "0/0",
+         "7,8,9",
+         "[0 0 0 0 0 0 0 'a'[0 0 0 1 0 30 0]]"},
         {"<CurrentSettings><KEY ID=\"5\" Level=\"1e9\" Mode=\"2\" HWCode=\"40\"/></CurrentSettings>",
          1,
          {"line 3: KEY Level=\"1e9\" is not a number from 0 to 1; the row is ignored"},
@@ -431,6 +474,41 @@ TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
                   c.light3);
         EXPECT_EQ(describe(model->PredefinedCombo), c.combo);
         EXPECT_EQ(readBytes(folder.file("in.prf")), file);
+    }
+}
+
+// A profile in UTF-16 without a byte-order mark reads every character; one whose bytes are no UTF-8 where
+// UTF-8 is read says how many characters it lost.
+TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
+{
+    const std::string body = "<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xC3\xA9\xE4\xB8\xAD\"/></List>"
+                             "</PredefinedCombo>\r\n</Orvo>\r\n";
+    const std::u16string declared = u16(std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + body);
+    const struct
+    {
+        std::string bytes;
+        const char* name; // of the first combination
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {EncodeText(1200, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
+        {EncodeText(1201, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
+        {EncodeText(1200, u16(body), nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
+        // Latin-1 without a declaration.
+        {"<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xE9t\xE9\"/></List></PredefinedCombo>\r\n</Orvo>",
+         "\xEF\xBF\xBDt\xEF\xBF\xBD",
+         {"line 2: 2 characters are not UTF-8 and read as U+FFFD; save the file as UTF-8 or declare its encoding"}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(folder.file("in.prf"), c.bytes);
+        auto model = std::make_unique<CAppData>();
+        const ProfileResult result = loadProfile(*model, folder.file("in.prf"));
+        EXPECT_TRUE(result.ok());
+        EXPECT_FALSE(result.repaired);
+        ASSERT_EQ(model->PredefinedCombo.count(), 1u);
+        EXPECT_EQ(u8(model->PredefinedCombo.itemTexts()[0]), c.name);
+        EXPECT_EQ(utf8Warnings(result), c.warnings);
     }
 }
 

@@ -246,6 +246,12 @@ TEST(XmlDocument, ReadsAttributes)
         {"<e v='&lt;&#65;&#x42;&#X43;&Eacute;&eacute;&dArr;&darr;&apos;&#x1F600;'/>", "v", "<ABCÉÉ⇓⇓'\xF0\x9F\x98\x80"},
         // Not references: kept as written.
         {"<e v='&#0;&nosuch;&amp &#x110000;&toolongname;'/>", "v", "&#0;&nosuch;&amp &#x110000;&toolongname;"},
+        // Character references with any number of leading zeros, up to U+10FFFF.
+        {"<e v='&#000000065;&#X00000000000042;&#0000000001114111;'/>", "v", "AB\xF4\x8F\xBF\xBF"},
+        {"<e v='&#00000001114112;&#x00000110000;&#0000000000;&#000000006x;&#99999999999999999999;'/>", "v",
+         "&#00000001114112;&#x00000110000;&#0000000000;&#000000006x;&#99999999999999999999;"},
+        // White space written as it is reads as it is.
+        {"<e v='a\tb\r\nc'/>", "v", "a\tb\r\nc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -253,9 +259,39 @@ TEST(XmlDocument, ReadsAttributes)
         ASSERT_TRUE(document.FindNext(u"e"));
         EXPECT_EQ(u8(document.ReadAttribute(u16(c.name))), c.value);
     }
-    EXPECT_EQ(u8(DecodeEntities(u"&AMP;&Amp;&frac12;&sup2;&#65")), "&&½²&#65");
+    std::size_t undecoded = 0;
+    EXPECT_EQ(u8(DecodeEntities(u"&AMP;&Amp;&frac12;&sup2;&#65", &undecoded)), "&&½²&#65");
+    EXPECT_EQ(undecoded, 1u);
     EXPECT_EQ(u8(EncodeEntities(u"<a&b>\"'", false)), "&lt;a&amp;b&gt;\"'");
     EXPECT_EQ(u8(EncodeEntities(u"<a&b>\"'", true)), "&lt;a&amp;b&gt;&quot;&apos;");
+}
+
+// Tab, CR and LF in a value are written as references, on an element read and on one just appended, so that
+// every conforming reader gets them back rather than spaces.
+TEST(XmlDocument, WritesWhiteSpaceInValuesAsReferences)
+{
+    const struct
+    {
+        const char16_t* value;
+        const char* written;
+    } cases[] = {
+        {u"a\tb", "a&#9;b"},
+        {u"\r\n", "&#13;&#10;"},
+        {u" x\n\n", " x&#10;&#10;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string expected = std::string("<e v=\"") + c.written + "\"/>";
+        CXmlDocument read(u"<e/>");
+        ASSERT_TRUE(read.FindNext(u"e"));
+        CXmlDocument appended;
+        ASSERT_TRUE(appended.AppendElement(u"e"));
+        for (CXmlDocument* document : {&read, &appended}) {
+            EXPECT_TRUE(document->WriteAttribute(u"v", c.value));
+            EXPECT_EQ(u8(document->GetText()).substr(0, expected.size()), expected);
+            EXPECT_EQ(document->ReadAttribute(u"v"), c.value);
+        }
+    }
 }
 
 TEST(XmlDocument, WritesAttributesInPlace)

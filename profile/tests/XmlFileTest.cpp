@@ -22,6 +22,7 @@ struct EncodingCase
 TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
 {
     using namespace std::string_view_literals;
+    const std::string declaredUtf16 = EncodeText(1200, u16(DECLARE("UTF-16") "<a>\xC3\xA9\xE4\xB8\xAD</a>"), nullptr);
     const EncodingCase cases[] = {
         {"\xEF\xBB\xBF" DECLARE("UTF-8") "<a>\xC3\xA9</a>", DECLARE("UTF-8") "<a>\xC3\xA9</a>", XML_BOM_UTF8,
          "<bom/><read encoding=\"UTF-8\" length=\"47\"/><converted_to encoding=\"UTF-16\" length=\"46\"/>", nullptr},
@@ -40,11 +41,19 @@ TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
         {" <a>\xE9</a>", " <a>\xC3\xA9</a>", 0,
          "<read encoding=\"\" length=\"9\"/><utf8_detection/><converted_to encoding=\"UTF-16\" length=\"9\"/>",
          " <a>\xC3\xA9</a>"},
-        // UTF-16 without a mark: read as UTF-8 without its zero bytes.
-        {"<\0a\0/\0>\0"sv, "<a/>", 0,
-         "<read encoding=\"UTF-8\" length=\"8\"/><nulls_removed count=\"4\"/>"
-         "<converted_to encoding=\"UTF-16\" length=\"4\"/>",
-         "<a/>"},
+        // UTF-16 without a mark, told by the zero byte beside the first '<'; written back as declared.
+        {"<\0a\0>\0\xE9\0\x2D\x4E<\0/\0a\0>\0"sv, "<a>\xC3\xA9\xE4\xB8\xAD</a>", 0,
+         "<read encoding=\"UTF-16LE\" length=\"9\"/>", "<a>\xC3\xA9\xE4\xB8\xAD</a>"},
+        {" \0\n\0<\0a\0/\0>\0"sv, " \n<a/>", 0, "<read encoding=\"UTF-16LE\" length=\"6\"/>", " \n<a/>"},
+        {"\0<\0a\0>\0\xE9\x4E\x2D\0<\0/\0a\0>"sv, "<a>\xC3\xA9\xE4\xB8\xAD</a>", 0,
+         "<read encoding=\"UTF-16BE\" length=\"9\"/><endian_swap/>", "<a>\xC3\xA9\xE4\xB8\xAD</a>"},
+        {declaredUtf16, DECLARE("UTF-16") "<a>\xC3\xA9\xE4\xB8\xAD</a>", 0,
+         "<read encoding=\"UTF-16LE\" length=\"48\"/>", nullptr},
+        // Bytes that are no UTF-8 where UTF-8 is read: replaced, and counted.
+        {"<a>\xE9\xC3</a>", "<a>\xEF\xBF\xBD\xEF\xBF\xBD</a>", 0,
+         "<read encoding=\"UTF-8\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"9\"/>"
+         "<replaced_characters count=\"2\"/>",
+         "<a>\xEF\xBF\xBD\xEF\xBF\xBD</a>"},
         {DECLARE("windows-1252") "<a>\x80</a>", DECLARE("windows-1252") "<a>\xE2\x82\xAC</a>", 0,
          "<read encoding=\"windows-1252\" length=\"53\"/><converted_to encoding=\"UTF-16\" length=\"53\"/>", nullptr},
         {DECLARE("Shift_JIS") "<a>\x93\xFA\x96\x7B</a>", DECLARE("Shift_JIS") "<a>\xE6\x97\xA5\xE6\x9C\xAC</a>", 0,

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Packs about as tightly as rcc's own default, and quickly enough for every build.
+constexpr int kPackingLevel = 12;
+
 // One zstd frame with a small window (SkinBitmapFormat.h); empty when zstd fails.
 QByteArray packBitmap(const QByteArray& raw)
 {
@@ -26,7 +29,7 @@ QByteArray packBitmap(const QByteArray& raw)
         return QByteArray();
     }
     QByteArray packed(qsizetype(ZSTD_compressBound(std::size_t(raw.size()))), Qt::Uninitialized);
-    ZSTD_CCtx_setParameter(packer, ZSTD_c_compressionLevel, 12);
+    ZSTD_CCtx_setParameter(packer, ZSTD_c_compressionLevel, kPackingLevel);
     ZSTD_CCtx_setParameter(packer, ZSTD_c_windowLog, skin::kBitmapWindowLog);
     const std::size_t size =
         ZSTD_compress2(packer, packed.data(), std::size_t(packed.size()), raw.constData(), std::size_t(raw.size()));

@@ -9,7 +9,6 @@
 #include <OrvoConfig.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
-#include <layout/MainLayout.h>
 
 #include <QApplication>
 #include <QStringList>
@@ -59,9 +58,9 @@ int CLumoApp::run(int argc, char** argv)
         // A missing OrvoRES.rcc is not an error: the windows then paint without their skin images.
         resources.loadResourceFileBesideProgram();
         resources.loadBitmaps();
-        // The first window's pictures and the font database (with a face for its Chinese and Latin captions)
-        // are loaded on threads of their own while the catalogue, the keyboard and the window are set up.
-        resources.prefetch({skin::mainwindow::kLayout.bitmaps.background, skin::mainwindow::kLayout.bitmaps.active});
+        // The font database (with a face for its Chinese and Latin captions) is loaded on a thread of its own
+        // while the catalogue, the keyboard and the window are set up. The window's pictures are unpacked band
+        // by band as it paints, never held whole.
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue();
 

@@ -9,15 +9,18 @@
 
 // The form of a skin bitmap in OrvoRES.rcc: the magic "OSK2", width and height as 32-bit numbers in the byte
 // order of the machine that built the program, then the rows of 24-bit R, G, B pixels (QImage::Format_RGB888),
-// each row padded to a multiple of 4 bytes. Qt paints from it as it is, so that taking a bitmap costs only
-// rcc's unpacking into the buffer the image then keeps, and no image decoding; 24 bits lose nothing of an opaque
-// picture and keep a quarter less in memory than 32. (An uncompressed entry would be a view of the mapped resource
-// file, which the kernel may bring into memory whole; rcc's compression keeps memory to the pictures in use.)
+// each row padded to a multiple of 4 bytes. Qt paints from it as it is, so that taking a bitmap costs only an
+// unpacking into the buffer the image then keeps, and no image decoding; 24 bits lose nothing of an opaque
+// picture and keep a quarter less in memory than 32. The resource file holds each packed as one zstd frame whose
+// window is kBitmapWindowLog bits (rcc stores it as it is): a window unpacks its pictures band by band as it
+// paints, and such a stream needs no more memory than its window, where one with the whole picture as its window
+// would need a picture's worth.
 namespace skin {
 
 inline constexpr char kBitmapMagic[4] = {'O', 'S', 'K', '2'};
 inline constexpr int kBitmapHeaderSize = 12;
 inline constexpr quint32 kBitmapMaxSide = 8192;
+inline constexpr int kBitmapWindowLog = 16;
 
 // Bytes of one row of a bitmap this wide.
 constexpr qsizetype bitmapRowBytes(quint32 width)

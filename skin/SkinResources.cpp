@@ -10,8 +10,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QResource>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include <zstd.h>
 
 CSkinResources::CSkinResources() : m_brush(QColor(52, 52, 52))
 {
@@ -107,30 +112,6 @@ int CSkinResources::loadBitmaps()
     return found;
 }
 
-void CSkinResources::prefetch(const std::vector<int>& ids)
-{
-    if (m_prefetcher.joinable()) {
-        m_prefetcher.join();
-    }
-    std::vector<std::pair<int, std::promise<QImage>>> work;
-    for (int id : ids) {
-        auto it = m_bitmaps.find(id);
-        if (it != m_bitmaps.end() && it->second.isNull() && m_pending.count(id) == 0) {
-            work.emplace_back(id, std::promise<QImage>());
-            m_pending.emplace(id, work.back().second.get_future());
-        }
-    }
-    if (work.empty()) {
-        return;
-    }
-    m_prefetcher =
-        std::thread([work = std::move(work), ratio = m_pixelRatio, registration = registrationInUse()]() mutable {
-            for (auto& [id, result] : work) {
-                result.set_value(takeBitmap(id, ratio, registration));
-            }
-        });
-}
-
 void CSkinResources::prefetchFonts(const QString& sample, const std::vector<int>& indices)
 {
     if (m_fontWarmer.joinable()) {
@@ -149,9 +130,6 @@ void CSkinResources::prefetchFonts(const QString& sample, const std::vector<int>
 
 void CSkinResources::finishPrefetch()
 {
-    if (m_prefetcher.joinable()) {
-        m_prefetcher.join();
-    }
     if (m_fontWarmer.joinable()) {
         m_fontWarmer.join();
     }
@@ -159,8 +137,7 @@ void CSkinResources::finishPrefetch()
 
 QImage CSkinResources::takeBitmap(int id, int pixelRatio, std::shared_ptr<const QString> registration)
 {
-    return skin::decodeBitmap(QResource(bitmapPath(id, pixelRatio)).uncompressedData(), std::move(registration),
-                              pixelRatio);
+    return skin::decodeBitmap(bitmapBytes(id, pixelRatio), std::move(registration), pixelRatio);
 }
 
 QString CSkinResources::bitmapPath(int id, int pixelRatio)
@@ -170,7 +147,6 @@ QString CSkinResources::bitmapPath(int id, int pixelRatio)
 
 void CSkinResources::setBitmap(int id, const QImage& image)
 {
-    m_pending.erase(id);
     if (image.isNull()) {
         m_bitmaps.erase(id);
     } else {
@@ -185,14 +161,7 @@ QImage CSkinResources::bitmap(int id) const
         return QImage();
     }
     if (it->second.isNull()) {
-        auto pending = m_pending.find(id);
-        QImage image;
-        if (pending != m_pending.end()) {
-            image = pending->second.get();
-            m_pending.erase(pending);
-        } else {
-            image = takeBitmap(id, m_pixelRatio, registrationInUse());
-        }
+        QImage image = takeBitmap(id, m_pixelRatio, registrationInUse());
         if (image.isNull()) {
             qWarning("OrvoRES.rcc: skin bitmap %d is damaged; the windows paint without it", id);
             m_bitmaps.erase(it);
@@ -203,6 +172,144 @@ QImage CSkinResources::bitmap(int id) const
     return it->second;
 }
 
+namespace {
+
+bool isPacked(const QByteArray& data)
+{
+    return data.size() >= 4 && qFromLittleEndian<quint32>(data.constData()) == ZSTD_MAGICNUMBER;
+}
+
+} // namespace
+
+QByteArray CSkinResources::bitmapBytes(int id, int pixelRatio)
+{
+    const QByteArray stored = QResource(bitmapPath(id, pixelRatio)).uncompressedData();
+    if (!isPacked(stored)) {
+        return stored;
+    }
+    const unsigned long long size = ZSTD_getFrameContentSize(stored.constData(), std::size_t(stored.size()));
+    const qsizetype largest =
+        skin::kBitmapHeaderSize + skin::bitmapRowBytes(skin::kBitmapMaxSide) * skin::kBitmapMaxSide;
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR || size > quint64(largest)) {
+        return QByteArray();
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const std::size_t unpacked =
+        ZSTD_decompress(bytes.data(), std::size_t(bytes.size()), stored.constData(), std::size_t(stored.size()));
+    return !ZSTD_isError(unpacked) && unpacked == size ? bytes : QByteArray();
+}
+
+CBitmapRows CSkinResources::rows(int id) const
+{
+    CBitmapRows rows;
+    auto it = m_bitmaps.find(id);
+    if (it == m_bitmaps.end()) {
+        return rows;
+    }
+    if (it->second.isNull()) {
+        const QResource resource(bitmapPath(id, m_pixelRatio));
+        const QByteArray stored =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()))
+                : QByteArray();
+        if (isPacked(stored)) {
+            rows.m_packed = stored;
+            rows.m_registration = registrationInUse();
+            rows.m_unpacker = ZSTD_createDCtx();
+            char header[skin::kBitmapHeaderSize] = {};
+            quint32 side[2];
+            const bool read = rows.m_unpacker != nullptr && rows.unpack(header, sizeof header) &&
+                              std::memcmp(header, skin::kBitmapMagic, sizeof skin::kBitmapMagic) == 0;
+            std::memcpy(side, header + sizeof skin::kBitmapMagic, sizeof side);
+            const unsigned long long expected =
+                ZSTD_getFrameContentSize(stored.constData(), std::size_t(stored.size()));
+            if (!read || side[0] == 0 || side[1] == 0 || side[0] > skin::kBitmapMaxSide ||
+                side[1] > skin::kBitmapMaxSide ||
+                expected != quint64(skin::kBitmapHeaderSize + skin::bitmapRowBytes(side[0]) * side[1])) {
+                qWarning("OrvoRES.rcc: skin bitmap %d is damaged; the windows paint without it", id);
+                m_bitmaps.erase(it);
+                return CBitmapRows();
+            }
+            rows.m_size = QSize(int(side[0]), int(side[1]));
+            rows.m_pixelRatio = m_pixelRatio;
+            return rows;
+        }
+        // Stored otherwise: taken whole, as bitmap() does.
+        if (bitmap(id).isNull()) {
+            return rows;
+        }
+    }
+    rows.m_whole = it->second;
+    rows.m_size = rows.m_whole.size();
+    rows.m_pixelRatio = qRound(rows.m_whole.devicePixelRatio());
+    return rows;
+}
+
+CBitmapRows::CBitmapRows(CBitmapRows&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CBitmapRows& CBitmapRows::operator=(CBitmapRows&& other) noexcept
+{
+    if (this != &other) {
+        ZSTD_freeDCtx(m_unpacker);
+        m_size = std::exchange(other.m_size, QSize());
+        m_pixelRatio = other.m_pixelRatio;
+        m_top = other.m_top;
+        m_nextRow = other.m_nextRow;
+        m_whole = std::move(other.m_whole);
+        m_packed = std::move(other.m_packed);
+        m_packedRead = other.m_packedRead;
+        m_unpacker = std::exchange(other.m_unpacker, nullptr);
+        m_band = std::move(other.m_band);
+        m_registration = std::move(other.m_registration);
+    }
+    return *this;
+}
+
+CBitmapRows::~CBitmapRows()
+{
+    ZSTD_freeDCtx(m_unpacker);
+}
+
+bool CBitmapRows::unpack(char* into, qsizetype size)
+{
+    ZSTD_outBuffer out{into, std::size_t(size), 0};
+    ZSTD_inBuffer in{m_packed.constData(), std::size_t(m_packed.size()), std::size_t(m_packedRead)};
+    while (out.pos < out.size) {
+        const std::size_t before = in.pos + out.pos;
+        const std::size_t result = ZSTD_decompressStream(m_unpacker, &out, &in);
+        // An error, the frame's end, or no progress at all before the bytes asked for: damaged.
+        if (ZSTD_isError(result) || (out.pos < out.size && (result == 0 || in.pos + out.pos == before))) {
+            return false;
+        }
+    }
+    m_packedRead = qsizetype(in.pos);
+    return true;
+}
+
+QImage CBitmapRows::next(int rows)
+{
+    const int count = std::min(rows, m_size.height() - m_nextRow);
+    if (!isValid() || count <= 0) {
+        return QImage();
+    }
+    m_top = m_nextRow;
+    m_nextRow += count;
+    if (!m_whole.isNull()) {
+        return QImage(m_whole.constScanLine(m_top), m_whole.width(), count, m_whole.bytesPerLine(), m_whole.format());
+    }
+    if (m_band.height() < count) {
+        m_band = QImage(m_size.width(), count, QImage::Format_RGB888);
+    }
+    if (m_band.isNull() || !unpack(reinterpret_cast<char*>(m_band.bits()), m_band.bytesPerLine() * count)) {
+        m_size = QSize(); // damaged: nothing further
+        return QImage();
+    }
+    return QImage(m_band.constBits(), m_band.width(), count, m_band.bytesPerLine(), QImage::Format_RGB888);
+}
+
 const QFont& CSkinResources::font(int index) const
 {
     return (index >= 0 && index < FontCount) ? m_fonts[index] : m_fonts[0];
@@ -211,7 +318,6 @@ const QFont& CSkinResources::font(int index) const
 void CSkinResources::release()
 {
     finishPrefetch();
-    m_pending.clear();
     m_bitmaps.clear();
     m_registration.reset();
     m_denseRegistration.reset();

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <array>
-#include <future>
 #include <map>
 #include <memory>
 #include <thread>
@@ -20,15 +19,52 @@
 //     CSkinResources resources;                 // after QApplication exists (fonts need it)
 //     resources.loadResourceFileBesideProgram(); // OrvoRES.rcc; false when missing
 //     resources.loadBitmaps();                  // every id of skin::kSkinBitmapIds (layout/Windows.h)
-//     resources.prefetch({101, 103});           // optional: the first window's pictures, in the background,
-//     resources.prefetchFonts(text, {20});      // and the font database
+//     resources.prefetchFonts(text, {20});      // optional: the font database, in the background
 //     ... run the windows, each given a const reference ...
 //     resources.release();                      // or let the destructor do it
 //
 // The bitmaps live in the resource file as ":/skin/<id>.rgb", raw pixels that Qt paints from as they
-// are (see SkinBitmapFormat.h). Each has a twin ":/skin/<id>@2x.rgb" drawn at twice the density for screens
+// are, packed (see SkinBitmapFormat.h). Each has a twin ":/skin/<id>@2x.rgb" drawn at twice the density for screens
 // scaled up, in a second file; a window paints either set in its own coordinates (skin::pixelsOf). Without the file
 // every bitmap is null and the windows paint without skin images.
+
+// The rows of a skin bitmap from the top, a band at a time, unpacked as they are read: a window paints its
+// pictures through it without holding them whole. Keeps the resource file registered while it lives.
+class CBitmapRows
+{
+public:
+    CBitmapRows() = default; // no bitmap
+    CBitmapRows(CBitmapRows&&) noexcept;
+    CBitmapRows& operator=(CBitmapRows&&) noexcept;
+    ~CBitmapRows();
+
+    // False for a bitmap that is missing or whose header is damaged.
+    bool isValid() const { return !m_size.isEmpty(); }
+    QSize pixelSize() const { return m_size; }
+    int pixelRatio() const { return m_pixelRatio; }
+    // The next band of at most rows rows (Format_RGB888, or the format of an image put with setBitmap), valid until
+    // the next call; a null image after the last row or where the data is damaged.
+    QImage next(int rows);
+    // The picture's row that the last band begins with.
+    int top() const { return m_top; }
+
+private:
+    friend class CSkinResources;
+    // Unpacks the next size bytes; false when the data ends early or is damaged.
+    bool unpack(char* into, qsizetype size);
+
+    QSize m_size;
+    int m_pixelRatio = 1;
+    int m_top = 0;
+    int m_nextRow = 0;
+    QImage m_whole;      // a bitmap already taken whole, or one stored unpacked
+    QByteArray m_packed; // the packed bytes, a view of the mapped file
+    qsizetype m_packedRead = 0;
+    struct ZSTD_DCtx_s* m_unpacker = nullptr;
+    QImage m_band;
+    std::shared_ptr<const QString> m_registration; // keeps m_packed and m_whole's file mapped
+};
+
 class CSkinResources
 {
 public:
@@ -57,10 +93,6 @@ public:
     // Returns the number of bitmaps found. Each is unpacked on its first use, so that start-up pays only for
     // the pictures the first window shows.
     int loadBitmaps();
-    // Starts taking the bitmaps with these ids, in this order, on a thread of its own, so that unpacking them
-    // overlaps the start-up work done before the first window paints; bitmap() waits for one still on its way.
-    // Ids that loadBitmaps() did not find are skipped. A prefetch still running is finished first.
-    void prefetch(const std::vector<int>& ids);
     // Loads the font database, and finds the faces that show sample in the fonts with these indices, on a thread
     // of its own while start-up goes on: the first text drawn would otherwise wait for it (Qt's font database
     // is thread-safe; only the shared part of this work helps the user-interface thread).
@@ -69,6 +101,8 @@ public:
     void setBitmap(int id, const QImage& image);
     // The bitmap with the id; a null image when there is none or its data is damaged.
     QImage bitmap(int id) const;
+    // The bitmap's rows, unpacked band by band as they are read; not valid when there is none.
+    CBitmapRows rows(int id) const;
 
     const QBrush& backgroundBrush() const { return m_brush; }
     // Font n (0..49); an index outside that range gives the default-height font 0.
@@ -80,6 +114,9 @@ public:
 
     // The resource path of a bitmap drawn for a device pixel ratio (SkinBitmapFormat.h).
     static QString bitmapPath(int id, int pixelRatio = 1);
+    // The bitmap's data as skin::decodeBitmap takes it, unpacked from the registered file; empty when it is missing
+    // or its packing is damaged.
+    static QByteArray bitmapBytes(int id, int pixelRatio = 1);
     // The ratio the bitmaps were drawn for: skin::kDensePixelRatio when the file of the twins was registered and
     // holds every one, else 1. Decided by loadBitmaps().
     int pixelRatio() const { return m_pixelRatio; }
@@ -94,11 +131,9 @@ private:
     }
 
     int m_pixelRatio = 1;
-    std::shared_ptr<const QString> m_registration;        // the registered file; unregistered when its last owner goes
-    std::shared_ptr<const QString> m_denseRegistration;   // its twin for screens scaled up, when registered
-    mutable std::map<int, QImage> m_bitmaps;              // a null image: found, not taken yet
-    mutable std::map<int, std::future<QImage>> m_pending; // being taken by the prefetch thread
-    std::thread m_prefetcher;
+    std::shared_ptr<const QString> m_registration;      // the registered file; unregistered when its last owner goes
+    std::shared_ptr<const QString> m_denseRegistration; // its twin for screens scaled up, when registered
+    mutable std::map<int, QImage> m_bitmaps;            // a null image: found, not taken yet
     std::thread m_fontWarmer;
     QBrush m_brush;
     std::array<QFont, FontCount> m_fonts;

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -40,50 +41,71 @@ void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
     }
 }
 
-// The pixels of the image not of the key colour, as rectangles in the banded order QRegion::setRects takes:
+// Rows of a picture taken band by band from the top, in picture pixels.
+constexpr int kBandRows = 32;
+
+// The pixels of a picture not of the key colour, as rectangles in the banded order QRegion::setRects takes:
 // each row's runs, rows with the same runs as the row above joined into one band. A skin is mostly one band.
 // With a step above 1 it looks at every step-th pixel of every step-th row, and gives the rectangles in steps.
-QRegion shapeOf(const QImage& picture, QRgb key, int step)
+// The picture's rows come in bands from the top (add).
+class ShapeOf
 {
-    const bool packed = picture.format() == QImage::Format_RGB888;
-    const QImage image = packed || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                             ? picture
-                             : picture.convertToFormat(QImage::Format_RGB32);
-    key &= 0xffffff;
-    const uchar keyBytes[3] = {uchar(qRed(key)), uchar(qGreen(key)), uchar(qBlue(key))};
-    std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> runs;
-    std::vector<std::pair<int, int>> bandRuns;
-    std::size_t bandStart = 0;
-    const int width = image.width() / step;
-    const int height = image.height() / step;
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = image.constScanLine(y * step);
-        if (packed) {
-            runsOfRow(
-                width, [line, &keyBytes, step](int x) { return std::memcmp(line + 3 * x * step, keyBytes, 3) == 0; },
-                runs);
-        } else {
-            const auto* row = reinterpret_cast<const QRgb*>(line);
-            runsOfRow(
-                width, [row, key, step](int x) { return (row[x * step] & 0xffffff) == key; }, runs);
-        }
-        if (y > 0 && runs == bandRuns) {
-            for (std::size_t i = bandStart; i < rects.size(); ++i) {
-                rects[i].setBottom(y);
+public:
+    ShapeOf(QRgb key, int step, int pictureHeight) : m_key(key & 0xffffff), m_step(step), m_height(pictureHeight / step)
+    {}
+
+    void add(const QImage& band, int top)
+    {
+        const bool packed = band.format() == QImage::Format_RGB888;
+        const QImage image = packed || band.format() == QImage::Format_RGB32 || band.format() == QImage::Format_ARGB32
+                                 ? band
+                                 : band.convertToFormat(QImage::Format_RGB32);
+        const uchar keyBytes[3] = {uchar(qRed(m_key)), uchar(qGreen(m_key)), uchar(qBlue(m_key))};
+        const int width = image.width() / m_step;
+        const QRgb key = m_key;
+        const int step = m_step;
+        for (int y = (top + step - 1) / step; y < m_height && y * step < top + image.height(); ++y) {
+            const uchar* line = image.constScanLine(y * step - top);
+            if (packed) {
+                runsOfRow(
+                    width,
+                    [line, &keyBytes, step](int x) { return std::memcmp(line + 3 * x * step, keyBytes, 3) == 0; },
+                    m_runs);
+            } else {
+                const auto* row = reinterpret_cast<const QRgb*>(line);
+                runsOfRow(
+                    width, [row, key, step](int x) { return (row[x * step] & 0xffffff) == key; }, m_runs);
             }
-            continue;
+            if (y > 0 && m_runs == m_bandRuns) {
+                for (std::size_t i = m_bandStart; i < m_rects.size(); ++i) {
+                    m_rects[i].setBottom(y);
+                }
+                continue;
+            }
+            m_bandStart = m_rects.size();
+            for (const auto& [x, runWidth] : m_runs) {
+                m_rects.emplace_back(x, y, runWidth, 1);
+            }
+            m_bandRuns.swap(m_runs);
         }
-        bandStart = rects.size();
-        for (const auto& [x, runWidth] : runs) {
-            rects.emplace_back(x, y, runWidth, 1);
-        }
-        bandRuns.swap(runs);
     }
-    QRegion shape;
-    shape.setRects(rects.data(), static_cast<int>(rects.size()));
-    return shape;
-}
+
+    QRegion region() const
+    {
+        QRegion shape;
+        shape.setRects(m_rects.data(), static_cast<int>(m_rects.size()));
+        return shape;
+    }
+
+private:
+    QRgb m_key;
+    int m_step;
+    int m_height;
+    std::vector<QRect> m_rects;
+    std::vector<std::pair<int, int>> m_runs;
+    std::vector<std::pair<int, int>> m_bandRuns;
+    std::size_t m_bandStart = 0;
+};
 
 } // namespace
 
@@ -126,29 +148,40 @@ QString CSkinnedDialog::text(const skin::Text& text) const
 void CSkinnedDialog::applySkin()
 {
     usePictures(m_layout.bitmaps);
-    resize(m_background.isNull() ? QSize(m_layout.width, m_layout.height)
-                                 : m_background.deviceIndependentSize().toSize());
+    resize(m_backgroundPixels.isEmpty() ? QSize(m_layout.width, m_layout.height)
+                                        : (QSizeF(m_backgroundPixels) / m_pixelRatio).toSize());
     centreOnScreen();
 }
 
 void CSkinnedDialog::usePictures(const skin::WindowBitmaps& pictures)
 {
-    m_background = m_resources.bitmap(pictures.background);
+    CBitmapRows background = m_resources.rows(pictures.background);
+    m_backgroundId = pictures.background;
+    m_backgroundPixels = background.pixelSize();
+    m_pixelRatio = background.isValid() ? background.pixelRatio() : 1;
     m_hover = LazyBitmap{pictures.hover, false, QImage()};
     m_active = LazyBitmap{pictures.active, false, QImage()};
-    if (m_background.isNull()) {
+    if (!background.isValid()) {
         m_shape = QRegion();
         clearMask();
     } else {
         // The shape is every pixel of the picture not of the key colour; painting only its rectangles leaves the
         // rest of the translucent window clear, without a converted copy of the picture.
         const QRgb key = toQColor(m_layout.keyColour).rgb();
-        m_shape = shapeOf(m_background, key, 1);
+        ShapeOf shape(key, 1, m_backgroundPixels.height());
         // Also a window mask, in window coordinates, for desktops that do not blend windows; it makes the cut-out
         // corners click-through too. The offscreen platform (tests, screenshots) has no masks and would only warn.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            const int ratio = qRound(m_background.devicePixelRatio());
-            setMask(ratio == 1 ? m_shape : shapeOf(m_background, key, ratio));
+        const bool masked = QGuiApplication::platformName() != QLatin1String("offscreen");
+        ShapeOf mask(key, m_pixelRatio, m_backgroundPixels.height());
+        for (QImage band = background.next(kBandRows); !band.isNull(); band = background.next(kBandRows)) {
+            shape.add(band, background.top());
+            if (masked && m_pixelRatio != 1) {
+                mask.add(band, background.top());
+            }
+        }
+        m_shape = shape.region();
+        if (masked) {
+            setMask(m_pixelRatio == 1 ? m_shape : mask.region());
         }
     }
     update();
@@ -241,6 +274,18 @@ QColor CSkinnedDialog::captionColour(const CSkinItem& item) const
     return item.active ? item.activeTextColour : item.textColour;
 }
 
+bool CSkinnedDialog::event(QEvent* event)
+{
+    if (event->type() != QEvent::Paint) {
+        return QDialog::event(event);
+    }
+    // The pictures are unpacked from the top only down to the area being painted.
+    m_paintArea = static_cast<QPaintEvent*>(event)->rect();
+    const bool handled = QDialog::event(event);
+    m_paintArea = QRect();
+    return handled;
+}
+
 void CSkinnedDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -249,11 +294,7 @@ void CSkinnedDialog::paintEvent(QPaintEvent*)
 
 void CSkinnedDialog::paintSkin(QPainter& painter)
 {
-    paintBackground(painter);
-    // All images first, then all captions: a label lies on the image of its button, which may come later.
-    for (const CSkinItem& item : m_items) {
-        paintItemImage(painter, item);
-    }
+    paintPictures(painter, true);
     for (CSkinItem& item : m_items) {
         paintItemCaption(painter, item);
     }
@@ -261,16 +302,89 @@ void CSkinnedDialog::paintSkin(QPainter& painter)
 
 void CSkinnedDialog::paintBackground(QPainter& painter)
 {
-    if (m_background.isNull()) {
+    paintPictures(painter, false);
+}
+
+void CSkinnedDialog::paintPictures(QPainter& painter, bool withItems)
+{
+    CBitmapRows background = m_resources.rows(m_backgroundId);
+    if (!background.isValid()) {
         painter.fillRect(rect(), m_resources.backgroundBrush());
-    } else {
+        if (withItems) {
+            for (const CSkinItem& item : m_items) {
+                paintItemImage(painter, item);
+            }
+        }
+        return;
+    }
+    // The background first, then all item images in their order, band by band (captions come after): a label
+    // lies on the image of its button, which may come later. Each picture is unpacked on its own, one after the
+    // other, which leaves every pixel as painting the pictures whole would.
+    const QRect area = m_paintArea.isEmpty() ? rect() : m_paintArea;
+    const int endRow = std::min(m_backgroundPixels.height(), (area.bottom() + 1) * m_pixelRatio);
+    const auto below = [&](int top, int rows) { return (top + rows) / m_pixelRatio <= area.top(); };
+    for (QImage band = background.next(kBandRows); !band.isNull() && background.top() < endRow;
+         band = background.next(kBandRows)) {
+        const int top = background.top();
+        if (below(top, band.height())) {
+            continue;
+        }
         // Rectangle by rectangle rather than through a clip region, which costs far more per pixel. The shape is
         // in the picture's pixels, so that a denser picture keeps its finer outline.
-        const qreal ratio = m_background.devicePixelRatio();
+        const QRect rows(0, top, band.width(), band.height());
         for (const QRect& part : m_shape) {
-            const QRectF target(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio);
-            painter.drawImage(target, m_background, QRectF(part));
+            const QRect piece = part.intersected(rows);
+            if (!piece.isEmpty()) {
+                const qreal ratio = m_pixelRatio;
+                const QRectF target(piece.x() / ratio, piece.y() / ratio, piece.width() / ratio,
+                                    piece.height() / ratio);
+                painter.drawImage(target, band, QRectF(piece.translated(0, -top)));
+            }
         }
+    }
+    background = CBitmapRows();
+    if (!withItems) {
+        return;
+    }
+    const bool anyActive =
+        std::any_of(m_items.begin(), m_items.end(), [](const CSkinItem& item) { return item.id > 0 && item.active; });
+    CBitmapRows active = anyActive && !m_active.taken ? m_resources.rows(m_active.id) : CBitmapRows();
+    for (int top = 0; top < endRow; top += kBandRows) {
+        const int rows = std::min(kBandRows, m_backgroundPixels.height() - top);
+        const QImage activeRows = active.isValid() ? active.next(rows) : QImage();
+        if (below(top, rows)) {
+            continue;
+        }
+        for (const CSkinItem& item : m_items) {
+            paintItemImageRows(painter, item, activeRows, top, rows);
+        }
+    }
+}
+
+void CSkinnedDialog::paintItemImageRows(QPainter& painter, const CSkinItem& item, const QImage& activeRows, int top,
+                                        int rows)
+{
+    if (item.id <= 0) {
+        return;
+    }
+    QRect area = item.qrect();
+    area.setTop(std::max(area.top(), top / m_pixelRatio));
+    area.setBottom(std::min(area.bottom(), (top + rows) / m_pixelRatio - 1));
+    if (area.isEmpty()) {
+        return;
+    }
+    const QRect pixels(area.x() * m_pixelRatio, area.y() * m_pixelRatio, area.width() * m_pixelRatio,
+                       area.height() * m_pixelRatio);
+    if (item.active) {
+        if (m_active.taken) {
+            if (!activeImage().isNull()) {
+                painter.drawImage(QRectF(area), activeImage(), QRectF(pixels));
+            }
+        } else if (!activeRows.isNull()) {
+            painter.drawImage(QRectF(area), activeRows, QRectF(pixels.translated(0, -top)));
+        }
+    } else if (!item.isLabel && item.contains(m_lastPointerPos) && !hoverImage().isNull()) {
+        painter.drawImage(QRectF(area), hoverImage(), QRectF(pixels));
     }
 }
 

@@ -86,12 +86,13 @@ protected:
     void paintItemImage(QPainter& painter, const CSkinItem& item);
     // The caption of a visible label or list row, in the item's font and captionColour().
     void paintItemCaption(QPainter& painter, CSkinItem& item);
-    const QImage& backgroundImage() const { return m_background; }
-    // Taken from the resources when first painted: the hover picture at the first hover, since many sessions
-    // start without one; the active one at the first paint, which lets its loading overlap the window's set-up.
+    // Taken whole from the resources when first asked for: the hover picture at the first hover, since many
+    // sessions start without one; the active one only by windows that paint from it themselves. The background,
+    // and the active picture of a window that does not, are unpacked band by band as they are painted.
     const QImage& hoverImage() const { return take(m_hover); }
     const QImage& activeImage() const { return take(m_active); }
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -100,6 +101,9 @@ protected:
 
 private:
     void centreOnScreen();
+    // The background, and with items the item images, band by band down to the bottom of the area being painted.
+    void paintPictures(QPainter& painter, bool withItems);
+    void paintItemImageRows(QPainter& painter, const CSkinItem& item, const QImage& activeRows, int top, int rows);
     int columnFontIndex(const CSkinItem& item) const;
     void repaintWithLabelsOver(const QRect& area);
     void updateCursor(HitArea area);
@@ -109,8 +113,11 @@ private:
     const skin::WindowLayout& m_layout;
     std::vector<CSkinItem> m_items;
     QPoint m_lastPointerPos{0, 0};
-    QImage m_background;
-    QRegion m_shape; // the background's pixels that are not of the key colour, in the picture's pixels
+    int m_backgroundId = 0;
+    QSize m_backgroundPixels; // empty without a background picture
+    int m_pixelRatio = 1;     // of the pictures
+    QRegion m_shape;          // the background's pixels that are not of the key colour, in the picture's pixels
+    QRect m_paintArea;        // of the paint event being handled; empty outside one
     struct LazyBitmap
     {
         int id = 0;

@@ -14,6 +14,35 @@
 
 #include <cstdio>
 
+#include <zstd.h>
+
+namespace {
+
+// Packs about as tightly as rcc's own default, and quickly enough for every build.
+constexpr int kPackingLevel = 12;
+
+// One zstd frame with a small window (SkinBitmapFormat.h); empty when zstd fails.
+QByteArray packBitmap(const QByteArray& raw)
+{
+    ZSTD_CCtx* packer = ZSTD_createCCtx();
+    if (packer == nullptr) {
+        return QByteArray();
+    }
+    QByteArray packed(qsizetype(ZSTD_compressBound(std::size_t(raw.size()))), Qt::Uninitialized);
+    ZSTD_CCtx_setParameter(packer, ZSTD_c_compressionLevel, kPackingLevel);
+    ZSTD_CCtx_setParameter(packer, ZSTD_c_windowLog, skin::kBitmapWindowLog);
+    const std::size_t size =
+        ZSTD_compress2(packer, packed.data(), std::size_t(packed.size()), raw.constData(), std::size_t(raw.size()));
+    ZSTD_freeCCtx(packer);
+    if (ZSTD_isError(size)) {
+        return QByteArray();
+    }
+    packed.truncate(qsizetype(size));
+    return packed;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
@@ -36,8 +65,9 @@ int main(int argc, char** argv)
         for (int id : kDrawnBitmapIds) {
             const QString name = skin::bitmapName(id, ratio);
             QFile bitmap(out.filePath(QStringLiteral("skin/") + name));
-            const QByteArray data = skin::encodeBitmap(drawSkinBitmap(id));
-            if (!bitmap.open(QIODevice::WriteOnly | QIODevice::Truncate) || bitmap.write(data) != data.size()) {
+            const QByteArray data = packBitmap(skin::encodeBitmap(drawSkinBitmap(id)));
+            if (data.isEmpty() || !bitmap.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                bitmap.write(data) != data.size()) {
                 std::fprintf(stderr, "orvo_skin_artwork: cannot write %s\n", qPrintable(bitmap.fileName()));
                 return 1;
             }

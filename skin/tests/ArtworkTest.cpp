@@ -88,8 +88,7 @@ private slots:
         QVERIFY(QResource::registerResource(denseFile));
         for (int id : skin::kSkinBitmapIds) {
             const QImage plain = m_resources->bitmap(id);
-            const QImage dense = skin::decodeBitmap(
-                QResource(CSkinResources::bitmapPath(id, skin::kDensePixelRatio)).uncompressedData());
+            const QImage dense = skin::decodeBitmap(CSkinResources::bitmapBytes(id, skin::kDensePixelRatio));
             const QString where = QString::number(id);
             QVERIFY2(!dense.isNull(), qPrintable(where));
             QCOMPARE(dense.size(), plain.size() * skin::kDensePixelRatio);

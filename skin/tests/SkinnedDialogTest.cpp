@@ -272,26 +272,39 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void prefetchedBitmapsAreTheSameAndReleaseWaitsForThem()
+    // A window paints its pictures band by band as they are unpacked: the bands make up the whole picture, for the
+    // packed bitmaps of the file and for one put in place, and a missing one has none.
+    void rowsBandByBandAreTheWholePicture()
     {
-        CSkinResources plain;
-        QVERIFY(plain.loadResourceFileBesideProgram());
-        QVERIFY(plain.loadBitmaps() > 0);
-        const QImage expected = plain.bitmap(skin::mainwindow::kLayout.bitmaps.active);
-        QVERIFY(!expected.isNull());
-
         CSkinResources resources;
         QVERIFY(resources.loadResourceFileBesideProgram());
         QVERIFY(resources.loadBitmaps() > 0);
-        resources.prefetch(
-            {skin::mainwindow::kLayout.bitmaps.background, skin::mainwindow::kLayout.bitmaps.active, 999});
+        QImage placed(7, 5, QImage::Format_RGB32);
+        placed.fill(QColor(10, 20, 30));
+        placed.setPixel(6, 4, qRgb(200, 100, 0));
+        resources.setBitmap(999, placed);
+        for (int id : {skin::mainwindow::kLayout.bitmaps.active, 999}) {
+            const QImage whole = id == 999 ? placed : skin::decodeBitmap(CSkinResources::bitmapBytes(id));
+            CBitmapRows rows = resources.rows(id);
+            QVERIFY(rows.isValid());
+            QCOMPARE(rows.pixelSize(), whole.size());
+            QImage joined(whole.size(), QImage::Format_RGB32);
+            QPainter painter(&joined);
+            int next = 0;
+            for (QImage band = rows.next(3); !band.isNull(); band = rows.next(3)) {
+                QCOMPARE(rows.top(), next);
+                painter.drawImage(0, rows.top(), band);
+                next += band.height();
+            }
+            painter.end();
+            QCOMPARE(next, whole.height());
+            QCOMPARE(joined, whole.convertToFormat(QImage::Format_RGB32));
+        }
+        QVERIFY(!resources.rows(12345).isValid());
+        // The font database is loaded on a thread of its own; releasing waits for it.
         resources.prefetchFonts(QStringLiteral("Export 导出配置"), {13, 20});
-        QCOMPARE(resources.bitmap(skin::mainwindow::kLayout.bitmaps.active), expected);
-        QVERIFY(resources.bitmap(999).isNull());
-        // Released while the rest may still be on its way: the threads end first, nothing is left behind.
-        resources.prefetch({skin::progress::kLayout.bitmaps.background, skin::progress::kLayout.bitmaps.active});
         resources.release();
-        QVERIFY(resources.bitmap(skin::progress::kLayout.bitmaps.background).isNull());
+        QVERIFY(!resources.rows(skin::mainwindow::kLayout.bitmaps.active).isValid());
     }
 
     void windowWithoutResourceFilePaintsOnTheBrush()

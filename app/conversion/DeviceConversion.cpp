@@ -1,5 +1,7 @@
 #include "DeviceConversion.h"
 
+#include <KeyGroups.h>
+
 #include <algorithm>
 
 namespace {
@@ -105,18 +107,25 @@ CItemList listOf(std::int32_t sizeOfView, const std::vector<std::u16string>& ite
     return list;
 }
 
+// A single code read from the keyboard: functions past this one come back as single keys.
+constexpr int LastReadFunctionCode = 165;
+
 int modeOfReadHWCode(int hwCode)
 {
-    if (hwCode == 160)
-        return KeyMode::Single;
-    if (hwCode >= 108 && hwCode <= 125)
-        return KeyMode::Multimedia;
-    if (hwCode >= 126 && hwCode <= 134)
-        return KeyMode::Mouse;
-    if (hwCode >= 135 && hwCode <= 165)
-        return KeyMode::Function;
-    if (hwCode >= 75 && hwCode <= 77)
+    switch (keyGroupOfHWCode(hwCode)) {
+    case KeyGroup::Power:
         return KeyMode::Power;
+    case KeyGroup::Multimedia:
+        return KeyMode::Multimedia;
+    case KeyGroup::Mouse:
+        return KeyMode::Mouse;
+    case KeyGroup::Function:
+        return hwCode <= LastReadFunctionCode ? KeyMode::Function : KeyMode::Single;
+    case KeyGroup::None:
+    case KeyGroup::Key:
+    case KeyGroup::Unknown:
+        break;
+    }
     return KeyMode::Single;
 }
 

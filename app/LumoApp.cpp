@@ -61,7 +61,7 @@ int CLumoApp::run(int argc, char** argv)
         buildKeyCatalogue();
 
         {
-            CLumoDlg mainWindow(resources);
+            CLumoDlg mainWindow(resources, theAppData, deviceWorker());
             // ORVO_TRACE_STARTUP=1 marks the moment the user first sees the window (bench/startup).
             if (qEnvironmentVariableIntValue("ORVO_TRACE_STARTUP") == 1) {
                 mainWindow.setFirstPaintCallback([] {

@@ -6,8 +6,10 @@
 
 #include <QPainter>
 
-CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, skin::progress::kLayout, parent), chosenOperation(operation),
+CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data,
+                                         Operation operation, QWidget* parent)
+    : CSkinnedDialog(resources, data.language, skin::progress::kLayout, parent), runner(runner), data(data),
+      chosenOperation(operation),
       outcome(std::make_shared<DeviceOutcome>()),
       window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
 {
@@ -24,7 +26,7 @@ void CLumoDialogProgress::showEvent(QShowEvent* event)
         return;
     started = true;
     progressValue = 1;
-    startDeviceOperation(chosenOperation, window.id(), outcome);
+    startDeviceOperation(runner, data, chosenOperation, window.id(), outcome);
 }
 
 bool CLumoDialogProgress::succeeded() const

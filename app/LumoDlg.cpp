@@ -109,11 +109,11 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
 }
 
 // Runs the backlight dialog modally; its light exchanges go through the progress dialog and the one worker.
-void editBacklight(QWidget& window, const CSkinResources& resources)
+void editBacklight(QWidget& window, const CSkinResources& resources, CAppData& model, IExchangeRunner& runner)
 {
     using Dialog = CLumoDialogBkLightSettings;
-    auto runExchange = [&resources](Dialog::Exchange exchange, QWidget* parent) {
-        CLumoDialogProgress progress(resources,
+    auto runExchange = [&resources, &model, &runner](Dialog::Exchange exchange, QWidget* parent) {
+        CLumoDialogProgress progress(resources, runner, model,
                                      exchange == Dialog::Exchange::Read ? CLumoDialogProgress::ReadLight
                                                                         : CLumoDialogProgress::WriteLight,
                                      parent);
@@ -121,7 +121,7 @@ void editBacklight(QWidget& window, const CSkinResources& resources)
             return Dialog::ExchangeEnd::Cancelled;
         return progress.succeeded() ? Dialog::ExchangeEnd::Completed : Dialog::ExchangeEnd::Failed;
     };
-    Dialog dialog(resources, theAppData, runExchange, &window);
+    Dialog dialog(resources, model, runExchange, &window);
     dialog.exec();
     window.update();
 }
@@ -157,8 +157,8 @@ QString chooseProfile(QWidget* parent, ProfileUse use)
 
 } // namespace
 
-CLumoDlg::CLumoDlg(const CSkinResources& resources, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, skin::mainwindow::kLayout, parent)
+CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWorker& worker, QWidget* parent)
+    : CSkinnedDialog(resources, model.language, skin::mainwindow::kLayout, parent), model(model), worker(worker)
 {
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
@@ -175,7 +175,7 @@ bool CLumoDlg::openWindow()
 {
     bool connected = false;
     bool answered = false;
-    deviceWorker().runAndWait([&](CLumoHWI& device) {
+    worker.runAndWait([&](CLumoHWI& device) {
         connected = device.__createDev();
         // The first exchange fails when another copy of the program holds the keyboard.
         char16_t version[64] = {};
@@ -193,11 +193,11 @@ bool CLumoDlg::openWindow()
     applySkin();
 
     // The window always starts with the factory assignment, not with the keyboard's.
-    theAppData.currentLayer = 0;
-    resetToDefaults(theAppData);
+    model.currentLayer = 0;
+    resetToDefaults(model);
     findItem(skin::mainwindow::FnLayerLabel)->active = true;
     findItem(skin::mainwindow::FirstLayerLabel)->active = false;
-    theAppData.askSaveOnExit = false;
+    model.askSaveOnExit = false;
 
     // Read-only text without border, caret or selection.
     informationBox = new QLabel(this);
@@ -229,7 +229,7 @@ void CLumoDlg::updateActiveKeys()
 {
     for (CSkinItem& item : items()) {
         if (const int key = skin::mainwindow::keyOfItem(item.id))
-            item.active = theAppData.Mode[keySlot(key, theAppData.currentLayer)] > 0;
+            item.active = model.Mode[keySlot(key, model.currentLayer)] > 0;
     }
 }
 
@@ -242,7 +242,7 @@ void CLumoDlg::updateInformation()
     for (const CSkinItem& item : items()) {
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
-            text += fromU16(keyInfoText(theAppData, key));
+            text += fromU16(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -310,7 +310,7 @@ void CLumoDlg::onCommand(int id)
         importProfile();
         break;
     case Default:
-        resetToDefaults(theAppData);
+        resetToDefaults(model);
         update();
         break;
     case WriteKeys:
@@ -326,12 +326,12 @@ void CLumoDlg::onCommand(int id)
         openWebSite();
         break;
     case Firmware: {
-        CLumoDialogFirmwareUpdate dialog(resources(), this);
+        CLumoDialogFirmwareUpdate dialog(resources(), worker, model.language, this);
         dialog.exec();
         break;
     }
     case Backlight:
-        editBacklight(*this, resources());
+        editBacklight(*this, resources(), model, worker);
         break;
     default:
         if (const int key = keyOfItem(id))
@@ -342,26 +342,26 @@ void CLumoDlg::onCommand(int id)
 
 void CLumoDlg::editKey(int key)
 {
-    theAppData.currentKey = key;
-    CLumoDialogKeyMapSettings dialog(resources(), theAppData, this);
+    model.currentKey = key;
+    CLumoDialogKeyMapSettings dialog(resources(), model, this);
     // Confirmed changes are the user's work, to be offered for saving like a transfer.
     if (dialog.exec() == QDialog::Accepted)
-        theAppData.askSaveOnExit = true;
+        model.askSaveOnExit = true;
     updateInformation();
     update();
 }
 
 void CLumoDlg::switchLanguage()
 {
-    theAppData.language = theAppData.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
-    usePromptLanguage(theAppData.language);
+    model.language = model.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    usePromptLanguage(model.language);
     updateInformation();
     update();
 }
 
 void CLumoDlg::openHelp()
 {
-    const QStringList places = CSkinResources::placesBesideProgram(theAppData.language == LANGUAGE_CHINESE
+    const QStringList places = CSkinResources::placesBesideProgram(model.language == LANGUAGE_CHINESE
                                                                        ? QStringLiteral("help/zh-CN/index.html")
                                                                        : QStringLiteral("help/en-US/index.html"));
     const auto found =
@@ -436,7 +436,7 @@ void CLumoDlg::exitProgram()
 
 bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
 {
-    if (!theAppData.askSaveOnExit)
+    if (!model.askSaveOnExit)
         return true;
     const QString question = text({u"是否保存配置文件?", u"Save configuration file?"});
     if (how == Leaving::MayStay) {
@@ -462,8 +462,8 @@ void CLumoDlg::exportProfile()
 
 bool CLumoDlg::saveProfileTo(const QString& path)
 {
-    const ProfileResult result = saveProfile(theAppData, localPath(path));
-    const QString problem = profileProblem(result, theAppData.language);
+    const ProfileResult result = saveProfile(model, localPath(path));
+    const QString problem = profileProblem(result, model.language);
     if (!problem.isEmpty())
         showMessage(problem);
     return result.status == ProfileStatus::Ok;
@@ -473,7 +473,7 @@ void CLumoDlg::importProfile()
 {
     const QString path = chooseProfile(this, ProfileUse::Open);
     if (!path.isEmpty()) {
-        const QString problem = profileProblem(loadProfile(theAppData, localPath(path)), theAppData.language);
+        const QString problem = profileProblem(loadProfile(model, localPath(path)), model.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }
@@ -482,14 +482,14 @@ void CLumoDlg::importProfile()
 
 void CLumoDlg::writeKeys()
 {
-    CLumoDialogProgress progress(resources(), CLumoDialogProgress::WriteKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
     if (progress.exec() != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
     if (!progress.succeeded()) {
         showMessage(progress.failureText());
         return;
     }
-    theAppData.askSaveOnExit = true;
+    model.askSaveOnExit = true;
     if (progress.unsentKeys().empty()) {
         showMessage(QStringLiteral("OK!"));
         return;
@@ -510,10 +510,10 @@ void CLumoDlg::writeKeys()
 
 void CLumoDlg::readKeys()
 {
-    CLumoDialogProgress progress(resources(), CLumoDialogProgress::ReadKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
     if (progress.exec() == QDialog::Accepted) {
         if (progress.succeeded()) {
-            theAppData.askSaveOnExit = true;
+            model.askSaveOnExit = true;
             showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
         } else {
             showMessage(progress.failureText());
@@ -524,8 +524,8 @@ void CLumoDlg::readKeys()
 
 void CLumoDlg::switchLayer()
 {
-    const bool toFn = theAppData.currentLayer == 0;
-    theAppData.currentLayer = toFn ? 1 : 0;
+    const bool toFn = model.currentLayer == 0;
+    model.currentLayer = toFn ? 1 : 0;
     // The gold (not active) label names the layer now shown.
     findItem(skin::mainwindow::FnLayerLabel)->active = !toFn;
     findItem(skin::mainwindow::FirstLayerLabel)->active = toFn;

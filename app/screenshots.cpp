@@ -310,7 +310,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
     using namespace skin::firmware;
     bool ok = true;
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         ok = save(dialog, folder, QStringLiteral("firmware-%1-idle.png").arg(tag)) && ok;
     }
     const QString sound = QStringLiteral("orvo-firmware-1.2.hex");
@@ -320,7 +320,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         return false;
     file.close();
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         dialog.show();
         CPicturePrompts prompts(sound);
         clickAt(dialog, centreOf(skin::buttonOf(kLayout, GetVersion).rect));
@@ -347,7 +347,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         return false;
     bad.close();
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         dialog.show();
         CPicturePrompts prompts(damaged);
         clickAt(dialog, centreOf(skin::buttonOf(kLayout, Open).rect));
@@ -392,7 +392,7 @@ int main(int argc, char** argv)
     resources.loadBitmaps();
     buildKeyCatalogue();
 
-    CLumoDlg mainWindow(resources);
+    CLumoDlg mainWindow(resources, theAppData, deviceWorker());
     if (!mainWindow.openWindow())
         return 1;
     mainWindow.show();
@@ -412,7 +412,8 @@ int main(int argc, char** argv)
             ok = save(mainWindow, folder, name) && ok;
         }
         // The progress dialog as it looks in the middle of a key write; it is not shown, so nothing runs.
-        CLumoDialogProgress progress(resources, CLumoDialogProgress::WriteKeys, &mainWindow);
+        CLumoDialogProgress progress(resources, deviceWorker(), theAppData, CLumoDialogProgress::WriteKeys,
+                                     &mainWindow);
         postMessage(progress.windowId(), WM_DEVICE_PROGRESS, 100, 0);
         QCoreApplication::processEvents();
         ok = save(progress, folder, QStringLiteral("progress-%1.png").arg(tag)) && ok;

@@ -2,17 +2,20 @@
 // rectangles. Messages, questions and file choosers are answered by a script in place of the dialogs.
 
 #include "DeviceWorker.h"
+#include "LumoDialogFirmwareUpdate.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDialogProgress.h"
 #include "LumoDlg.h"
 
 #include <AppData.h>
+#include <FakeExchangeRunner.h>
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 #include <layout/ProgressLayout.h>
@@ -157,7 +160,7 @@ private:
     // A main window opened on the simulated keyboard.
     CLumoDlg& open()
     {
-        window = std::make_unique<CLumoDlg>(*resources);
+        window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         if (!window->openWindow())
             qFatal("the main window did not open");
         window->show();
@@ -554,7 +557,7 @@ private slots:
         if (plugged)
             QVERIFY(otherCopy.__createDev());
         ModalScript script;
-        CLumoDlg refused(*resources);
+        CLumoDlg refused(*resources, theAppData, deviceWorker());
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
         QVERIFY(!refused.isVisible());
@@ -678,7 +681,7 @@ private slots:
         };
         if (command == 0) {
             orvoSimSetPlugged(false);
-            CLumoDlg refused(*resources);
+            CLumoDlg refused(*resources, theAppData, deviceWorker());
             QTimer::singleShot(0, inspectNextDialog);
             QVERIFY(!refused.openWindow());
         } else {
@@ -813,7 +816,8 @@ private slots:
         // the race against the click on a fast machine.
         std::promise<void> gate;
         deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
-        CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        CLumoDialogProgress progress(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
+                                     window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
         QCOMPARE(progress.exec(), int(QDialog::Rejected));
@@ -827,7 +831,8 @@ private slots:
     {
         open();
         orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
-        CLumoDialogProgress read(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        CLumoDialogProgress read(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
+                                 window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
         QCOMPARE(read.exec(), int(QDialog::Rejected));
@@ -858,17 +863,36 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, width);
         // Not shown, so nothing is exchanged; the progress arrives as the library posts it.
-        CLumoDialogProgress progress(*resources, DeviceOperation(operation));
+        CFakeExchangeRunner runner;
+        CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation(operation));
         QVERIFY(postMessage(progress.windowId(), WM_DEVICE_PROGRESS, WPARAM(value), 0));
         QTRY_COMPARE(progress.progress(), value);
         QCOMPARE(progress.barWidth(), width);
+    }
+
+    void mainWindowOpensItModallyForItsFirmwareButton()
+    {
+        CLumoDlg window(*resources, theAppData, deviceWorker());
+        QVERIFY(window.openWindow());
+        window.show();
+        bool opened = false;
+        QTimer::singleShot(0, &window, [&opened] {
+            auto* modal = qobject_cast<CLumoDialogFirmwareUpdate*>(QApplication::activeModalWidget());
+            opened = modal != nullptr;
+            if (modal != nullptr)
+                QTest::mouseClick(modal, Qt::LeftButton, Qt::NoModifier,
+                                  centreOf(skin::buttonOf(skin::firmware::kLayout, skin::firmware::Close).rect));
+        });
+        window.runCommand(skin::mainwindow::Firmware);
+        QVERIFY(opened);
     }
 
     void windowIdDeliversOnTheWindowsThreadUntilTheWindowGoes()
     {
         HWND id = 0;
         {
-            CLumoDialogProgress progress(*resources, DeviceOperation::ReadKeys);
+            CFakeExchangeRunner runner;
+            CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation::ReadKeys);
             id = progress.windowId();
             // Posted from another thread, received on ours.
             std::thread poster([id] { postMessage(id, WM_DEVICE_PROGRESS, 42, 0); });

@@ -4,20 +4,15 @@
 #include "LumoDialogFirmwareUpdate.h"
 
 #include <AppData.h>
-#include <DeviceWorker.h>
-#include <LumoDlg.h>
+#include <FakeExchangeRunner.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <layout/FirmwareLayout.h>
-#include <layout/MainLayout.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <future>
 #include <memory>
 
 using namespace skin::firmware;
@@ -82,10 +77,12 @@ private:
     QTemporaryDir folder;
     std::unique_ptr<CSkinResources> resources;
     std::unique_ptr<CLumoDialogFirmwareUpdate> dialog;
+    CFakeExchangeRunner runner;
+    std::string language = LANGUAGE_ENGLISH;
 
     CLumoDialogFirmwareUpdate& open()
     {
-        dialog = std::make_unique<CLumoDialogFirmwareUpdate>(*resources);
+        dialog = std::make_unique<CLumoDialogFirmwareUpdate>(*resources, runner, language);
         dialog->show();
         return *dialog;
     }
@@ -110,7 +107,6 @@ private:
     {
         click(Open);
         click(Update);
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
         QTRY_VERIFY(!dialog->downloading());
     }
 
@@ -128,18 +124,16 @@ private slots:
         QVERIFY(
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
-        theAppData.language = LANGUAGE_ENGLISH;
-        bool connected = false;
-        deviceWorker().runAndWait([&connected](CLumoHWI& device) { connected = device.__createDev(); });
-        QVERIFY(connected);
+        language = LANGUAGE_ENGLISH;
+        QVERIFY(runner.device.__createDev());
     }
 
     void cleanup()
     {
         dialog.reset();
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
-        QCoreApplication::processEvents();
-        deviceWorker().runAndWait([](CLumoHWI& device) { device.__closeDev(); });
+        runner.release();
+        QTRY_VERIFY(runner.idle());
+        runner.device.__closeDev();
     }
 
     void updateWithoutFileSaysSoAtOnce()
@@ -167,7 +161,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, message);
         QFETCH(int, lines);
-        theAppData.language = language.toStdString();
+        this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
         PromptScript script({path});
@@ -204,7 +198,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, language);
         QFETCH(QString, message);
-        theAppData.language = language.toStdString();
+        this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("damaged.hex"), content);
         PromptScript script({path});
@@ -262,9 +256,8 @@ private slots:
         QFETCH(bool, answering);
         QFETCH(QString, language);
         QFETCH(QStringList, messages);
-        theAppData.language = language.toStdString();
-        std::u16string expected;
-        deviceWorker().runAndWait([&expected](CLumoHWI& device) { expected = device.getHardwareVersion(); });
+        this->language = language.toStdString();
+        const std::u16string expected = runner.device.getHardwareVersion();
         QVERIFY(!expected.empty());
         open();
         orvoSimSetAnswering(answering);
@@ -282,9 +275,8 @@ private slots:
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
         PromptScript script({path});
         click(Open);
-        // The worker is held, so the download waits behind it.
-        std::promise<void> gate;
-        deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
+        // The runner is held, so the download waits.
+        runner.hold();
         const long long reports = orvoSimReportCount();
         click(Update);
         QVERIFY(dialog->downloading());
@@ -301,8 +293,7 @@ private slots:
         const QString running = QStringLiteral("Firmware download in progress; do not close or unplug the keyboard");
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), running, running, running, running}));
 
-        gate.set_value();
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
+        runner.release();
         QTRY_VERIFY(!dialog->downloading());
         QCOMPARE(script.seen.last(), kSuccessEnglish);
         // One download, every line once, and no version query.
@@ -323,22 +314,6 @@ private slots:
         click(Open); // cancelled
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), QStringLiteral("file dialog")}));
         QCOMPARE(dialog->fileText(), path);
-    }
-
-    void mainWindowOpensItModallyForItsFirmwareButton()
-    {
-        CLumoDlg window(*resources);
-        QVERIFY(window.openWindow());
-        window.show();
-        bool opened = false;
-        QTimer::singleShot(0, &window, [&opened] {
-            auto* modal = qobject_cast<CLumoDialogFirmwareUpdate*>(QApplication::activeModalWidget());
-            opened = modal != nullptr;
-            if (modal != nullptr)
-                QTest::mouseClick(modal, Qt::LeftButton, Qt::NoModifier, centreOf(skin::buttonOf(kLayout, Close).rect));
-        });
-        window.runCommand(skin::mainwindow::Firmware);
-        QVERIFY(opened);
     }
 };
 

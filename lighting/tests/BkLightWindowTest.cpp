@@ -167,7 +167,7 @@ private slots:
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
         theAppData.language = LANGUAGE_ENGLISH;
-        window = std::make_unique<CLumoDlg>(*resources);
+        window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         QVERIFY(window->openWindow());
         window->show();
         fillModel({0, 0, 0});

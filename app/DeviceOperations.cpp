@@ -31,8 +31,8 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
     switch (operation) {
     case DeviceOperation::WriteKeys: {
         auto keys = std::make_shared<const KeyAssignments>(takeKeyAssignments(data));
-        runner.run([&runner, keys, window, outcome](CLumoHWI& device) {
-            KeyWriteResult result = writeKeysToDevice(device, *keys, window);
+        runner.run([&runner, &data, keys, window, outcome](CLumoHWI& device) {
+            KeyWriteResult result = writeKeysToDevice(device, data, *keys, window);
             outcome->unsent = std::move(result.unsent);
             finish(runner, window, *outcome, result.transferred);
         });
@@ -41,7 +41,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
     case DeviceOperation::ReadKeys: {
         auto current = std::make_shared<const KeyAssignments>(takeKeyAssignments(data));
         runner.run([&runner, &data, current, window, outcome](CLumoHWI& device) {
-            auto result = std::make_shared<KeyReadResult>(readKeysFromDevice(device, *current, window));
+            auto result = std::make_shared<KeyReadResult>(readKeysFromDevice(device, data, *current, window));
             // A failed read leaves the model as it is.
             if (result->transferred)
                 runner.applyOnUiThread([&data, result] { applyKeyRead(data, *result); });

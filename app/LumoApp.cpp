@@ -58,7 +58,8 @@ int CLumoApp::run(int argc, char** argv)
         // are loaded on threads of their own while the catalogue, the keyboard and the window are set up.
         resources.prefetch({skin::mainwindow::kLayout.bitmaps.background, skin::mainwindow::kLayout.bitmaps.active});
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
+        theAppData.language = LANGUAGE_CHINESE; // every run starts in Chinese
 
         {
             CLumoDlg mainWindow(resources, theAppData, deviceWorker());

@@ -91,9 +91,9 @@ CItemList typed(const char* letters)
 {
     CItemList steps(7);
     for (const char* letter = letters; *letter != 0; ++letter) {
-        steps.append(keyNameOfCode(*letter, true));
+        steps.append(keyNameOfCode(theAppData, *letter, true));
         steps.append(delayStepText(30));
-        steps.append(keyNameOfCode(*letter + 512, true));
+        steps.append(keyNameOfCode(theAppData, *letter + 512, true));
     }
     return steps;
 }
@@ -390,7 +390,7 @@ int main(int argc, char** argv)
     if (!resources.loadResourceFileBesideProgram())
         std::fprintf(stderr, "screenshots: OrvoRES.rcc not found beside the program; windows without skin\n");
     resources.loadBitmaps();
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
 
     CLumoDlg mainWindow(resources, theAppData, deviceWorker());
     if (!mainWindow.openWindow())

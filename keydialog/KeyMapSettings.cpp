@@ -105,7 +105,7 @@ void CKeyMapSettings::open()
     const CItemList& content = m_data.ComboKey[slot];
     switch (m_data.Mode[slot]) {
     case KeyMode::Single:
-        m_singleCode = keyCodeOfHWCode(hwCode);
+        m_singleCode = keyCodeOfHWCode(m_data, hwCode);
         break;
     case KeyMode::Combo:
         m_singleMode = false;
@@ -164,7 +164,7 @@ void CKeyMapSettings::restoreDefault()
     case KeyGroup::Power: // no page of its own here: the power keys are single keys
         m_singleMode = true;
         // Code 0 is no key; its inverse in the key tables (1023) has no name and no hardware code either.
-        m_singleCode = code > 0 ? keyCodeOfHWCode(code) : -1;
+        m_singleCode = code > 0 ? keyCodeOfHWCode(m_data, code) : -1;
         showPage(SinglePage);
         break;
     case KeyGroup::Multimedia:
@@ -213,7 +213,7 @@ bool CKeyMapSettings::confirm()
     switch (m_page) {
     case SinglePage:
         if (m_singleMode) {
-            const int code = m_singleCode >= 0 ? hwCodeOfKeyCode(m_singleCode & KeyNumberMask) : 0;
+            const int code = m_singleCode >= 0 ? hwCodeOfKeyCode(m_data, m_singleCode & KeyNumberMask) : 0;
             if (code > 0) {
                 hwCode = code;
                 mode = KeyMode::Single;
@@ -251,7 +251,7 @@ bool CKeyMapSettings::confirm()
 
 std::u16string CKeyMapSettings::singleKeyName() const
 {
-    return keyNameOfCode(m_singleCode, false);
+    return keyNameOfCode(m_data, m_singleCode, false);
 }
 
 void CKeyMapSettings::toggleSingleMode()

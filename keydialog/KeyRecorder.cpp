@@ -247,14 +247,14 @@ bool CKeyRecorder::stopOnTimeout(bool keyboardsGone)
 
 std::optional<std::u16string> CKeyRecorder::recordSingle(int code)
 {
-    const int hwCode = hwCodeOfKeyCode(code & KeyNumberMask);
-    const int single = hwCode < 0 ? -1 : keyCodeOfHWCode(hwCode);
+    const int hwCode = hwCodeOfKeyCode(m_data, code & KeyNumberMask);
+    const int single = hwCode < 0 ? -1 : keyCodeOfHWCode(m_data, hwCode);
     m_settings.setSingleCode(single);
     if (single == code) {
         return std::nullopt;
     }
     std::u16string message(textIn(UnsendableKeyText, m_data.language));
-    message += keyNameOfCode(code, false);
+    message += keyNameOfCode(m_data, code, false);
     message += u"\na=" + decimalText(code) + u", b=" + decimalText(hwCode) + u", c=" + decimalText(single);
     return message;
 }
@@ -269,7 +269,7 @@ void CKeyRecorder::recordMacro(int code, bool accepted, int elapsed)
         content.append(delayStepText(elapsed));
     }
     if (content.count() < macroLimit()) {
-        content.append(keyNameOfCode(code, true));
+        content.append(keyNameOfCode(m_data, code, true));
     }
 }
 
@@ -316,7 +316,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
     case Recording::Combo: {
         CItemList& content = *m_settings.editableContent(CKeyMapSettings::SinglePage);
         if (newPress && content.count() < MaxComboKeys) {
-            content.setItem(AppendRow, keyNameOfCode(code, false));
+            content.setItem(AppendRow, keyNameOfCode(m_data, code, false));
         }
         break;
     }
@@ -326,7 +326,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
     case Recording::Emulation: {
         CItemList& content = *m_settings.editableContent(CKeyMapSettings::EmulationPage);
         if (accepted && newPress && content.count() < MaxEmulationKeys) {
-            content.setItem(AppendRow, keyNameOfCode(code, false));
+            content.setItem(AppendRow, keyNameOfCode(m_data, code, false));
         }
         break;
     }
@@ -464,7 +464,7 @@ void CKeyRecorder::applyStepCommand(StepCommand command, int row)
     const bool delays = !content.IsAutoInterval;
     const std::optional<Insertion> insertion = insertionOf(command);
     if (insertion) {
-        const std::u16string name = keyNameOfHWCode(insertion->hwCode);
+        const std::u16string name = keyNameOfHWCode(m_data, insertion->hwCode);
         const std::u16string noDelay = delayStepText(0);
         const bool onDelayRow = content.itemAt(row).starts_with(u'[');
         // The steps top to bottom; each one is inserted before the row's step, so in reverse order.

@@ -14,7 +14,7 @@ class CSkinScrollBar;
 class QLineEdit;
 class QPlainTextEdit;
 
-// The key assignment dialog: gives the key theAppData.currentKey on theAppData.currentLayer a new meaning. A
+// The key assignment dialog: gives the key currentKey on currentLayer of the model a new meaning. A
 // thin view over CKeyMapSettings, which decides everything: the window shows the items of the current page,
 // turns clicks, scroll bar moves and edits into its calls and shows its state again after each. Closes with
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.

@@ -1,8 +1,9 @@
 #pragma once
 
-// CAppData: everything the user configures, for the whole run, in one object, theAppData. The user-interface
-// thread owns it; a device worker reads or writes it only through a snapshot taken and applied on the
-// user-interface thread (conversion/DeviceConversion.h).
+// CAppData: everything the user configures, for the whole run, in one object, theAppData. Only start-up names
+// theAppData; every window and function is given the model by reference. The user-interface thread owns it; a
+// device worker reads or writes it only through a snapshot taken and applied on the user-interface thread
+// (conversion/DeviceConversion.h), and reads its catalogue tables, which are constant after start-up.
 
 #include "BilingualText.h"
 #include "ItemList.h"

@@ -298,10 +298,10 @@ bool inCodeRange(int code)
     return code >= 0 && code < KEY_CODE_TABLE_SIZE;
 }
 
-std::u16string nameOfKey(int key)
+std::u16string nameOfKey(const CAppData& data, int key)
 {
-    const auto found = theAppData.keyNames.find(key);
-    return found == theAppData.keyNames.end() ? std::u16string(NO_KEY_NAME) : found->second;
+    const auto found = data.keyNames.find(key);
+    return found == data.keyNames.end() ? std::u16string(NO_KEY_NAME) : found->second;
 }
 
 // Leading integer as the C library reads it: blanks, an optional sign, digits up to the first other
@@ -330,9 +330,8 @@ int leadingInteger(std::u16string_view text)
 
 } // namespace
 
-bool buildKeyCatalogue()
+bool buildKeyCatalogue(CAppData& data)
 {
-    CAppData& data = theAppData;
     data.keyNames.clear();
     for (const KeyNameEntry& entry : KEY_NAMES)
         data.keyNames[entry.keyCode] = std::u16string(entry.name);
@@ -359,40 +358,39 @@ bool buildKeyCatalogue()
     for (int mode = 0; mode < KEY_MODE_COUNT; ++mode) {
         data.modeNames[mode] = {MODE_NAMES_ZH[mode], MODE_NAMES_EN[mode]};
     }
-    data.language = LANGUAGE_CHINESE;
     return true;
 }
 
-std::u16string keyNameOfCode(int code, bool withSuffix)
+std::u16string keyNameOfCode(const CAppData& data, int code, bool withSuffix)
 {
     if (!inCodeRange(code))
         return NO_KEY_NAME;
-    const auto found = theAppData.keyNames.find(code & 0x1FF);
-    if (found == theAppData.keyNames.end())
+    const auto found = data.keyNames.find(code & 0x1FF);
+    if (found == data.keyNames.end())
         return NO_KEY_NAME;
     if (!withSuffix)
         return found->second;
     return found->second + ((code & KEY_RELEASE_FLAG) ? KEY_RELEASE_SUFFIX : KEY_PRESS_SUFFIX);
 }
 
-std::u16string keyNameOfHWCode(int hwCode)
+std::u16string keyNameOfHWCode(const CAppData& data, int hwCode)
 {
     if (!inCodeRange(hwCode))
         return NO_KEY_NAME;
-    return nameOfKey(theAppData.hwCodeToKeyCode[hwCode] & 0x1FF);
+    return nameOfKey(data, data.hwCodeToKeyCode[hwCode] & 0x1FF);
 }
 
-int keyCodeOfHWCode(int hwCode)
+int keyCodeOfHWCode(const CAppData& data, int hwCode)
 {
-    return inCodeRange(hwCode) ? theAppData.hwCodeToKeyCode[hwCode] : -1;
+    return inCodeRange(hwCode) ? data.hwCodeToKeyCode[hwCode] : -1;
 }
 
-int hwCodeOfKeyCode(int keyCode)
+int hwCodeOfKeyCode(const CAppData& data, int keyCode)
 {
-    return inCodeRange(keyCode) ? theAppData.keyCodeToHWCode[keyCode] : 0;
+    return inCodeRange(keyCode) ? data.keyCodeToHWCode[keyCode] : 0;
 }
 
-int hwCodeOfStepText(const std::u16string& text)
+int hwCodeOfStepText(const CAppData& data, const std::u16string& text)
 {
     if (text.find(u"ms]") != std::u16string::npos) {
         // "[%d ms]": the number starts after the bracket; the last four characters are " ms]".
@@ -401,13 +399,13 @@ int hwCodeOfStepText(const std::u16string& text)
     }
     const std::u16string_view release(KEY_RELEASE_SUFFIX);
     const std::u16string_view press(KEY_PRESS_SUFFIX);
-    for (const auto& [key, name] : theAppData.keyNames) {
+    for (const auto& [key, name] : data.keyNames) {
         const std::u16string_view view(text);
         const bool plain = view == name;
         const bool suffixed = view.size() == name.size() + release.size() && view.starts_with(name) &&
                               (view.ends_with(release) || view.ends_with(press));
         if (plain || suffixed)
-            return hwCodeOfKeyCode(key);
+            return hwCodeOfKeyCode(data, key);
     }
     return 0;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 // The key code catalogue: key names, the key code <-> hardware code tables and the mode names. The tables live
-// in theAppData (AppData.h); they are filled once by buildKeyCatalogue before any worker thread exists and
-// are read-only afterwards, so every function here may run on any thread after that.
+// in the model (CAppData, AppData.h) that each function is given; they are filled once by buildKeyCatalogue
+// before any worker thread exists and are read-only afterwards, so every function here may run on any thread
+// after that.
 
 #include <string>
+
+class CAppData;
 
 // Bit 9 of a key code: set for the release step of a macro or emulation, clear for a press.
 constexpr int KEY_RELEASE_FLAG = 512;
@@ -36,27 +39,27 @@ enum KeyMode : int
 using KeyModes::KeyMode;
 constexpr int KEY_MODE_COUNT = 9;
 
-// Fills keyNames, keyCodeToHWCode, hwCodeToKeyCode and modeNames of theAppData (emptying them first) and sets
-// the language tag to "zh-CN". Returns true; nothing can fail.
-bool buildKeyCatalogue();
+// Fills keyNames, keyCodeToHWCode, hwCodeToKeyCode and modeNames of data (emptying them first). Returns true;
+// nothing can fail.
+bool buildKeyCatalogue(CAppData& data);
 
 // Name of a key code, with "  ↓↓" (press) or "  ↑↑" (release, bit 9 set) when withSuffix. "-- --" without a
 // suffix when the key has no name or the code lies outside 0..1023.
-std::u16string keyNameOfCode(int code, bool withSuffix);
+std::u16string keyNameOfCode(const CAppData& data, int code, bool withSuffix);
 
 // Name of the key code that a hardware code maps back to, never with a suffix. "-- --" when there is none or
 // the hardware code lies outside 0..1023.
-std::u16string keyNameOfHWCode(int hwCode);
+std::u16string keyNameOfHWCode(const CAppData& data, int hwCode);
 
 // Key code of a hardware code; -1 outside 0..1023. Hardware codes without a key code give 0, and 0 gives 1023.
-int keyCodeOfHWCode(int hwCode);
+int keyCodeOfHWCode(const CAppData& data, int hwCode);
 
 // The entry of keyCodeToHWCode at a key code; 0 outside 0..1023 and for keys without a hardware code.
-int hwCodeOfKeyCode(int keyCode);
+int hwCodeOfKeyCode(const CAppData& data, int keyCode);
 
 // For a delay step ("[%d ms]") its milliseconds (saturated to the int range), for a key step (a name, plain or
 // with either suffix) its hardware code; 0 when the text matches no name.
-int hwCodeOfStepText(const std::u16string& text);
+int hwCodeOfStepText(const CAppData& data, const std::u16string& text);
 
 // The delay step text for a number of milliseconds: "[%d ms]".
 std::u16string delayStepText(int milliseconds);

@@ -28,7 +28,7 @@ int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
                            std::strerror(errno));
         std::fclose(probe);
     }
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     theAppData.language = LANGUAGE_ENGLISH;
     if (invocation.simulate)
         config = config.simulating();

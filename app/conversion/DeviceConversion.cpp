@@ -38,10 +38,10 @@ KeyConfiguration refused(UnsentReason reason)
 }
 
 // Appends the hardware codes of the key names; false when one does not fit a byte.
-bool appendKeyCodes(std::vector<int>& array, const std::vector<std::u16string>& names)
+bool appendKeyCodes(const CAppData& catalogue, std::vector<int>& array, const std::vector<std::u16string>& names)
 {
     for (const std::u16string& name : names) {
-        const int code = hwCodeOfStepText(name);
+        const int code = hwCodeOfStepText(catalogue, name);
         if (!isByte(code))
             return false;
         array.push_back(code);
@@ -49,7 +49,7 @@ bool appendKeyCodes(std::vector<int>& array, const std::vector<std::u16string>& 
     return true;
 }
 
-KeyConfiguration macroConfiguration(const CItemList& macro)
+KeyConfiguration macroConfiguration(const CAppData& catalogue, const CItemList& macro)
 {
     const std::vector<std::u16string>& items = macro.itemTexts();
     const std::size_t n = items.size();
@@ -67,7 +67,7 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
     std::vector<int> array;
     if (macro.IsAutoInterval) {
         array = {2, macro.PlayMode, cycles, 0, static_cast<int>(macro.Delay), static_cast<int>(n)};
-        if (!appendKeyCodes(array, items))
+        if (!appendKeyCodes(catalogue, array, items))
             return refused(UnsentReason::ValueOutOfRange);
         return {array, {}};
     }
@@ -75,7 +75,7 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
     const std::size_t steps = (n + 1) / 2;
     array = {2, macro.PlayMode, cycles, 1, 0, static_cast<int>(steps)};
     for (std::size_t i = 0; i < 2 * steps - 1; ++i) {
-        const int value = hwCodeOfStepText(items[i]);
+        const int value = hwCodeOfStepText(catalogue, items[i]);
         if (i % 2 == 0 ? !isByte(value) : !isDelay(value))
             return refused(UnsentReason::ValueOutOfRange);
         array.push_back(value);
@@ -84,7 +84,8 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
 }
 
 // Names of the codes at first, first + 1, ..., as many as array[countIndex] says and the array holds.
-std::vector<std::u16string> namesOf(const int* array, std::size_t filled, std::size_t countIndex, std::size_t first)
+std::vector<std::u16string> namesOf(const CAppData& catalogue, const int* array, std::size_t filled,
+                                    std::size_t countIndex, std::size_t first)
 {
     std::vector<std::u16string> names;
     if (countIndex >= filled || array[countIndex] <= 0 || first >= filled)
@@ -92,7 +93,7 @@ std::vector<std::u16string> namesOf(const int* array, std::size_t filled, std::s
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(array[countIndex]), filled - first);
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        names.push_back(keyNameOfHWCode(array[first + i]));
+        names.push_back(keyNameOfHWCode(catalogue, array[first + i]));
     return names;
 }
 
@@ -131,7 +132,7 @@ int modeOfReadHWCode(int hwCode)
 
 } // namespace
 
-KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& content)
+KeyConfiguration buildKeyConfiguration(const CAppData& catalogue, int mode, int hwCode, const CItemList& content)
 {
     if (mode <= KeyMode::NotSet)
         return {};
@@ -141,19 +142,19 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
         if (items.size() > MAX_COMBO_KEYS)
             return refused(UnsentReason::TooManyKeys);
         std::vector<int> array = {0, static_cast<int>(items.size())};
-        if (!appendKeyCodes(array, items))
+        if (!appendKeyCodes(catalogue, array, items))
             return refused(UnsentReason::ValueOutOfRange);
         return {array, {}};
     }
     case KeyMode::Macro:
-        return macroConfiguration(content);
+        return macroConfiguration(catalogue, content);
     case KeyMode::Emulation: {
         if (items.size() > MAX_EMULATION_KEYS)
             return refused(UnsentReason::TooManyKeys);
         if (!isDelay(content.Delay))
             return refused(UnsentReason::ValueOutOfRange);
         std::vector<int> array = {1, static_cast<int>(content.Delay), static_cast<int>(items.size())};
-        if (!appendKeyCodes(array, items))
+        if (!appendKeyCodes(catalogue, array, items))
             return refused(UnsentReason::ValueOutOfRange);
         return {array, {}};
     }
@@ -166,7 +167,8 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
     }
 }
 
-void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwCode, CItemList& content)
+void applyKeyConfiguration(const CAppData& catalogue, const int* a, std::size_t filled, int& mode, int& hwCode,
+                           CItemList& content)
 {
     const auto at = [&](std::size_t i) { return i < filled ? a[i] : 0; };
     switch (at(0)) {
@@ -181,7 +183,7 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
             hwCode = DOUBLE_CLICK;
         } else {
             mode = KeyMode::Combo;
-            content = listOf(6, namesOf(a, filled, 1, 2));
+            content = listOf(6, namesOf(catalogue, a, filled, 1, 2));
         }
         return;
     case 1:
@@ -190,7 +192,7 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
             return;
         }
         mode = KeyMode::Emulation;
-        content = listOf(9, namesOf(a, filled, 2, 3));
+        content = listOf(9, namesOf(catalogue, a, filled, 2, 3));
         content.Delay = static_cast<std::uint32_t>(at(1));
         return;
     case 2: {
@@ -202,12 +204,12 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
         const std::size_t n = static_cast<std::size_t>(at(5));
         std::vector<std::u16string> items;
         if (at(3) == 0) {
-            items = namesOf(a, filled, 5, 6);
+            items = namesOf(catalogue, a, filled, 5, 6);
         } else {
             for (std::size_t i = 0; i < n && 6 + 2 * i < filled; ++i) {
                 if (i > 0)
                     items.push_back(delayStepText(a[5 + 2 * i]));
-                items.push_back(keyNameOfHWCode(a[6 + 2 * i]));
+                items.push_back(keyNameOfHWCode(catalogue, a[6 + 2 * i]));
             }
         }
         content = listOf(9, items);
@@ -240,7 +242,8 @@ LightValues takeLightValues(const CAppData& data)
     return light;
 }
 
-KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, HWND window)
+KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys,
+                                 HWND window)
 {
     KeyWriteResult result;
     if (!device.prepare())
@@ -249,7 +252,7 @@ KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, H
         for (int key = 1; key <= KEY_COUNT; ++key) {
             const int slot = keySlot(key, layer);
             KeyConfiguration configuration =
-                buildKeyConfiguration(keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
+                buildKeyConfiguration(catalogue, keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
             if (configuration.unsent) {
                 result.unsent.push_back({key, layer, *configuration.unsent});
                 continue;
@@ -265,7 +268,8 @@ KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, H
     return result;
 }
 
-KeyReadResult readKeysFromDevice(CLumoHWI& device, const KeyAssignments& current, HWND window)
+KeyReadResult readKeysFromDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& current,
+                                 HWND window)
 {
     KeyReadResult result;
     result.keys = current;
@@ -279,8 +283,8 @@ KeyReadResult readKeysFromDevice(CLumoHWI& device, const KeyAssignments& current
             if (!device.getKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size())))
                 return result;
             const int slot = keySlot(key, layer);
-            applyKeyConfiguration(array.data(), array.size(), result.keys.Mode[slot], result.keys.HWCode[slot],
-                                  result.keys.ComboKey[slot]);
+            applyKeyConfiguration(catalogue, array.data(), array.size(), result.keys.Mode[slot],
+                                  result.keys.HWCode[slot], result.keys.ComboKey[slot]);
         }
     }
     result.transferred = true;

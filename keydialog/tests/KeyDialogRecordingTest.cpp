@@ -194,7 +194,7 @@ private slots:
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
         QVERIFY(resources->loadBitmaps() > 0);
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
         QVERIFY(noKeyboards.isValid());
     }
 

@@ -56,7 +56,7 @@ constexpr Row kRows[] = {
 class KeyGroupsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 };
 
 int readMode(int code)
@@ -65,7 +65,7 @@ int readMode(int code)
     int mode = KeyMode::NotSet;
     int hwCode = 0;
     CItemList content(7);
-    applyKeyConfiguration(array, std::size(array), mode, hwCode, content);
+    applyKeyConfiguration(theAppData, array, std::size(array), mode, hwCode, content);
     return mode;
 }
 

@@ -10,7 +10,7 @@ namespace {
 class KeyCatalogueTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 };
 
 const std::u16string PRESS = KEY_PRESS_SUFFIX;
@@ -32,7 +32,7 @@ TEST_F(KeyCatalogueTest, NamesOfKeyCodes)
         {-1, false, u"-- --"},    {1024 + 65, true, u"-- --"}, // outside the tables' range
     };
     for (const Case& c : cases)
-        EXPECT_EQ(keyNameOfCode(c.code, c.withSuffix), c.expected) << c.code;
+        EXPECT_EQ(keyNameOfCode(theAppData, c.code, c.withSuffix), c.expected) << c.code;
     // The arrows are U+2193 and U+2191 after exactly two spaces.
     EXPECT_EQ(PRESS, std::u16string(u"  \x2193\x2193"));
     EXPECT_EQ(RELEASE, std::u16string(u"  \x2191\x2191"));
@@ -57,15 +57,15 @@ TEST_F(KeyCatalogueTest, HardwareCodeLookups)
         {1 << 30, u"-- --", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(keyNameOfHWCode(c.hwCode), c.name) << c.hwCode;
-        EXPECT_EQ(keyCodeOfHWCode(c.hwCode), c.keyCode) << c.hwCode;
+        EXPECT_EQ(keyNameOfHWCode(theAppData, c.hwCode), c.name) << c.hwCode;
+        EXPECT_EQ(keyCodeOfHWCode(theAppData, c.hwCode), c.keyCode) << c.hwCode;
     }
-    EXPECT_EQ(hwCodeOfKeyCode(13), 54);
-    EXPECT_EQ(hwCodeOfKeyCode(269), 107);
-    EXPECT_EQ(hwCodeOfKeyCode(416), 0);
-    EXPECT_EQ(hwCodeOfKeyCode(999), 77);
-    EXPECT_EQ(hwCodeOfKeyCode(-1), 0);
-    EXPECT_EQ(hwCodeOfKeyCode(5000), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 13), 54);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 269), 107);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 416), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 999), 77);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, -1), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 5000), 0);
 }
 
 TEST_F(KeyCatalogueTest, StepTexts)
@@ -100,7 +100,7 @@ TEST_F(KeyCatalogueTest, StepTexts)
         {u"\\", 41},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hwCodeOfStepText(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(hwCodeOfStepText(theAppData, c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
 TEST_F(KeyCatalogueTest, TablesHaveTheirShape)

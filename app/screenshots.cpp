@@ -183,6 +183,8 @@ void typeKeys(QWidget& window, std::initializer_list<unsigned short> linuxCodes)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, 0, Qt::NoModifier, code + xkbKeyCodeOffset, 0, 0);
             QApplication::sendEvent(&window, &event);
+            // The window hands the key to the library, which posts it back as the grab would.
+            QCoreApplication::processEvents();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "EditText.h"
 
 #include <KeyCatalogue.h>
+#include <OrvoHWI.h>
 
 #include <algorithm>
 #include <string>
@@ -12,9 +13,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::uintptr_t ReleaseBit = std::uintptr_t{1} << 31;
-constexpr int ExtendedBitShift = 24;
-constexpr std::uintptr_t VirtualKeyMask = 0xFF;
 constexpr int EnterKey = 13;
 // Added to Enter's code for the keypad Enter, which arrives as an extended Enter.
 constexpr int KeypadEnterOffset = 256;
@@ -284,9 +282,9 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
         const auto passed = std::chrono::duration_cast<milliseconds>(now - *m_lastEventTime).count();
         elapsed = static_cast<int>(std::clamp<std::int64_t>(passed, 0, MaxDelay));
     }
-    const bool up = (wParam & ReleaseBit) != 0;
-    const auto virtualKey = static_cast<int>(wParam & VirtualKeyMask);
-    const bool extended = ((lParam >> ExtendedBitShift) & 1) != 0;
+    const bool up = (wParam & HOOK_KEY_RELEASE) != 0;
+    const auto virtualKey = static_cast<int>(wParam & HOOK_KEY_CODE_MASK);
+    const bool extended = (lParam & HOOK_KEY_EXTENDED) != 0;
     int code = (up ? KEY_RELEASE_FLAG : 0) + virtualKey;
     if (virtualKey == EnterKey && extended) {
         code += KeypadEnterOffset;

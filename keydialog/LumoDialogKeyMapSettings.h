@@ -3,6 +3,7 @@
 #include "KeyMapSettings.h"
 #include "KeyRecorder.h"
 
+#include <OrvoHWI.h>
 #include <SkinnedDialog.h>
 #include <WindowId.h>
 
@@ -92,8 +93,7 @@ private:
     // True while the recording takes the keys of this window (the library's grab holds no keyboard).
     bool m_windowKeys = false;
     // The Alt keys' state of the window's key events: the grab marks the events made while Alt is held.
-    bool m_leftAltDown = false;
-    bool m_rightAltDown = false;
+    CKeyMessageKinds m_windowKeyKinds;
     // Every item of every page; items() holds those of the page shown.
     std::vector<CSkinItem> m_allItems;
     int m_shownPage = 0;

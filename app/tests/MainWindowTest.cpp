@@ -466,6 +466,7 @@ private slots:
                                              {KEY_B, QEvent::KeyRelease}}) {
                 QKeyEvent event(type, 0, Qt::NoModifier, code + 8, 0, 0);
                 QApplication::sendEvent(dialog, &event);
+                QCoreApplication::processEvents(); // the library posts the key back, as its grab would
             }
             click(Confirm); // stops the macro recording only
             // The measured delays become known ones: 120 ms, then 80 ms and 65535 ms.

@@ -186,6 +186,8 @@ private:
         QKeyEvent event(stroke.value == 0 ? QEvent::KeyRelease : QEvent::KeyPress, 0, Qt::NoModifier,
                         stroke.linuxCode + 8, 0, 0, QString(), stroke.value == 2);
         QApplication::sendEvent(dialog.get(), &event);
+        // The window hands the key to the library, which posts it back as the grab would.
+        QCoreApplication::processEvents();
     }
 
 private slots:

@@ -86,7 +86,6 @@ protected:
     void paintItemImage(QPainter& painter, const CSkinItem& item);
     // The caption of a visible label or list row, in the item's font and captionColour().
     void paintItemCaption(QPainter& painter, CSkinItem& item);
-    const QImage& backgroundImage() const { return m_background; }
     // Taken from the resources when first painted: the hover picture at the first hover, since many sessions
     // start without one; the active one at the first paint, which lets its loading overlap the window's set-up.
     const QImage& hoverImage() const { return take(m_hover); }

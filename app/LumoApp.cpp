@@ -63,8 +63,8 @@ int CLumoApp::run(int argc, char** argv)
 
         {
             CLumoDlg mainWindow(resources, theAppData, deviceWorker());
-            // ORVO_TRACE_STARTUP=1 marks the moment the user first sees the window (bench/startup).
-            if (qEnvironmentVariableIntValue("ORVO_TRACE_STARTUP") == 1) {
+            // Marks the moment the user first sees the window (bench/startup).
+            if (orvoConfiguration().traceStartup) {
                 mainWindow.setFirstPaintCallback([] {
                     std::fputs("orvo: first paint\n", stdout);
                     std::fflush(stdout);

@@ -36,7 +36,7 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
-    return text({u"键盘通信失败！", u"Keyboard communication failed!"});
+    return text(kCommunicationFailed);
 }
 
 int CLumoDialogProgress::barWidth() const
@@ -70,11 +70,5 @@ void CLumoDialogProgress::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintSkin(painter);
     const skin::SkinRect& strip = skin::progress::kBar;
-    const QRect bar(strip.left, strip.top, barWidth(), strip.height());
-    if (bar.width() <= 0)
-        return;
-    if (!activeImage().isNull())
-        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
-    else
-        painter.fillRect(bar, QColor(255, 230, 0));
+    paintProgressBar(painter, QRect(strip.left, strip.top, barWidth(), strip.height()));
 }

@@ -48,14 +48,14 @@ QIcon programIcon()
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(52, 52, 52));
-    painter.setPen(QPen(QColor(255, 230, 0), 3));
+    painter.setBrush(toQColor(skin::kPanelColour));
+    painter.setPen(QPen(toQColor(skin::kHighlightColour), 3));
     painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
     painter.setBrush(QColor(90, 90, 90));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(16, 14, 32, 30), 6, 6);
     // An "O" drawn as a ring: text would load the font database before the window needs it.
-    painter.setPen(QPen(QColor(255, 230, 0), 4));
+    painter.setPen(QPen(toQColor(skin::kHighlightColour), 4));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(24, 19, 16, 20));
     return QIcon(pixmap);
@@ -210,8 +210,8 @@ bool CLumoDlg::openWindow()
     informationBox->setGeometry(box.left, box.top, box.width(), box.height());
     informationBox->setFont(resources().font(skin::mainwindow::kInfoFont));
     QPalette palette = informationBox->palette();
-    palette.setColor(QPalette::Window, QColor(52, 52, 52));
-    palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
+    palette.setColor(QPalette::Window, toQColor(skin::kPanelColour));
+    palette.setColor(QPalette::WindowText, toQColor(skin::kHighlightColour));
     informationBox->setPalette(palette);
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);

@@ -17,11 +17,6 @@ using namespace skin::firmware;
 
 namespace {
 
-QRect qrectOf(const skin::SkinRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.width(), rect.height());
-}
-
 QString fromUtf16(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -196,11 +191,5 @@ void CLumoDialogFirmwareUpdate::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintSkin(painter);
-    const QRect bar(kBar.left, kBar.top, barWidth(), kBar.height());
-    if (bar.width() <= 0)
-        return;
-    if (!activeImage().isNull())
-        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
-    else
-        painter.fillRect(bar, QColor(255, 230, 0));
+    paintProgressBar(painter, QRect(kBar.left, kBar.top, barWidth(), kBar.height()));
 }

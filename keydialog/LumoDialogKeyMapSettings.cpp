@@ -71,11 +71,6 @@ int rowOf(int id, int firstRow, int rows)
     return id >= firstRow && id < firstRow + rows ? id - firstRow : -1;
 }
 
-QRect qrectOf(const skin::SkinRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.width(), rect.height());
-}
-
 const skin::SkinRect& entryBarRectOf(int page)
 {
     switch (page) {

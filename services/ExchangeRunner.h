@@ -4,6 +4,7 @@
 // after another on a worker of its own; a window is given the runner and starts every exchange through it, so that
 // a test can hand it one that runs the exchanges where and when the test likes.
 
+#include <BilingualText.h>
 #include <OrvoHWI.h>
 
 #include <chrono>
@@ -25,3 +26,6 @@ public:
     // end early.
     virtual void pauseForDisplay(std::chrono::milliseconds duration) = 0;
 };
+
+// What the user is told when an exchange with the keyboard failed.
+inline constexpr BilingualText kCommunicationFailed{u"键盘通信失败！", u"Keyboard communication failed!"};

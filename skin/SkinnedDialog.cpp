@@ -274,6 +274,16 @@ void CSkinnedDialog::paintBackground(QPainter& painter)
     }
 }
 
+void CSkinnedDialog::paintProgressBar(QPainter& painter, const QRect& bar)
+{
+    if (bar.width() <= 0)
+        return;
+    if (!activeImage().isNull())
+        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
+    else
+        painter.fillRect(bar, toQColor(skin::kHighlightColour));
+}
+
 void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
 {
     if (item.id <= 0) {

@@ -9,6 +9,7 @@
 
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
+#include <PromptScript.h>
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
@@ -41,57 +42,6 @@
 #include <thread>
 
 namespace {
-
-// Answers the prompts made while it lives, in order, and records them.
-class ModalScript : public IUserPrompts
-{
-public:
-    struct Answer
-    {
-        bool yes = false;    // for a question
-        QString path;        // for a file chooser; empty cancels it
-        bool cancel = false; // for a question with a way back, before yes
-    };
-
-    ModalScript(std::initializer_list<Answer> script = {}) : answers(script) { installUserPrompts(this); }
-    ~ModalScript() override { installUserPrompts(nullptr); }
-
-    QStringList seen;    // the texts of messages and questions, "file dialog" for a file chooser
-    QStringList offered; // "folder name" that each file chooser started with
-
-    void showMessage(QWidget*, const QString& text) override { seen << text; }
-    bool askYesNo(QWidget*, const QString& question) override
-    {
-        seen << question;
-        return next().yes;
-    }
-    Reply askYesNoCancel(QWidget*, const QString& question) override
-    {
-        seen << question;
-        const Answer answer = next();
-        if (answer.cancel)
-            return Reply::Cancel;
-        return answer.yes ? Reply::Yes : Reply::No;
-    }
-    QString chooseFileToOpen(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
-    QString chooseFileToSave(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
-    QColor chooseColour(QWidget*, QColor) override
-    {
-        seen << QStringLiteral("colour dialog");
-        return QColor();
-    }
-
-private:
-    Answer next() { return answers.isEmpty() ? Answer{} : answers.takeFirst(); }
-    QString chooseFile(const FileChoice& choice)
-    {
-        seen << QStringLiteral("file dialog");
-        offered << QStringLiteral("%1 %2").arg(choice.folder, choice.suggestedName);
-        return next().path;
-    }
-
-    QList<Answer> answers;
-};
 
 QPoint centreOf(const skin::SkinRect& rect)
 {
@@ -339,7 +289,7 @@ private slots:
             return handled;
         });
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::Help);
             QCOMPARE(script.seen, QStringList());
         }
@@ -349,7 +299,7 @@ private slots:
 
         // Without a program for it the user learns where the page is.
         handled = false;
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::Help);
         QCOMPARE(script.seen, QStringList{noProgram + path});
     }
@@ -364,7 +314,7 @@ private slots:
         theAppData.Mode[keySlot(3, 1)] = KeyMode::Mouse;
         theAppData.HWCode[keySlot(3, 1)] = 199;
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::WriteKeys);
             QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         }
@@ -372,7 +322,7 @@ private slots:
 
         click(skin::mainwindow::Default);
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Single));
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::ReadKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("读取键值完成!")});
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Combo));
@@ -392,7 +342,7 @@ private slots:
         for (int i = 0; i < 100; ++i)
             theAppData.ComboKey[keySlot(4, 1)].append(u"A");
         theAppData.HWCode[keySlot(5, 0)] = 30;
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral(
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
@@ -431,7 +381,7 @@ private slots:
         editKey(4, {MouseTab, 506, Cancel});
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
 
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
@@ -489,7 +439,7 @@ private slots:
                  (std::vector<std::u16string>{u"A  ↓↓", u"[120 ms]", u"A  ↑↑", u"[80 ms]", u"B  ↓↓", u"[65535 ms]",
                                               u"B  ↑↑"}));
 
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B.
@@ -500,7 +450,7 @@ private slots:
     {
         open();
         editKey(5, {skin::keydialog::Default, skin::keydialog::Cancel});
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen, QStringList{});
     }
@@ -530,7 +480,7 @@ private slots:
             orvoSimFailReport(failingReport);
         else
             orvoSimSetAnswering(false);
-        ModalScript script;
+        CPromptScript script;
         click(command);
         const QString failed = language == QString::fromLatin1(LANGUAGE_CHINESE)
                                    ? QStringLiteral("键盘通信失败！")
@@ -557,7 +507,7 @@ private slots:
         CLumoHWI otherCopy;
         if (plugged)
             QVERIFY(otherCopy.__createDev());
-        ModalScript script;
+        CPromptScript script;
         CLumoDlg refused(*resources, theAppData, deviceWorker());
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
@@ -582,11 +532,11 @@ private slots:
         QFETCH(QStringList, expected);
         open();
         if (read) {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         if (viaTray)
             window->trayExitAction()->trigger();
         else
@@ -623,14 +573,14 @@ private slots:
         QFETCH(QStringList, expected);
         open();
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         theAppData.language = language.toStdString();
         const ModelCopy before = ModelCopy::take();
         QSignalSpy finished(window.get(), &QDialog::finished);
         {
-            ModalScript script({{yes, {}, !yes}, {false, file.isEmpty() ? QString() : folder.filePath(file)}});
+            CPromptScript script({{yes, {}, !yes}, {false, file.isEmpty() ? QString() : folder.filePath(file)}});
             click(skin::mainwindow::Exit);
             QCOMPARE(script.seen, expected);
         }
@@ -640,7 +590,7 @@ private slots:
         QVERIFY(theAppData.askSaveOnExit);
 
         // The question comes again, and No still leaves.
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen.size(), 1);
         QCOMPARE(finished.count(), 1);
@@ -688,7 +638,7 @@ private slots:
         } else {
             open();
             {
-                ModalScript script;
+                CPromptScript script;
                 click(skin::mainwindow::ReadKeys);
             }
             QSignalSpy finished(window.get(), &QDialog::finished);
@@ -705,7 +655,7 @@ private slots:
         open();
         const QString profiles = folder.filePath(QStringLiteral("profiles"));
         QVERIFY(QDir().mkpath(profiles));
-        ModalScript script({{false, {}}, {false, profiles + QStringLiteral("/mine.prf")}, {false, {}}});
+        CPromptScript script({{false, {}}, {false, profiles + QStringLiteral("/mine.prf")}, {false, {}}});
         click(skin::mainwindow::Import); // cancelled
         click(skin::mainwindow::Export);
         click(skin::mainwindow::Export); // cancelled
@@ -716,7 +666,7 @@ private slots:
         // The next run starts there too, until the folder is gone.
         window.reset();
         open();
-        ModalScript nextRun;
+        CPromptScript nextRun;
         click(skin::mainwindow::Import);
         QVERIFY(QDir(profiles).removeRecursively());
         click(skin::mainwindow::Import);
@@ -755,7 +705,7 @@ private slots:
         theAppData.ComboKey[keySlot(9, 1)].append(u"A");
         const ModelCopy before = ModelCopy::take();
 
-        ModalScript script({{false, folder.filePath(file)}});
+        CPromptScript script({{false, folder.filePath(file)}});
         click(command);
         QCOMPARE(script.seen.size(), 2);
         QCOMPARE(script.seen.value(0), QStringLiteral("file dialog"));
@@ -773,7 +723,7 @@ private slots:
                                              "</CurrentSettings>\r\n</Orvo>\r\n");
         open();
         theAppData.language = LANGUAGE_ENGLISH;
-        ModalScript script({{false, folder.filePath(QStringLiteral("odd.prf"))}});
+        CPromptScript script({{false, folder.filePath(QStringLiteral("odd.prf"))}});
         click(skin::mainwindow::Import);
         QCOMPARE(script.seen.size(), 2);
         const QString message = script.seen.value(1);
@@ -789,12 +739,12 @@ private slots:
     {
         open();
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         const QString saved = folder.filePath(QStringLiteral("rescued.prf"));
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{true, {}}, {false, saved}});
+        CPromptScript script({{true, {}}, {false, saved}});
         orvoSimSetPlugged(false);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
@@ -807,7 +757,7 @@ private slots:
         open();
         theAppData.HWCode[keySlot(4, 0)] = 30; // F3 sends W
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::WriteKeys);
         }
         click(skin::mainwindow::Default);
@@ -840,7 +790,7 @@ private slots:
 
         theAppData.HWCode[keySlot(4, 0)] = 30;
         const ModelCopy written = ModelCopy::take();
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 30}));

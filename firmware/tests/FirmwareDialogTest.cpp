@@ -5,6 +5,7 @@
 
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
+#include <PromptScript.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
@@ -18,36 +19,6 @@
 using namespace skin::firmware;
 
 namespace {
-
-// Answers the prompts made while it lives, in order, and records them.
-class PromptScript : public IUserPrompts
-{
-public:
-    explicit PromptScript(QStringList chosenFiles = {}) : files(std::move(chosenFiles)) { installUserPrompts(this); }
-    ~PromptScript() override { installUserPrompts(nullptr); }
-
-    QStringList seen; // the texts of messages, "file dialog" for a file chooser
-
-    void showMessage(QWidget*, const QString& text) override { seen << text; }
-    bool askYesNo(QWidget*, const QString& question) override
-    {
-        seen << question;
-        return false;
-    }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override
-    {
-        seen << QStringLiteral("file dialog");
-        return files.isEmpty() ? QString() : files.takeFirst();
-    }
-    QString chooseFileToSave(QWidget* parent, const FileChoice& choice) override
-    {
-        return chooseFileToOpen(parent, choice);
-    }
-    QColor chooseColour(QWidget*, QColor) override { return QColor(); }
-
-private:
-    QStringList files; // empty: the chooser is cancelled
-};
 
 QPoint centreOf(const skin::SkinRect& rect)
 {
@@ -139,7 +110,7 @@ private slots:
     void updateWithoutFileSaysSoAtOnce()
     {
         open();
-        PromptScript script;
+        CPromptScript script;
         const long long reports = orvoSimReportCount();
         click(Update);
         QCOMPARE(script.seen, QStringList{QStringLiteral("Can't open firmware file")});
@@ -164,7 +135,7 @@ private slots:
         this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         download();
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), message}));
         QCOMPARE(script.seen.last().split(QStringLiteral("\r\n")).size(), lines);
@@ -201,7 +172,7 @@ private slots:
         this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("damaged.hex"), content);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         const long long reports = orvoSimReportCount();
         download();
         // Told when chosen and again at Update.
@@ -215,7 +186,7 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         orvoSimFailReport(2);
         download();
         QCOMPARE(script.seen,
@@ -261,7 +232,7 @@ private slots:
         QVERIFY(!expected.empty());
         open();
         orvoSimSetAnswering(answering);
-        PromptScript script;
+        CPromptScript script;
         click(GetVersion);
         QVERIFY(dialog->readingVersion());
         QTRY_VERIFY(!dialog->readingVersion());
@@ -273,7 +244,7 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         click(Open);
         // The runner is held, so the download waits.
         runner.hold();
@@ -308,7 +279,7 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         click(Open);
         QCOMPARE(dialog->fileText(), path);
         click(Open); // cancelled

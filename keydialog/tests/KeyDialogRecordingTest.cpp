@@ -9,6 +9,7 @@
 #include <KeyGrab.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
+#include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
@@ -96,19 +97,6 @@ std::vector<std::u16string> stepsOf(const CItemList& list)
 {
     return list.itemTexts();
 }
-
-// Keeps the messages instead of showing them.
-class KeptMessages : public IUserPrompts
-{
-public:
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return {}; }
-    QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
-    QColor chooseColour(QWidget*, QColor) override { return {}; }
-
-    QStringList messages;
-};
 
 // Chooses a command of the step menu once it is open: an entry, then an item of its submenu (-1: the entry itself).
 void chooseFromStepMenu(int entry, int item)
@@ -359,15 +347,15 @@ private slots:
 
     void singleKeyTheKeyboardCannotSendIsSaidInTheLanguage()
     {
-        KeptMessages prompts;
-        installUserPrompts(&prompts);
+        auto prompts = std::make_unique<CPromptScript>();
         theAppData.language = LANGUAGE_CHINESE;
         open();
         click(RecordSingle);
         sendWindowKey({KEY_SLEEP, 1});
         sendWindowKey({KEY_SLEEP, 0});
-        installUserPrompts(nullptr);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("键盘不支持此按键：Sleep\na=95, b=0, c=1023")});
+        const QStringList messages = prompts->messages;
+        prompts.reset();
+        QCOMPARE(messages, QStringList{QStringLiteral("键盘不支持此按键：Sleep\na=95, b=0, c=1023")});
         // Confirm goes on after a single key recording.
         click(Confirm);
         QVERIFY(!dialog->isVisible());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DeviceConversion.h>
+#include <ExchangeRunner.h>
 #include <WindowMessages.h>
 
 #include <atomic>
@@ -36,8 +37,9 @@ struct DeviceOutcome
 // The progress value at which an operation is complete: the last key slot (161) or the light area (150).
 int completeProgress(DeviceOperation operation);
 
-// Starts the operation on the device worker, after any exchange still running. Must be called on the
-// user-interface thread. The worker posts WM_DEVICE_PROGRESS while it works (the light exchanges one message
+// Starts the operation on runner, after any exchange still running, taking from and putting into data. Must be
+// called on the user-interface thread; runner and data must outlive the exchange. The worker posts WM_DEVICE_PROGRESS while it works (the light exchanges one message
 // with 150), then, after a second for the user to see the full bar, WM_DEVICE_DONE (0, 0) to window. The
 // outcome is set before WM_DEVICE_DONE is posted.
-void startDeviceOperation(DeviceOperation operation, HWND window, std::shared_ptr<DeviceOutcome> outcome);
+void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperation operation, HWND window,
+                          std::shared_ptr<DeviceOutcome> outcome);

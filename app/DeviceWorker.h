@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ExchangeRunner.h>
 #include <OrvoHWI.h>
 
 #include <QObject>
@@ -17,31 +18,25 @@
 // applyOnUiThread, so that it never writes data the user interface can reach.
 //
 // The worker owns the one keyboard connection and hands it to each job: nothing else in the program touches it.
-class CDeviceWorker
+class CDeviceWorker : public IExchangeRunner
 {
 public:
-    using Job = std::function<void(CLumoHWI& device)>;
-
     // Construct on the user-interface thread: results are applied there.
     CDeviceWorker();
     // Waits for the queued jobs to end (each exchange is bounded by the keyboard's read time-out).
-    ~CDeviceWorker();
+    ~CDeviceWorker() override;
     CDeviceWorker(const CDeviceWorker&) = delete;
     CDeviceWorker& operator=(const CDeviceWorker&) = delete;
 
-    // Queues a job; it runs after every job queued before it.
-    void run(Job job);
+    void run(Job job) override;
     // Runs a job as run does and waits until it ended. For the exchanges that the user waits for anyway
     // (connecting when the main window opens); never call it from a job.
     void runAndWait(Job job);
-    // Called by a job: runs apply on the user-interface thread, in the order of the calls, once that thread
-    // gets to it (also when the window that started the job is gone).
-    void applyOnUiThread(std::function<void()> apply);
+    void applyOnUiThread(std::function<void()> apply) override;
     // Waits until no job is queued or running, at most limit. True when idle.
     bool waitUntilIdle(std::chrono::milliseconds limit);
-    // Called by a job for a pause that only serves the display (the progress bar staying full for a moment).
     // Returns early once the program is ending, since nobody looks any more.
-    void pauseForDisplay(std::chrono::milliseconds duration);
+    void pauseForDisplay(std::chrono::milliseconds duration) override;
     // From now on display pauses end at once; the program is on its way out.
     void hurry();
 

@@ -62,12 +62,13 @@ int CLumoApp::run(int argc, char** argv)
         // while the catalogue, the keyboard and the window are set up. The window's pictures are unpacked band
         // by band as it paints, never held whole.
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
+        theAppData.language = LANGUAGE_CHINESE; // every run starts in Chinese
 
         {
-            CLumoDlg mainWindow(resources);
-            // ORVO_TRACE_STARTUP=1 marks the moment the user first sees the window (bench/startup).
-            if (qEnvironmentVariableIntValue("ORVO_TRACE_STARTUP") == 1) {
+            CLumoDlg mainWindow(resources, theAppData, deviceWorker());
+            // Marks the moment the user first sees the window (bench/startup).
+            if (orvoConfiguration().traceStartup) {
                 mainWindow.setFirstPaintCallback([] {
                     std::fputs("orvo: first paint\n", stdout);
                     std::fflush(stdout);

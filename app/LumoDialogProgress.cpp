@@ -6,8 +6,10 @@
 
 #include <QPainter>
 
-CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, skin::progress::kLayout, parent), chosenOperation(operation),
+CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data,
+                                         Operation operation, QWidget* parent)
+    : CSkinnedDialog(resources, data.language, skin::progress::kLayout, parent), runner(runner), data(data),
+      chosenOperation(operation),
       outcome(std::make_shared<DeviceOutcome>()),
       window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
 {
@@ -24,7 +26,7 @@ void CLumoDialogProgress::showEvent(QShowEvent* event)
         return;
     started = true;
     progressValue = 1;
-    startDeviceOperation(chosenOperation, window.id(), outcome);
+    startDeviceOperation(runner, data, chosenOperation, window.id(), outcome);
 }
 
 bool CLumoDialogProgress::succeeded() const
@@ -34,7 +36,7 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
-    return text({u"键盘通信失败！", u"Keyboard communication failed!"});
+    return text(kCommunicationFailed);
 }
 
 int CLumoDialogProgress::barWidth() const
@@ -68,11 +70,5 @@ void CLumoDialogProgress::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintSkin(painter);
     const skin::SkinRect& strip = skin::progress::kBar;
-    const QRect bar(strip.left, strip.top, barWidth(), strip.height());
-    if (bar.width() <= 0)
-        return;
-    if (!activeImage().isNull())
-        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
-    else
-        painter.fillRect(bar, QColor(255, 230, 0));
+    paintProgressBar(painter, QRect(strip.left, strip.top, barWidth(), strip.height()));
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-// The modal dialog that runs one keyboard exchange on the device worker and shows its progress. It closes
+// The modal dialog that runs one keyboard exchange on the runner it is given and shows its progress. It closes
 // with Accepted when the exchange ended (succeeded() tells how) and with Rejected when the user cancels it; a
 // cancelled exchange still runs to its end and its result is still applied.
 class CLumoDialogProgress : public CSkinnedDialog
@@ -20,7 +20,9 @@ public:
     static constexpr Operation WriteLight = DeviceOperation::WriteLight;
     static constexpr Operation ReadLight = DeviceOperation::ReadLight;
 
-    CLumoDialogProgress(const CSkinResources& resources, Operation operation, QWidget* parent = nullptr);
+    // runner and data must outlive the exchange; the dialog shows data's language.
+    CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data, Operation operation,
+                        QWidget* parent = nullptr);
     ~CLumoDialogProgress() override;
 
     Operation operation() const { return chosenOperation; }
@@ -45,6 +47,8 @@ protected:
 private:
     void received(unsigned message, WPARAM wParam);
 
+    IExchangeRunner& runner;
+    CAppData& data;
     Operation chosenOperation;
     int progressValue = 1;
     bool started = false;

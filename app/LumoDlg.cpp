@@ -46,14 +46,14 @@ QIcon programIcon()
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(52, 52, 52));
-    painter.setPen(QPen(QColor(255, 230, 0), 3));
+    painter.setBrush(toQColor(skin::kPanelColour));
+    painter.setPen(QPen(toQColor(skin::kHighlightColour), 3));
     painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
     painter.setBrush(QColor(90, 90, 90));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(16, 14, 32, 30), 6, 6);
     // An "O" drawn as a ring: text would load the font database before the window needs it.
-    painter.setPen(QPen(QColor(255, 230, 0), 4));
+    painter.setPen(QPen(toQColor(skin::kHighlightColour), 4));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(24, 19, 16, 20));
     return QIcon(pixmap);
@@ -107,11 +107,11 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
 }
 
 // Runs the backlight dialog modally; its light exchanges go through the progress dialog and the one worker.
-void editBacklight(QWidget& window, const CSkinResources& resources)
+void editBacklight(QWidget& window, const CSkinResources& resources, CAppData& model, IExchangeRunner& runner)
 {
     using Dialog = CLumoDialogBkLightSettings;
-    auto runExchange = [&resources](Dialog::Exchange exchange, QWidget* parent) {
-        CLumoDialogProgress progress(resources,
+    auto runExchange = [&resources, &model, &runner](Dialog::Exchange exchange, QWidget* parent) {
+        CLumoDialogProgress progress(resources, runner, model,
                                      exchange == Dialog::Exchange::Read ? CLumoDialogProgress::ReadLight
                                                                         : CLumoDialogProgress::WriteLight,
                                      parent);
@@ -119,7 +119,7 @@ void editBacklight(QWidget& window, const CSkinResources& resources)
             return Dialog::ExchangeEnd::Cancelled;
         return progress.succeeded() ? Dialog::ExchangeEnd::Completed : Dialog::ExchangeEnd::Failed;
     };
-    Dialog dialog(resources, theAppData, runExchange, &window);
+    Dialog dialog(resources, model, runExchange, &window);
     dialog.exec();
     window.update();
 }
@@ -151,8 +151,8 @@ QString chooseProfile(QWidget* parent, ProfileUse use)
 
 } // namespace
 
-CLumoDlg::CLumoDlg(const CSkinResources& resources, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, skin::mainwindow::kLayout, parent)
+CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWorker& worker, QWidget* parent)
+    : CSkinnedDialog(resources, model.language, skin::mainwindow::kLayout, parent), model(model), worker(worker)
 {
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
@@ -170,7 +170,7 @@ bool CLumoDlg::openWindow()
     bool connected = false;
     bool answered = false;
     KeyboardOpening opening;
-    deviceWorker().runAndWait([&](CLumoHWI& device) {
+    worker.runAndWait([&](CLumoHWI& device) {
         connected = device.__createDev();
         // The first exchange fails when another program holds the keyboard or its node refuses this user.
         char16_t version[64] = {};
@@ -179,18 +179,18 @@ bool CLumoDlg::openWindow()
     });
     if (!connected || !answered) {
         // No parent: over the window that never showed, the message would stand in the screen's corner.
-        userPrompts().showMessage(nullptr, startUpProblem(connected, opening, theAppData.language));
+        userPrompts().showMessage(nullptr, startUpProblem(connected, opening, model.language));
         return false;
     }
 
     applySkin();
 
     // The window always starts with the factory assignment, not with the keyboard's.
-    theAppData.currentLayer = 0;
-    resetToDefaults(theAppData);
+    model.currentLayer = 0;
+    resetToDefaults(model);
     findItem(skin::mainwindow::FnLayerLabel)->active = true;
     findItem(skin::mainwindow::FirstLayerLabel)->active = false;
-    theAppData.askSaveOnExit = false;
+    model.askSaveOnExit = false;
 
     // Read-only text without border, caret or selection.
     informationBox = new QLabel(this);
@@ -203,8 +203,8 @@ bool CLumoDlg::openWindow()
     informationBox->setGeometry(box.left, box.top, box.width(), box.height());
     informationBox->setFont(resources().font(skin::mainwindow::kInfoFont));
     QPalette palette = informationBox->palette();
-    palette.setColor(QPalette::Window, QColor(52, 52, 52));
-    palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
+    palette.setColor(QPalette::Window, toQColor(skin::kPanelColour));
+    palette.setColor(QPalette::WindowText, toQColor(skin::kHighlightColour));
     informationBox->setPalette(palette);
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);
@@ -222,7 +222,7 @@ void CLumoDlg::updateActiveKeys()
 {
     for (CSkinItem& item : items()) {
         if (const int key = skin::mainwindow::keyOfItem(item.id))
-            item.active = theAppData.Mode[keySlot(key, theAppData.currentLayer)] > 0;
+            item.active = model.Mode[keySlot(key, model.currentLayer)] > 0;
     }
 }
 
@@ -235,7 +235,7 @@ void CLumoDlg::updateInformation()
     for (const CSkinItem& item : items()) {
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
-            text += fromU16(keyInfoText(theAppData, key));
+            text += fromU16(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -303,7 +303,7 @@ void CLumoDlg::onCommand(int id)
         importProfile();
         break;
     case Default:
-        resetToDefaults(theAppData);
+        resetToDefaults(model);
         update();
         break;
     case WriteKeys:
@@ -319,12 +319,12 @@ void CLumoDlg::onCommand(int id)
         openWebSite();
         break;
     case Firmware: {
-        CLumoDialogFirmwareUpdate dialog(resources(), this);
+        CLumoDialogFirmwareUpdate dialog(resources(), worker, model.language, this);
         dialog.exec();
         break;
     }
     case Backlight:
-        editBacklight(*this, resources());
+        editBacklight(*this, resources(), model, worker);
         break;
     default:
         if (const int key = keyOfItem(id))
@@ -335,26 +335,26 @@ void CLumoDlg::onCommand(int id)
 
 void CLumoDlg::editKey(int key)
 {
-    theAppData.currentKey = key;
-    CLumoDialogKeyMapSettings dialog(resources(), theAppData, this);
+    model.currentKey = key;
+    CLumoDialogKeyMapSettings dialog(resources(), model, this);
     // Confirmed changes are the user's work, to be offered for saving like a transfer.
     if (dialog.exec() == QDialog::Accepted)
-        theAppData.askSaveOnExit = true;
+        model.askSaveOnExit = true;
     updateInformation();
     update();
 }
 
 void CLumoDlg::switchLanguage()
 {
-    theAppData.language = theAppData.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
-    usePromptLanguage(theAppData.language);
+    model.language = model.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    usePromptLanguage(model.language);
     updateInformation();
     update();
 }
 
 void CLumoDlg::openHelp()
 {
-    const QStringList places = CSkinResources::placesBesideProgram(theAppData.language == LANGUAGE_CHINESE
+    const QStringList places = CSkinResources::placesBesideProgram(model.language == LANGUAGE_CHINESE
                                                                        ? QStringLiteral("help/zh-CN/index.html")
                                                                        : QStringLiteral("help/en-US/index.html"));
     const auto found =
@@ -429,7 +429,7 @@ void CLumoDlg::exitProgram()
 
 bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
 {
-    if (!theAppData.askSaveOnExit)
+    if (!model.askSaveOnExit)
         return true;
     const QString question = text({u"是否保存配置文件?", u"Save configuration file?"});
     if (how == Leaving::MayStay) {
@@ -455,8 +455,8 @@ void CLumoDlg::exportProfile()
 
 bool CLumoDlg::saveProfileTo(const QString& path)
 {
-    const ProfileResult result = saveProfile(theAppData, localPath(path));
-    const QString problem = profileProblem(result, theAppData.language);
+    const ProfileResult result = saveProfile(model, localPath(path));
+    const QString problem = profileProblem(result, model.language);
     if (!problem.isEmpty())
         showMessage(problem);
     return result.status == ProfileStatus::Ok;
@@ -466,7 +466,7 @@ void CLumoDlg::importProfile()
 {
     const QString path = chooseProfile(this, ProfileUse::Open);
     if (!path.isEmpty()) {
-        const QString problem = profileProblem(loadProfile(theAppData, localPath(path)), theAppData.language);
+        const QString problem = profileProblem(loadProfile(model, localPath(path)), model.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }
@@ -475,14 +475,14 @@ void CLumoDlg::importProfile()
 
 void CLumoDlg::writeKeys()
 {
-    CLumoDialogProgress progress(resources(), CLumoDialogProgress::WriteKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
     if (progress.exec() != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
     if (!progress.succeeded()) {
         showMessage(progress.failureText());
         return;
     }
-    theAppData.askSaveOnExit = true;
+    model.askSaveOnExit = true;
     if (progress.unsentKeys().empty()) {
         showMessage(QStringLiteral("OK!"));
         return;
@@ -505,10 +505,10 @@ void CLumoDlg::writeKeys()
 
 void CLumoDlg::readKeys()
 {
-    CLumoDialogProgress progress(resources(), CLumoDialogProgress::ReadKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
     if (progress.exec() == QDialog::Accepted) {
         if (progress.succeeded()) {
-            theAppData.askSaveOnExit = true;
+            model.askSaveOnExit = true;
             showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
         } else {
             showMessage(progress.failureText());
@@ -519,8 +519,8 @@ void CLumoDlg::readKeys()
 
 void CLumoDlg::switchLayer()
 {
-    const bool toFn = theAppData.currentLayer == 0;
-    theAppData.currentLayer = toFn ? 1 : 0;
+    const bool toFn = model.currentLayer == 0;
+    model.currentLayer = toFn ? 1 : 0;
     // The gold (not active) label names the layer now shown.
     findItem(skin::mainwindow::FnLayerLabel)->active = !toFn;
     findItem(skin::mainwindow::FirstLayerLabel)->active = toFn;

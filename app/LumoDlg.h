@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DeviceWatcher.h"
+#include "DeviceWorker.h"
+
+#include <AppData.h>
 
 #include <SkinnedDialog.h>
 
@@ -14,12 +17,13 @@ class QUrl;
 
 // The main window: the skinned picture of the keyboard with its buttons, the information box that describes
 // the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
-// whole run and starts every other window.
+// whole run and starts every other window, handing each the model and the worker it was given.
 class CLumoDlg : public CSkinnedDialog
 {
     Q_OBJECT
 public:
-    explicit CLumoDlg(const CSkinResources& resources, QWidget* parent = nullptr);
+    // model and worker must outlive the window.
+    CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWorker& worker, QWidget* parent = nullptr);
     ~CLumoDlg() override;
 
     // Opens the keyboard and fills the window. False, after telling the user why, when the keyboard is not
@@ -81,6 +85,8 @@ private:
     void removeTrayIcon();
     void checkPresence();
 
+    CAppData& model;
+    CDeviceWorker& worker;
     QLabel* informationBox = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;

@@ -96,9 +96,9 @@ CItemList typed(const char* letters)
 {
     CItemList steps(7);
     for (const char* letter = letters; *letter != 0; ++letter) {
-        steps.append(keyNameOfCode(*letter, true));
+        steps.append(keyNameOfCode(theAppData, *letter, true));
         steps.append(delayStepText(30));
-        steps.append(keyNameOfCode(*letter + 512, true));
+        steps.append(keyNameOfCode(theAppData, *letter + 512, true));
     }
     return steps;
 }
@@ -188,6 +188,8 @@ void typeKeys(QWidget& window, std::initializer_list<unsigned short> linuxCodes)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, 0, Qt::NoModifier, code + xkbKeyCodeOffset, 0, 0);
             QApplication::sendEvent(&window, &event);
+            // The window hands the key to the library, which posts it back as the grab would.
+            QCoreApplication::processEvents();
         }
     }
 }
@@ -315,7 +317,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
     using namespace skin::firmware;
     bool ok = true;
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         ok = save(dialog, folder, QStringLiteral("firmware-%1-idle.png").arg(tag)) && ok;
     }
     const QString sound = QStringLiteral("orvo-firmware-1.2.hex");
@@ -325,7 +327,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         return false;
     file.close();
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         dialog.show();
         CPicturePrompts prompts(sound);
         clickAt(dialog, centreOf(skin::buttonOf(kLayout, GetVersion).rect));
@@ -349,7 +351,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         // The program's own file chooser, in the folder of the last firmware file: this one.
         QSettings(QStringLiteral("Orvo"), QStringLiteral("Orvo"))
             .setValue(QStringLiteral("firmwareFolder"), QDir::currentPath());
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         dialog.show();
         QTimer::singleShot(0, &dialog, [&ok, &folder, &tag] {
             auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -379,7 +381,7 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
         return false;
     bad.close();
     {
-        CLumoDialogFirmwareUpdate dialog(resources, &parent);
+        CLumoDialogFirmwareUpdate dialog(resources, deviceWorker(), theAppData.language, &parent);
         dialog.show();
         CPicturePrompts prompts(damaged);
         clickAt(dialog, centreOf(skin::buttonOf(kLayout, Open).rect));
@@ -424,9 +426,9 @@ int main(int argc, char** argv)
     if (!resources.loadResourceFileBesideProgram())
         std::fprintf(stderr, "screenshots: OrvoRES.rcc not found beside the program; windows without skin\n");
     resources.loadBitmaps();
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
 
-    CLumoDlg mainWindow(resources);
+    CLumoDlg mainWindow(resources, theAppData, deviceWorker());
     if (!mainWindow.openWindow())
         return 1;
     mainWindow.show();
@@ -446,7 +448,8 @@ int main(int argc, char** argv)
             ok = save(mainWindow, folder, name) && ok;
         }
         // The progress dialog as it looks in the middle of a key write; it is not shown, so nothing runs.
-        CLumoDialogProgress progress(resources, CLumoDialogProgress::WriteKeys, &mainWindow);
+        CLumoDialogProgress progress(resources, deviceWorker(), theAppData, CLumoDialogProgress::WriteKeys,
+                                     &mainWindow);
         postMessage(progress.windowId(), WM_DEVICE_PROGRESS, 100, 0);
         QCoreApplication::processEvents();
         ok = save(progress, folder, QStringLiteral("progress-%1.png").arg(tag)) && ok;

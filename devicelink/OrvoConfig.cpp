@@ -70,6 +70,7 @@ OrvoConfig orvoEnvironmentConfig()
     config.sysfsRoot = environment("ORVO_SYSFS_ROOT");
     config.devRoot = environment("ORVO_DEV_ROOT");
     config.inputDir = environment("ORVO_INPUT_DIR");
+    config.traceStartup = environment("ORVO_TRACE_STARTUP") == "1";
     return completed(config);
 }
 

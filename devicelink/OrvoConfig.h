@@ -20,6 +20,7 @@ struct OrvoConfig
     std::string sysfsRoot = "/sys";      // where discovery finds class/hidraw
     std::string devRoot = "/dev";        // where the hidraw device nodes are
     std::string inputDir = "/dev/input"; // the keyboards that the recording grab looks at
+    bool traceStartup = false;           // the program prints a marker at its first paint (bench/startup)
 
     // True when the simulated keyboard stands in for the real one.
     bool simulated() const { return simulate || !replayTrace.empty(); }
@@ -37,7 +38,7 @@ struct OrvoConfig
 
 // The settings the environment asks for: ORVO_SIMULATE=1, ORVO_SIM_STATE (else $XDG_STATE_HOME/orvo/
 // simulated-keyboard.state or ~/.local/state/orvo/simulated-keyboard.state), ORVO_HID_REPLAY, ORVO_HID_TRACE,
-// ORVO_HID_TIMEOUT_MS, ORVO_SYSFS_ROOT, ORVO_DEV_ROOT and ORVO_INPUT_DIR. Unset or unusable values keep the
+// ORVO_HID_TIMEOUT_MS, ORVO_SYSFS_ROOT, ORVO_DEV_ROOT, ORVO_INPUT_DIR and ORVO_TRACE_STARTUP=1. Unset or unusable values keep the
 // defaults above. The library works with these until orvoConfigure is called.
 ORVOHWI_EXPORT OrvoConfig orvoEnvironmentConfig();
 

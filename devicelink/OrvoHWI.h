@@ -91,6 +91,13 @@ ORVOHWI_EXPORT void UninstallHook();
 // window's key events instead.
 ORVOHWI_EXPORT bool IsHookInstalled();
 
+// WM_HOOK_KEY's bits: the virtual-key code in wParam's low byte, the release and system-key flags above it, the
+// extended-key flag in lParam.
+constexpr WPARAM HOOK_KEY_CODE_MASK = 0xFF;
+constexpr WPARAM HOOK_KEY_RELEASE = WPARAM(1) << 31;
+constexpr WPARAM HOOK_KEY_SYSTEM = WPARAM(1) << 30;
+constexpr LPARAM HOOK_KEY_EXTENDED = LPARAM(1) << 24;
+
 // Posted to the grab's window when the grab ended by itself, with wParam saying why (lParam 0).
 constexpr unsigned WM_HOOK_TIMEOUT = 1129;
 constexpr WPARAM HOOK_ENDED_IDLE = 0;           // a minute without key events
@@ -107,6 +114,20 @@ struct KeyEventRecord
 {
     unsigned short linuxCode; // KEY_* code of <linux/input-event-codes.h>
     int value;                // 0 release, 1 press, 2 auto-repeat
+};
+
+// Chooses the message kind of each key event for KeyBoardProc. Alt state is tracked from the events themselves,
+// because a grabbed keyboard's state is invisible to the rest of the desktop; a window that feeds KeyBoardProc
+// from its own key events keeps one of these for the same reason.
+class ORVOHWI_EXPORT CKeyMessageKinds
+{
+public:
+    // value: 0 release, 1 press, 2 auto-repeat (a press, as the desktop reports it).
+    unsigned messageOf(unsigned short linuxCode, int value);
+
+private:
+    bool leftAltDown = false;
+    bool rightAltDown = false;
 };
 
 // Turns one key event into one WM_HOOK_KEY posted to the grab's window and returns 1. code is not examined;

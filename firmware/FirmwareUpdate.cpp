@@ -71,3 +71,20 @@ std::u16string refusedFileMessage(const HexCheck& check, std::string_view langua
     const BilingualText lead{u"固件文件有误，未发送到键盘：", u"The firmware file is damaged and was not sent: "};
     return std::u16string(textIn(lead, language)) + hexProblemText(check, language);
 }
+
+void startVersionRead(IExchangeRunner& runner, std::function<void(bool read, const std::u16string& version)> done)
+{
+    runner.run([&runner, done = std::move(done)](CLumoHWI& device) {
+        auto version = std::make_shared<std::u16string>();
+        const bool read = readFirmwareVersion(device, version.get());
+        runner.applyOnUiThread([done, version, read] { done(read, *version); });
+    });
+}
+
+void startFirmwareDownload(IExchangeRunner& runner, std::shared_ptr<FirmwareFile> file, HWND window)
+{
+    runner.run([file = std::move(file), window](CLumoHWI& device) {
+        const FirmwareResult result = downloadFirmware(device, file->lines, window);
+        postMessage(window, WM_DEVICE_DONE, static_cast<WPARAM>(result), 0);
+    });
+}

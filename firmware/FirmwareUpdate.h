@@ -6,8 +6,11 @@
 #include "IntelHex.h"
 
 #include <BilingualText.h>
+#include <ExchangeRunner.h>
 #include <WindowMessages.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -64,3 +67,9 @@ constexpr int progressOfPosted(int posted)
 {
     return posted < 0 ? 0 : posted > kPostedComplete ? 100 : posted * 100 / kPostedComplete;
 }
+
+// The dialog's two exchanges, started on runner after any exchange still running.
+// Reads the version; done gets whether it was read and the text, on the user-interface thread.
+void startVersionRead(IExchangeRunner& runner, std::function<void(bool read, const std::u16string& version)> done);
+// Downloads a Ready file: WM_DEVICE_PROGRESS while it runs, then WM_DEVICE_DONE with the FirmwareResult, to window.
+void startFirmwareDownload(IExchangeRunner& runner, std::shared_ptr<FirmwareFile> file, HWND window);

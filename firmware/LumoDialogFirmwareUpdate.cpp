@@ -2,8 +2,6 @@
 
 #include "FirmwareUpdate.h"
 
-#include <AppData.h>
-#include <DeviceWorker.h>
 #include <PicturePixels.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
@@ -18,11 +16,6 @@
 using namespace skin::firmware;
 
 namespace {
-
-QRect qrectOf(const skin::SkinRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.width(), rect.height());
-}
 
 QString fromUtf16(const std::u16string& text)
 {
@@ -40,8 +33,9 @@ const QColor kDisabledCaption(110, 110, 110);
 
 } // namespace
 
-CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resources, QWidget* parent)
-    : CSkinnedDialog(resources, theAppData.language, kLayout, parent),
+CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resources, IExchangeRunner& runner,
+                                                     const std::string& languageTag, QWidget* parent)
+    : CSkinnedDialog(resources, languageTag, kLayout, parent), runner(runner),
       window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
 {
     setModal(true);
@@ -139,20 +133,15 @@ void CLumoDialogFirmwareUpdate::readVersion()
     versionRunning = true;
     showBusy();
     QPointer<CLumoDialogFirmwareUpdate> self(this);
-    CDeviceWorker& worker = deviceWorker();
-    worker.run([&worker, self](CLumoHWI& device) {
-        auto version = std::make_shared<std::u16string>();
-        const bool read = readFirmwareVersion(device, version.get());
-        worker.applyOnUiThread([self, version, read] {
-            if (self.isNull())
-                return;
-            self->versionRunning = false;
-            self->showBusy();
-            if (read)
-                self->versionBox->setText(fromUtf16(*version));
-            else
-                self->tell(self->text(kVersionReadFailed));
-        });
+    startVersionRead(runner, [self](bool read, const std::u16string& version) {
+        if (self.isNull())
+            return;
+        self->versionRunning = false;
+        self->showBusy();
+        if (read)
+            self->versionBox->setText(fromUtf16(version));
+        else
+            self->tell(self->text(kVersionReadFailed));
     });
 }
 
@@ -195,11 +184,7 @@ void CLumoDialogFirmwareUpdate::startDownload()
     downloadRunning = true;
     progressValue = 1;
     showBusy();
-    const HWND id = window.id();
-    deviceWorker().run([file, id](CLumoHWI& device) {
-        const FirmwareResult result = downloadFirmware(device, file->lines, id);
-        postMessage(id, WM_DEVICE_DONE, static_cast<WPARAM>(result), 0);
-    });
+    startFirmwareDownload(runner, file, window.id());
 }
 
 void CLumoDialogFirmwareUpdate::received(unsigned message, WPARAM wParam)
@@ -219,11 +204,5 @@ void CLumoDialogFirmwareUpdate::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintSkin(painter);
-    const QRect bar(kBar.left, kBar.top, barWidth(), kBar.height());
-    if (bar.width() <= 0)
-        return;
-    if (!activeImage().isNull())
-        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
-    else
-        painter.fillRect(bar, QColor(255, 230, 0));
+    paintProgressBar(painter, QRect(kBar.left, kBar.top, barWidth(), kBar.height()));
 }

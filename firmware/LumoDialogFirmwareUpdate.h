@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ExchangeRunner.h>
 #include <SkinnedDialog.h>
 #include <WindowId.h>
 
@@ -8,14 +9,16 @@
 class QLineEdit;
 
 // The modal dialog in which the user reads the keyboard's firmware version, chooses a firmware file and downloads
-// it. Exchanges run on the device worker, one at a time: while one runs, Update and Get Version are shown
+// it. Exchanges run on the runner it is given, one at a time: while one runs, Update and Get Version are shown
 // disabled, and while a download runs the dialog refuses to close until its result has been shown. A file is read
 // and checked before anything is sent; a damaged one is refused with its line and reason.
 class CLumoDialogFirmwareUpdate : public CSkinnedDialog
 {
     Q_OBJECT
 public:
-    CLumoDialogFirmwareUpdate(const CSkinResources& resources, QWidget* parent = nullptr);
+    // runner and languageTag must outlive the window.
+    CLumoDialogFirmwareUpdate(const CSkinResources& resources, IExchangeRunner& runner, const std::string& languageTag,
+                              QWidget* parent = nullptr);
     ~CLumoDialogFirmwareUpdate() override;
 
     // Percent of the running or last download, 0 before the first.
@@ -44,6 +47,7 @@ private:
     void showBusy();
     void tell(const QString& message);
 
+    IExchangeRunner& runner;
     std::string filePath;
     int progressValue = 0;
     bool downloadRunning = false;

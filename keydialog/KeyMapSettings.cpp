@@ -3,6 +3,7 @@
 #include "EditText.h"
 
 #include <KeyCatalogue.h>
+#include <KeyGroups.h>
 #include <ShownText.h>
 
 #include <algorithm>
@@ -13,12 +14,6 @@
 
 namespace {
 
-// Groups of factory hardware codes that "Default" opens on their own page.
-constexpr int FirstMultimediaCode = 108;
-constexpr int FirstMouseCode = 126;
-constexpr int FirstFunctionCode = 135;
-constexpr int LeftDoubleClickCode = 199; // a mouse function outside the mouse group; "Default" leaves it alone
-constexpr int ExtraKeyCode = 160;        // the keyboard's own "<>|" key, a single key amid the functions
 constexpr int KeyNumberMask = 0x1FF;
 
 // Rows at which an append is asked for: past the end of any list the program holds.
@@ -111,7 +106,7 @@ void CKeyMapSettings::open()
     const CItemList& content = m_data.ComboKey[slot];
     switch (m_data.Mode[slot]) {
     case KeyMode::Single:
-        m_singleCode = keyCodeOfHWCode(hwCode);
+        m_singleCode = keyCodeOfHWCode(m_data, hwCode);
         break;
     case KeyMode::Combo:
         m_singleMode = false;
@@ -164,20 +159,32 @@ void CKeyMapSettings::showPage(int page)
 void CKeyMapSettings::restoreDefault()
 {
     const int code = keyIsValid() ? m_factoryCode(m_data.currentKey, m_data.currentLayer) : 0;
-    if (code < FirstMultimediaCode || code == ExtraKeyCode) {
+    switch (keyGroupOfHWCode(code)) {
+    case KeyGroup::None:
+    case KeyGroup::Key:
+    case KeyGroup::Power: // no page of its own here: the power keys are single keys
         m_singleMode = true;
         // Code 0 is no key; its inverse in the key tables (1023) has no name and no hardware code either.
-        m_singleCode = code > 0 ? keyCodeOfHWCode(code) : -1;
+        m_singleCode = code > 0 ? keyCodeOfHWCode(m_data, code) : -1;
         showPage(SinglePage);
-    } else if (code < FirstMouseCode) {
+        break;
+    case KeyGroup::Multimedia:
         m_mediaCode = code;
         showPage(MultimediaPage);
-    } else if (code < FirstFunctionCode) {
+        break;
+    case KeyGroup::Mouse:
         m_mouseCode = code;
         showPage(MousePage);
-    } else if (code < LeftDoubleClickCode) {
-        m_functionCode = code;
-        showPage(FunctionPage);
+        break;
+    case KeyGroup::Function:
+        // Left Double Click is a mouse function outside the mouse group; "Default" leaves it alone.
+        if (code != keygroups::LeftDoubleClickCode) {
+            m_functionCode = code;
+            showPage(FunctionPage);
+        }
+        break;
+    case KeyGroup::Unknown:
+        break;
     }
 }
 
@@ -207,7 +214,7 @@ bool CKeyMapSettings::confirm()
     switch (m_page) {
     case SinglePage:
         if (m_singleMode) {
-            const int code = m_singleCode >= 0 ? hwCodeOfKeyCode(m_singleCode & KeyNumberMask) : 0;
+            const int code = m_singleCode >= 0 ? hwCodeOfKeyCode(m_data, m_singleCode & KeyNumberMask) : 0;
             if (code > 0) {
                 hwCode = code;
                 mode = KeyMode::Single;
@@ -246,7 +253,7 @@ bool CKeyMapSettings::confirm()
 
 std::u16string CKeyMapSettings::singleKeyName() const
 {
-    return keyNameOfCode(m_singleCode, false);
+    return keyNameOfCode(m_data, m_singleCode, false);
 }
 
 void CKeyMapSettings::toggleSingleMode()

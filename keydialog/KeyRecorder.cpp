@@ -3,6 +3,7 @@
 #include "EditText.h"
 
 #include <KeyCatalogue.h>
+#include <OrvoHWI.h>
 
 #include <algorithm>
 #include <string>
@@ -12,9 +13,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::uintptr_t ReleaseBit = std::uintptr_t{1} << 31;
-constexpr int ExtendedBitShift = 24;
-constexpr std::uintptr_t VirtualKeyMask = 0xFF;
 constexpr int EnterKey = 13;
 // Added to Enter's code for the keypad Enter, which arrives as an extended Enter.
 constexpr int KeypadEnterOffset = 256;
@@ -262,14 +260,14 @@ bool CKeyRecorder::stopOnTimeout(bool keyboardsGone)
 
 std::optional<std::u16string> CKeyRecorder::recordSingle(int code)
 {
-    const int hwCode = hwCodeOfKeyCode(code & KeyNumberMask);
-    const int single = hwCode < 0 ? -1 : keyCodeOfHWCode(hwCode);
+    const int hwCode = hwCodeOfKeyCode(m_data, code & KeyNumberMask);
+    const int single = hwCode < 0 ? -1 : keyCodeOfHWCode(m_data, hwCode);
     m_settings.setSingleCode(single);
     if (single == code) {
         return std::nullopt;
     }
     std::u16string message(textIn(UnsendableKeyText, m_data.language));
-    message += keyNameOfCode(code, false);
+    message += keyNameOfCode(m_data, code, false);
     message += u"\na=" + decimalText(code) + u", b=" + decimalText(hwCode) + u", c=" + decimalText(single);
     return message;
 }
@@ -284,7 +282,7 @@ void CKeyRecorder::recordMacro(int code, bool accepted, int elapsed)
         content.append(delayStepText(elapsed));
     }
     if (content.count() < macroLimit()) {
-        content.append(keyNameOfCode(code, true));
+        content.append(keyNameOfCode(m_data, code, true));
     }
     noteLimit(CKeyMapSettings::MacroPage, content.count(), macroLimit());
 }
@@ -300,9 +298,9 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
         const auto passed = std::chrono::duration_cast<milliseconds>(now - *m_lastEventTime).count();
         elapsed = static_cast<int>(std::clamp<std::int64_t>(passed, 0, MaxDelay));
     }
-    const bool up = (wParam & ReleaseBit) != 0;
-    const auto virtualKey = static_cast<int>(wParam & VirtualKeyMask);
-    const bool extended = ((lParam >> ExtendedBitShift) & 1) != 0;
+    const bool up = (wParam & HOOK_KEY_RELEASE) != 0;
+    const auto virtualKey = static_cast<int>(wParam & HOOK_KEY_CODE_MASK);
+    const bool extended = (lParam & HOOK_KEY_EXTENDED) != 0;
     int code = (up ? KEY_RELEASE_FLAG : 0) + virtualKey;
     if (virtualKey == EnterKey && extended) {
         code += KeypadEnterOffset;
@@ -332,7 +330,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
     case Recording::Combo: {
         CItemList& content = *m_settings.editableContent(CKeyMapSettings::SinglePage);
         if (newPress && content.count() < MaxComboKeys) {
-            content.setItem(AppendRow, keyNameOfCode(code, false));
+            content.setItem(AppendRow, keyNameOfCode(m_data, code, false));
         }
         noteLimit(CKeyMapSettings::SinglePage, content.count(), MaxComboKeys);
         break;
@@ -343,7 +341,7 @@ std::optional<std::u16string> CKeyRecorder::hookKey(std::uintptr_t wParam, std::
     case Recording::Emulation: {
         CItemList& content = *m_settings.editableContent(CKeyMapSettings::EmulationPage);
         if (accepted && newPress && content.count() < MaxEmulationKeys) {
-            content.setItem(AppendRow, keyNameOfCode(code, false));
+            content.setItem(AppendRow, keyNameOfCode(m_data, code, false));
         }
         noteLimit(CKeyMapSettings::EmulationPage, content.count(), MaxEmulationKeys);
         break;
@@ -516,7 +514,7 @@ void CKeyRecorder::applyStepCommand(StepCommand command, int row)
     const bool delays = !content.IsAutoInterval;
     const std::optional<Insertion> insertion = insertionOf(command);
     if (insertion) {
-        const std::u16string name = keyNameOfHWCode(insertion->hwCode);
+        const std::u16string name = keyNameOfHWCode(m_data, insertion->hwCode);
         const std::u16string noDelay = delayStepText(0);
         const bool onDelayRow = content.itemAt(row).starts_with(u'[');
         // The steps top to bottom; each one is inserted before the row's step, so in reverse order.

@@ -35,10 +35,6 @@ namespace {
 
 // Native scan codes of X11 and Wayland (and Qt's libinput backend) are XKB key codes: the kernel's plus 8.
 constexpr quint32 kXkbKeyCodeOffset = 8;
-// The grab's message layout: release and system-key bits of wParam, the extended-key bit of lParam.
-constexpr WPARAM kReleaseBit = WPARAM(1) << 31;
-constexpr WPARAM kSystemKeyBit = WPARAM(1) << 30;
-constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
 
 struct RecordButton
 {
@@ -79,11 +75,6 @@ bool isListRow(int id)
 int rowOf(int id, int firstRow, int rows)
 {
     return id >= firstRow && id < firstRow + rows ? id - firstRow : -1;
-}
-
-QRect qrectOf(const skin::SkinRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
 
 const skin::SkinRect& entryBarRectOf(int page)
@@ -831,8 +822,7 @@ void CLumoDialogKeyMapSettings::startRecording(CKeyRecorder::Recording what)
         if (!IsHookInstalled()) {
             // No keyboard to grab: take the keys that reach this window.
             m_windowKeys = true;
-            m_leftAltDown = false;
-            m_rightAltDown = false;
+            m_windowKeyKinds = CKeyMessageKinds();
             activateWindow();
             setFocus();
             grabKeyboard();
@@ -910,22 +900,11 @@ void CLumoDialogKeyMapSettings::recordWindowKey(const QKeyEvent& event)
     if (event.nativeScanCode() < kXkbKeyCodeOffset) {
         return; // a platform that gives no scan codes
     }
-    const unsigned linuxCode = event.nativeScanCode() - kXkbKeyCodeOffset;
-    const VirtualKey key = virtualKeyOfLinuxKey(linuxCode);
-    if (key.virtualKey == 0) {
-        return;
-    }
-    const bool press = event.type() == QEvent::KeyPress;
-    // An Alt key's own press is already a system key event and its release still is one.
-    const bool wasAltDown = m_leftAltDown || m_rightAltDown;
-    if (linuxCode == KEY_LEFTALT) {
-        m_leftAltDown = press;
-    } else if (linuxCode == KEY_RIGHTALT) {
-        m_rightAltDown = press;
-    }
-    const bool system = press ? m_leftAltDown || m_rightAltDown : wasAltDown;
-    const WPARAM wParam = key.virtualKey | (press ? 0 : kReleaseBit) | (system ? kSystemKeyBit : 0);
-    hookKey(wParam, key.extended ? kExtendedBit : 0);
+    // The library makes of them what its grab would have posted.
+    const KeyEventRecord record{static_cast<unsigned short>(event.nativeScanCode() - kXkbKeyCodeOffset),
+                                event.type() == QEvent::KeyPress ? 1 : 0};
+    KeyBoardProc(0, m_windowKeyKinds.messageOf(record.linuxCode, record.value),
+                 static_cast<long>(reinterpret_cast<std::intptr_t>(&record)));
 }
 
 void CLumoDialogKeyMapSettings::refreshDelayEditor()

@@ -3,6 +3,7 @@
 #include "KeyMapSettings.h"
 #include "KeyRecorder.h"
 
+#include <OrvoHWI.h>
 #include <SkinnedDialog.h>
 #include <WindowId.h>
 
@@ -14,7 +15,7 @@ class CSkinScrollBar;
 class QLineEdit;
 class QPlainTextEdit;
 
-// The key assignment dialog: gives the key theAppData.currentKey on theAppData.currentLayer a new meaning. A
+// The key assignment dialog: gives the key currentKey on currentLayer of the model a new meaning. A
 // thin view over CKeyMapSettings, which decides everything: the window shows the items of the current page,
 // turns clicks, scroll bar moves and edits into its calls and shows its state again after each. Closes with
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.
@@ -97,8 +98,7 @@ private:
     // True while the recording takes the keys of this window (the library's grab holds no keyboard).
     bool m_windowKeys = false;
     // The Alt keys' state of the window's key events: the grab marks the events made while Alt is held.
-    bool m_leftAltDown = false;
-    bool m_rightAltDown = false;
+    CKeyMessageKinds m_windowKeyKinds;
     // Every item of every page; items() holds those of the page shown.
     std::vector<CSkinItem> m_allItems;
     int m_shownPage = 0;

@@ -1,13 +1,15 @@
 #pragma once
 
-// CAppData: everything the user configures, for the whole run, in one object, theAppData. The user-interface
-// thread owns it; a device worker reads or writes it only through a snapshot taken and applied on the
-// user-interface thread (conversion/DeviceConversion.h).
+// CAppData: everything the user configures, for the whole run, in one object, theAppData. Only start-up names
+// theAppData; every window and function is given the model by reference. The user-interface thread owns it; a
+// device worker reads or writes it only through a snapshot taken and applied on the user-interface thread
+// (conversion/DeviceConversion.h), and reads its catalogue tables, which are constant after start-up.
 
 #include "BilingualText.h"
 #include "ItemList.h"
 #include "KeyCatalogue.h"
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -38,6 +40,7 @@ public:
     int keyCodeToHWCode[KEY_CODE_TABLE_SIZE] = {}; // key number -> hardware code, 0 = none
     int hwCodeToKeyCode[KEY_CODE_TABLE_SIZE] = {}; // hardware code -> key number
     BilingualText modeNames[KEY_MODE_COUNT];       // display name of each Mode
+    std::array<std::u16string, WIRE_CODE_COUNT> stepTexts; // step text a code read from the keyboard becomes
 
     int currentKey = 0;   // key 1..81 the key assignment dialog edits
     int currentLayer = 0; // 0 first layer, 1 Fn layer

@@ -299,10 +299,10 @@ bool inCodeRange(int code)
     return code >= 0 && code < KEY_CODE_TABLE_SIZE;
 }
 
-std::u16string nameOfKey(int key)
+std::u16string nameOfKey(const CAppData& data, int key)
 {
-    const auto found = theAppData.keyNames.find(key);
-    return found == theAppData.keyNames.end() ? std::u16string(NO_KEY_NAME) : found->second;
+    const auto found = data.keyNames.find(key);
+    return found == data.keyNames.end() ? std::u16string(NO_KEY_NAME) : found->second;
 }
 
 // Leading integer as the C library reads it: blanks, an optional sign, digits up to the first other
@@ -330,12 +330,11 @@ int leadingInteger(std::u16string_view text)
 }
 
 // The code text of stepTextOfHWCode: a prefix, the mark and the decimal code of a byte.
-constexpr int MAX_WIRE_CODE = 255;
 constexpr char16_t CODE_TEXT_PREFIX[] = u"Code";
 constexpr std::u16string_view CODE_TEXT_MARK = u" #";
 
 // The code of a code text; nullopt when the text is none, or its prefix is not the one its code gets.
-std::optional<int> hwCodeOfCodeText(std::u16string_view text)
+std::optional<int> hwCodeOfCodeText(const CAppData& data, std::u16string_view text)
 {
     const std::size_t mark = text.rfind(CODE_TEXT_MARK);
     if (mark == std::u16string_view::npos)
@@ -347,27 +346,24 @@ std::optional<int> hwCodeOfCodeText(std::u16string_view text)
     int code = 0;
     for (const char16_t digit : digits)
         code = code * 10 + (digit - u'0');
-    if (code > MAX_WIRE_CODE)
+    if (code >= WIRE_CODE_COUNT)
         return std::nullopt;
-    const std::u16string name = nameOfKey(theAppData.hwCodeToKeyCode[code] & 0x1FF);
+    const std::u16string name = nameOfKey(data, data.hwCodeToKeyCode[code] & 0x1FF);
     const std::u16string_view prefix = text.substr(0, mark);
     if (prefix != (name == NO_KEY_NAME ? std::u16string_view(CODE_TEXT_PREFIX) : std::u16string_view(name)))
         return std::nullopt;
     return code;
 }
 
-// The step texts of the codes 0..255, filled with the other tables.
-std::array<std::u16string, MAX_WIRE_CODE + 1> codeTexts;
-
-std::u16string codeTextOf(int hwCode)
+std::u16string codeTextOf(const CAppData& data, int hwCode)
 {
-    const std::u16string name = keyNameOfHWCode(hwCode);
-    if (name != NO_KEY_NAME && hwCodeOfStepText(name) == hwCode)
+    const std::u16string name = keyNameOfHWCode(data, hwCode);
+    if (name != NO_KEY_NAME && hwCodeOfStepText(data, name) == hwCode)
         return name;
     // Another key's name may lead to the code (Power: 999 has no name, but 333 is the key).
     if (hwCode > 0) {
-        for (const auto& [key, other] : theAppData.keyNames) {
-            if (hwCodeOfKeyCode(key) == hwCode && hwCodeOfStepText(other) == hwCode)
+        for (const auto& [key, other] : data.keyNames) {
+            if (hwCodeOfKeyCode(data, key) == hwCode && hwCodeOfStepText(data, other) == hwCode)
                 return other;
         }
     }
@@ -380,9 +376,8 @@ std::u16string codeTextOf(int hwCode)
 
 } // namespace
 
-bool buildKeyCatalogue()
+bool buildKeyCatalogue(CAppData& data)
 {
-    CAppData& data = theAppData;
     data.keyNames.clear();
     for (const KeyNameEntry& entry : KEY_NAMES)
         data.keyNames[entry.keyCode] = std::u16string(entry.name);
@@ -409,47 +404,46 @@ bool buildKeyCatalogue()
     for (int mode = 0; mode < KEY_MODE_COUNT; ++mode) {
         data.modeNames[mode] = {MODE_NAMES_ZH[mode], MODE_NAMES_EN[mode]};
     }
-    for (int hw = 0; hw <= MAX_WIRE_CODE; ++hw)
-        codeTexts[static_cast<std::size_t>(hw)] = codeTextOf(hw);
-    data.language = LANGUAGE_CHINESE;
+    for (int hw = 0; hw < WIRE_CODE_COUNT; ++hw)
+        data.stepTexts[static_cast<std::size_t>(hw)] = codeTextOf(data, hw);
     return true;
 }
 
-std::u16string keyNameOfCode(int code, bool withSuffix)
+std::u16string keyNameOfCode(const CAppData& data, int code, bool withSuffix)
 {
     if (!inCodeRange(code))
         return NO_KEY_NAME;
-    const auto found = theAppData.keyNames.find(code & 0x1FF);
-    if (found == theAppData.keyNames.end())
+    const auto found = data.keyNames.find(code & 0x1FF);
+    if (found == data.keyNames.end())
         return NO_KEY_NAME;
     if (!withSuffix)
         return found->second;
     return found->second + ((code & KEY_RELEASE_FLAG) ? KEY_RELEASE_SUFFIX : KEY_PRESS_SUFFIX);
 }
 
-std::u16string keyNameOfHWCode(int hwCode)
+std::u16string keyNameOfHWCode(const CAppData& data, int hwCode)
 {
     if (!inCodeRange(hwCode))
         return NO_KEY_NAME;
-    return nameOfKey(theAppData.hwCodeToKeyCode[hwCode] & 0x1FF);
+    return nameOfKey(data, data.hwCodeToKeyCode[hwCode] & 0x1FF);
 }
 
-int keyCodeOfHWCode(int hwCode)
+int keyCodeOfHWCode(const CAppData& data, int hwCode)
 {
-    return inCodeRange(hwCode) ? theAppData.hwCodeToKeyCode[hwCode] : -1;
+    return inCodeRange(hwCode) ? data.hwCodeToKeyCode[hwCode] : -1;
 }
 
-int hwCodeOfKeyCode(int keyCode)
+int hwCodeOfKeyCode(const CAppData& data, int keyCode)
 {
-    return inCodeRange(keyCode) ? theAppData.keyCodeToHWCode[keyCode] : 0;
+    return inCodeRange(keyCode) ? data.keyCodeToHWCode[keyCode] : 0;
 }
 
-int hwCodeOfStepText(const std::u16string& text)
+int hwCodeOfStepText(const CAppData& data, const std::u16string& text)
 {
-    return stepTextValue(text).value_or(0);
+    return stepTextValue(data, text).value_or(0);
 }
 
-std::optional<int> stepTextValue(const std::u16string& text)
+std::optional<int> stepTextValue(const CAppData& data, const std::u16string& text)
 {
     if (text.find(u"ms]") != std::u16string::npos) {
         // "[%d ms]": the number starts after the bracket; the last four characters are " ms]".
@@ -459,23 +453,23 @@ std::optional<int> stepTextValue(const std::u16string& text)
     const std::u16string_view release(KEY_RELEASE_SUFFIX);
     const std::u16string_view press(KEY_PRESS_SUFFIX);
     std::u16string_view view(text);
-    for (const auto& [key, name] : theAppData.keyNames) {
+    for (const auto& [key, name] : data.keyNames) {
         const bool plain = view == name;
         const bool suffixed = view.size() == name.size() + release.size() && view.starts_with(name) &&
                               (view.ends_with(release) || view.ends_with(press));
         if (plain || suffixed)
-            return hwCodeOfKeyCode(key);
+            return hwCodeOfKeyCode(data, key);
     }
     if (view.ends_with(release) || view.ends_with(press))
         view.remove_suffix(release.size());
-    return hwCodeOfCodeText(view);
+    return hwCodeOfCodeText(data, view);
 }
 
-std::u16string stepTextOfHWCode(int hwCode)
+std::u16string stepTextOfHWCode(const CAppData& data, int hwCode)
 {
-    if (hwCode < 0 || hwCode > MAX_WIRE_CODE)
-        return keyNameOfHWCode(hwCode);
-    return codeTexts[static_cast<std::size_t>(hwCode)];
+    if (hwCode < 0 || hwCode >= WIRE_CODE_COUNT)
+        return keyNameOfHWCode(data, hwCode);
+    return data.stepTexts[static_cast<std::size_t>(hwCode)];
 }
 
 std::u16string delayStepText(int milliseconds)

@@ -26,7 +26,7 @@ std::u16string keyInfoLine(const CAppData& data, int key, int layer)
         }
     } else {
         // Every other value, unknown ones from a profile included, is shown like a single key.
-        line += keyNameOfHWCode(data.HWCode[slot]);
+        line += keyNameOfHWCode(data, data.HWCode[slot]);
     }
     if (layer == 0)
         line += u"\r\n";

@@ -1,6 +1,7 @@
 #include "KeyboardLayout.h"
 
 #include "AppData.h"
+#include "KeyGroups.h"
 
 namespace {
 
@@ -19,20 +20,21 @@ static_assert(layoutIsInKeyOrder());
 
 int modeOfDefaultHWCode(int hwCode)
 {
-    if (hwCode == 0)
+    switch (keyGroupOfHWCode(hwCode)) {
+    case KeyGroup::None:
         return KeyMode::NotSet;
-    if (hwCode == 160)
-        return KeyMode::Single;
-    if (hwCode >= 75 && hwCode <= 77)
+    case KeyGroup::Power:
         return KeyMode::Power;
-    if (hwCode < 108)
-        return KeyMode::Single;
-    if (hwCode < 126)
+    case KeyGroup::Multimedia:
         return KeyMode::Multimedia;
-    if (hwCode < 135)
+    case KeyGroup::Mouse:
         return KeyMode::Mouse;
-    if (hwCode < 200)
+    case KeyGroup::Function:
         return KeyMode::Function;
+    case KeyGroup::Key:
+    case KeyGroup::Unknown:
+        break;
+    }
     return KeyMode::Single;
 }
 

@@ -1,5 +1,6 @@
 #include "LumoDialogBkLightSettings.h"
 
+#include <ExchangeRunner.h>
 #include <PicturePixels.h>
 #include <SkinText.h>
 #include <UserPrompts.h>
@@ -12,8 +13,6 @@
 using namespace skin::backlight;
 
 namespace {
-
-constexpr skin::Text kFailureText{u"键盘通信失败！", u"Keyboard communication failed!"};
 
 QColor toQColor(const CBkLightSettings::Colour& colour)
 {
@@ -112,7 +111,7 @@ void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
         break;
     case ExchangeEnd::Failed:
         // A failed read left the model as it was, so the working colours stay too.
-        userPrompts().showMessage(this, text(kFailureText));
+        userPrompts().showMessage(this, text(kCommunicationFailed));
         break;
     case ExchangeEnd::Cancelled:
         break;

@@ -1,7 +1,9 @@
-// Encoding names and their code page numbers. Bucket = sum of the lower-case name's codes mod 155.
+// Encoding names and their code page numbers. Their buckets are counted at compile time.
 #include "CodePageTable.h"
 
-const CodePageEntry kCodePageEntries[365] = {
+#include <array>
+
+constexpr CodePageEntry kCodePageEntries[365] = {
     {"ksc_5601", 949},
     {"cseucpkdfmtjapanese", 20932},
     {"x-cp20003", 20003},
@@ -369,15 +371,35 @@ const CodePageEntry kCodePageEntries[365] = {
     {"x-cp20001", 20001},
 };
 
-const unsigned short kCodePageBucketStart[kCodePageBuckets + 1] = {
-    0, 1, 3, 6, 8, 11, 15, 20, 25, 29, 33, 39, 44, 45, 48, 51,
-    55, 60, 66, 71, 74, 79, 83, 85, 87, 87, 90, 93, 96, 100, 104, 105,
-    107, 109, 112, 115, 117, 118, 118, 118, 118, 122, 122, 123, 123, 124, 126, 127,
-    129, 130, 133, 135, 136, 138, 140, 140, 143, 145, 147, 148, 154, 158, 162, 166,
-    171, 175, 180, 183, 186, 191, 196, 200, 200, 204, 207, 212, 213, 218, 221, 223,
-    225, 228, 229, 230, 230, 231, 232, 232, 234, 235, 236, 238, 241, 243, 244, 246,
-    251, 253, 258, 259, 261, 263, 266, 269, 271, 273, 275, 277, 278, 281, 282, 283,
-    286, 287, 287, 289, 292, 294, 295, 296, 296, 297, 299, 303, 307, 310, 314, 318,
-    321, 326, 328, 329, 331, 332, 333, 334, 335, 336, 336, 337, 339, 340, 343, 343,
-    344, 346, 350, 350, 350, 353, 353, 356, 359, 360, 362, 365,
-};
+namespace {
+
+// The lookup's hash: the sum of the lower-case name's byte values.
+constexpr unsigned bucketOf(const char* name)
+{
+    unsigned sum = 0;
+    for (; *name != '\0'; ++name)
+        sum += static_cast<unsigned char>(*name);
+    return sum % kCodePageBuckets;
+}
+
+// An entry out of its bucket's place could never be found.
+constexpr bool groupedByBucket()
+{
+    for (int i = 1; i < 365; ++i) {
+        if (bucketOf(kCodePageEntries[i - 1].name) > bucketOf(kCodePageEntries[i].name))
+            return false;
+    }
+    return true;
+}
+static_assert(groupedByBucket(), "entries must come in ascending order of their buckets");
+
+} // namespace
+
+constexpr std::array<unsigned short, kCodePageBuckets + 1> kCodePageBucketStart = [] {
+    std::array<unsigned short, kCodePageBuckets + 1> starts{};
+    for (const CodePageEntry& entry : kCodePageEntries)
+        ++starts[bucketOf(entry.name) + 1];
+    for (int b = 0; b < kCodePageBuckets; ++b)
+        starts[b + 1] = static_cast<unsigned short>(starts[b + 1] + starts[b]);
+    return starts;
+}();

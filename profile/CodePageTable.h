@@ -1,6 +1,8 @@
 // The encoding name table that CodePageOfEncoding looks names up in.
 #pragma once
 
+#include <array>
+
 struct CodePageEntry
 {
     const char* name; // lower case
@@ -11,4 +13,4 @@ inline constexpr int kCodePageBuckets = 155;
 
 // Entries grouped by bucket; bucket b holds kCodePageEntries[kCodePageBucketStart[b] .. kCodePageBucketStart[b + 1]).
 extern const CodePageEntry kCodePageEntries[];
-extern const unsigned short kCodePageBucketStart[kCodePageBuckets + 1];
+extern const std::array<unsigned short, kCodePageBuckets + 1> kCodePageBucketStart;

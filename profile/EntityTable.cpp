@@ -1,9 +1,11 @@
 // Character entity references of HTML 4.01 plus apos, generated once with Python's
 // html.entities.name2codepoint. Names are folded to lower case; where two names differ only in letter
-// case the capitalised one's character is kept. Bucket = sum of the folded name's codes mod 130.
+// case the capitalised one's character is kept. Their buckets are counted at compile time.
 #include "EntityTable.h"
 
-const EntityEntry kEntityEntries[189] = {
+#include <array>
+
+constexpr EntityEntry kEntityEntries[189] = {
     {"oslash", 0x00D8},
     {"ugrave", 0x00D9},
     {"lceil", 0x2308},
@@ -195,14 +197,35 @@ const EntityEntry kEntityEntries[189] = {
     {"permil", 0x2030},
 };
 
-const unsigned short kEntityBucketStart[kEntityBuckets + 1] = {
-    0, 2, 5, 8, 9, 11, 15, 17, 19, 22, 24, 27, 28, 30, 31, 33,
-    34, 36, 39, 41, 42, 42, 44, 45, 45, 45, 45, 47, 48, 49, 51, 54,
-    54, 56, 59, 63, 67, 69, 71, 71, 74, 74, 78, 78, 80, 83, 87, 88,
-    91, 94, 98, 101, 101, 103, 105, 106, 108, 108, 108, 110, 111, 111, 114, 114,
-    114, 114, 115, 115, 117, 119, 121, 123, 126, 128, 128, 130, 131, 131, 132, 132,
-    133, 134, 137, 137, 137, 138, 139, 139, 141, 141, 143, 143, 143, 144, 144, 145,
-    147, 148, 149, 150, 151, 151, 151, 151, 152, 152, 152, 152, 154, 154, 156, 157,
-    159, 160, 160, 161, 162, 162, 162, 164, 165, 169, 173, 173, 175, 178, 182, 183,
-    185, 188, 189,
-};
+namespace {
+
+// The lookup's hash: the sum of the folded name's byte values.
+constexpr unsigned bucketOf(const char* name)
+{
+    unsigned sum = 0;
+    for (; *name != '\0'; ++name)
+        sum += static_cast<unsigned char>(*name);
+    return sum % kEntityBuckets;
+}
+
+// An entry out of its bucket's place could never be found.
+constexpr bool groupedByBucket()
+{
+    for (int i = 1; i < 189; ++i) {
+        if (bucketOf(kEntityEntries[i - 1].name) > bucketOf(kEntityEntries[i].name))
+            return false;
+    }
+    return true;
+}
+static_assert(groupedByBucket(), "entries must come in ascending order of their buckets");
+
+} // namespace
+
+constexpr std::array<unsigned short, kEntityBuckets + 1> kEntityBucketStart = [] {
+    std::array<unsigned short, kEntityBuckets + 1> starts{};
+    for (const EntityEntry& entry : kEntityEntries)
+        ++starts[bucketOf(entry.name) + 1];
+    for (int b = 0; b < kEntityBuckets; ++b)
+        starts[b + 1] = static_cast<unsigned short>(starts[b + 1] + starts[b]);
+    return starts;
+}();

@@ -118,14 +118,9 @@ public:
     // True when nothing had to be repaired and there is exactly one top-level element.
     bool CheckWellFormed() const;
 
-    // Byte-order-mark flags of the file last read (XML_BOM_*), written again by SaveFile.
-    std::uint32_t DocumentFlags() const { return documentFlags; }
-    void SetDocumentFlags(std::uint32_t flags) { documentFlags = flags; }
-
     // The index, for inspection: record 0 is the document, 1 .. ElementCount() the elements.
     int ElementCount() const { return freePosition - 1; }
     const XmlElementRecord& Element(int number) const { return record(number); }
-    int ParentPosition() const { return parentPosition; }
     int CurrentPosition() const { return currentPosition; }
 
 private:

@@ -59,7 +59,6 @@ public:
     // The skin row (skin::scrollbar::Row) to draw a part from.
     int rowOf(int part) const;
     int hotPart() const { return m_hotPart; }
-    int pressedPart() const { return m_pressedPart; }
     bool dragging() const { return m_dragging; }
     // A part is pressed but the pointer is off it: the repetition waits without stopping its timer.
     bool paused() const { return m_pointerLeftPressedPart; }

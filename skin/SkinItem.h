@@ -8,6 +8,11 @@
 
 // One clickable area or text label of a skinned window. A window holds its items by value, filled from its
 // layout descriptor; afterwards only active and visible change.
+inline QRect qrectOf(const skin::SkinRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
 struct CSkinItem
 {
     int id = -1;                // takes part in hit testing, clicking and painting only when greater than 0
@@ -28,7 +33,7 @@ struct CSkinItem
 
     bool contains(QPoint point) const { return rect.contains(point.x(), point.y()); }
     bool isClickable() const { return id > 0 && !isLabel; }
-    QRect qrect() const { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
+    QRect qrect() const { return qrectOf(rect); }
     QRect captionRect() const
     {
         return QRect(captionArea.left, captionArea.top, captionArea.width(), captionArea.height());

@@ -111,6 +111,9 @@ struct WindowLayout
 };
 
 constexpr SkinRgb kDefaultTextColour{200, 200, 200};
+// The shared brush that windows and panels are filled with, and the gold of highlights and progress bars.
+constexpr SkinRgb kPanelColour{52, 52, 52};
+constexpr SkinRgb kHighlightColour{255, 230, 0};
 
 // Called only when a descriptor is looked up under an id it does not hold; not constexpr, so that such a
 // lookup does not compile.

@@ -1,6 +1,7 @@
 #include "SkinResources.h"
 
 #include "SkinBitmapFormat.h"
+#include "SkinItem.h"
 #include "layout/Windows.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@
 
 #include <zstd.h>
 
-CSkinResources::CSkinResources() : m_brush(QColor(52, 52, 52))
+CSkinResources::CSkinResources() : m_brush(toQColor(skin::kPanelColour))
 {
     const QFont base = QGuiApplication::font();
     for (int n = 0; n < FontCount; ++n) {

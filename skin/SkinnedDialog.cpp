@@ -388,6 +388,16 @@ void CSkinnedDialog::paintItemImageRows(QPainter& painter, const CSkinItem& item
     }
 }
 
+void CSkinnedDialog::paintProgressBar(QPainter& painter, const QRect& bar)
+{
+    if (bar.width() <= 0)
+        return;
+    if (!activeImage().isNull())
+        painter.drawImage(QRectF(bar), activeImage(), skin::pixelsOf(activeImage(), bar));
+    else
+        painter.fillRect(bar, toQColor(skin::kHighlightColour));
+}
+
 void CSkinnedDialog::paintItemImage(QPainter& painter, const CSkinItem& item)
 {
     if (item.id <= 0) {

@@ -84,6 +84,9 @@ protected:
     void paintBackground(QPainter& painter);
     // The item's image: from the active picture when active, else from the hover picture under the pointer.
     void paintItemImage(QPainter& painter, const CSkinItem& item);
+    // A progress bar over bar: the active picture's strip there, or the highlight colour without one. Nothing
+    // when bar is empty.
+    void paintProgressBar(QPainter& painter, const QRect& bar);
     // The caption of a visible label or list row, in the item's font and captionColour().
     void paintItemCaption(QPainter& painter, CSkinItem& item);
     // Taken whole from the resources when first asked for: the hover picture at the first hover, since many

@@ -191,7 +191,7 @@ int CDeviceCommands::read()
     KeyAssignments current = takeKeyAssignments(theAppData);
     KeyReadResult keys;
     if (!withProgress("Reading keys", LAST_SLOT, [&] {
-            keys = readKeysFromDevice(device, current, progressWindow);
+            keys = readKeysFromDevice(device, theAppData, current, progressWindow);
             return keys.transferred;
         }))
         return io.fail(EXIT_DEVICE, "reading the keys from the keyboard failed");
@@ -215,7 +215,7 @@ int CDeviceCommands::write()
     KeyAssignments keys = takeKeyAssignments(theAppData);
     KeyWriteResult written;
     bool keysSent = withProgress("Writing keys", LAST_SLOT, [&] {
-        written = writeKeysToDevice(device, keys, progressWindow);
+        written = writeKeysToDevice(device, theAppData, keys, progressWindow);
         return written.transferred;
     });
     for (const UnsentKey& unsent : written.unsent) {
@@ -262,7 +262,7 @@ int CDeviceCommands::verify(const KeyAssignments& keys, const LightValues& light
         return io.fail(EXIT_DEVICE, "the device library lost the connection before the read-back");
     KeyReadResult back;
     if (!withProgress("Reading keys back", LAST_SLOT, [&] {
-            back = readKeysFromDevice(device, keys, progressWindow);
+            back = readKeysFromDevice(device, theAppData, keys, progressWindow);
             return back.transferred;
         }))
         return io.fail(EXIT_DEVICE, "reading the keys back from the keyboard failed");

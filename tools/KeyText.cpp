@@ -45,6 +45,6 @@ std::string describeAssignment(int mode, int hwCode, const CItemList& content)
     case KeyMode::Macro:
         return modeName(mode) + " " + joined(content.itemTexts());
     default:
-        return modeName(mode) + " " + toUtf8(keyNameOfHWCode(hwCode));
+        return modeName(mode) + " " + toUtf8(keyNameOfHWCode(theAppData, hwCode));
     }
 }

@@ -29,7 +29,7 @@ int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
                            reason.c_str());
         std::fclose(probe);
     }
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     theAppData.language = LANGUAGE_ENGLISH;
     if (invocation.simulate)
         config = config.simulating();

@@ -1,5 +1,7 @@
 #include "DeviceConversion.h"
 
+#include <KeyGroups.h>
+
 #include <algorithm>
 
 namespace {
@@ -41,10 +43,11 @@ KeyConfiguration unknownItem(std::size_t item)
 }
 
 // Appends the hardware codes of the key names; the reason when one names nothing or does not fit a byte.
-std::optional<KeyConfiguration> appendKeyCodes(std::vector<int>& array, const std::vector<std::u16string>& names)
+std::optional<KeyConfiguration> appendKeyCodes(const CAppData& catalogue, std::vector<int>& array,
+                                               const std::vector<std::u16string>& names)
 {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::optional<int> code = stepTextValue(names[i]);
+        const std::optional<int> code = stepTextValue(catalogue, names[i]);
         if (!code)
             return unknownItem(i);
         if (!isByte(*code))
@@ -54,7 +57,7 @@ std::optional<KeyConfiguration> appendKeyCodes(std::vector<int>& array, const st
     return std::nullopt;
 }
 
-KeyConfiguration macroConfiguration(const CItemList& macro)
+KeyConfiguration macroConfiguration(const CAppData& catalogue, const CItemList& macro)
 {
     const std::vector<std::u16string>& items = macro.itemTexts();
     const std::size_t n = items.size();
@@ -74,7 +77,7 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
     std::vector<int> array;
     if (macro.IsAutoInterval) {
         array = {2, macro.PlayMode, macro.Cycles, 0, interval, static_cast<int>(n)};
-        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(catalogue, array, items))
             return *problem;
         return {array, {}};
     }
@@ -82,7 +85,7 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
     const std::size_t steps = (n + 1) / 2;
     array = {2, macro.PlayMode, macro.Cycles, 1, interval, static_cast<int>(steps)};
     for (std::size_t i = 0; i < 2 * steps - 1; ++i) {
-        const std::optional<int> value = stepTextValue(items[i]);
+        const std::optional<int> value = stepTextValue(catalogue, items[i]);
         if (!value)
             return unknownItem(i);
         if (i % 2 == 0 ? !isByte(*value) : !isDelay(*value))
@@ -93,7 +96,8 @@ KeyConfiguration macroConfiguration(const CItemList& macro)
 }
 
 // Names of the codes at first, first + 1, ..., as many as array[countIndex] says and the array holds.
-std::vector<std::u16string> namesOf(const int* array, std::size_t filled, std::size_t countIndex, std::size_t first)
+std::vector<std::u16string> namesOf(const CAppData& catalogue, const int* array, std::size_t filled,
+                                    std::size_t countIndex, std::size_t first)
 {
     std::vector<std::u16string> names;
     if (countIndex >= filled || array[countIndex] <= 0 || first >= filled)
@@ -101,7 +105,7 @@ std::vector<std::u16string> namesOf(const int* array, std::size_t filled, std::s
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(array[countIndex]), filled - first);
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        names.push_back(stepTextOfHWCode(array[first + i]));
+        names.push_back(stepTextOfHWCode(catalogue, array[first + i]));
     return names;
 }
 
@@ -116,24 +120,31 @@ CItemList listOf(std::int32_t sizeOfView, const std::vector<std::u16string>& ite
     return list;
 }
 
+// A single code read from the keyboard: functions past this one come back as single keys.
+constexpr int LastReadFunctionCode = 165;
+
 int modeOfReadHWCode(int hwCode)
 {
-    if (hwCode == 160)
-        return KeyMode::Single;
-    if (hwCode >= 108 && hwCode <= 125)
-        return KeyMode::Multimedia;
-    if (hwCode >= 126 && hwCode <= 134)
-        return KeyMode::Mouse;
-    if (hwCode >= 135 && hwCode <= 165)
-        return KeyMode::Function;
-    if (hwCode >= 75 && hwCode <= 77)
+    switch (keyGroupOfHWCode(hwCode)) {
+    case KeyGroup::Power:
         return KeyMode::Power;
+    case KeyGroup::Multimedia:
+        return KeyMode::Multimedia;
+    case KeyGroup::Mouse:
+        return KeyMode::Mouse;
+    case KeyGroup::Function:
+        return hwCode <= LastReadFunctionCode ? KeyMode::Function : KeyMode::Single;
+    case KeyGroup::None:
+    case KeyGroup::Key:
+    case KeyGroup::Unknown:
+        break;
+    }
     return KeyMode::Single;
 }
 
 } // namespace
 
-KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& content)
+KeyConfiguration buildKeyConfiguration(const CAppData& catalogue, int mode, int hwCode, const CItemList& content)
 {
     if (mode <= KeyMode::NotSet)
         return {};
@@ -143,19 +154,19 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
         if (items.size() > MAX_COMBO_KEYS)
             return refused(UnsentReason::TooManyKeys);
         std::vector<int> array = {0, static_cast<int>(items.size())};
-        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(catalogue, array, items))
             return *problem;
         return {array, {}};
     }
     case KeyMode::Macro:
-        return macroConfiguration(content);
+        return macroConfiguration(catalogue, content);
     case KeyMode::Emulation: {
         if (items.size() > MAX_EMULATION_KEYS)
             return refused(UnsentReason::TooManyKeys);
         if (!isDelay(content.Delay))
             return refused(UnsentReason::ValueOutOfRange);
         std::vector<int> array = {1, static_cast<int>(content.Delay), static_cast<int>(items.size())};
-        if (std::optional<KeyConfiguration> problem = appendKeyCodes(array, items))
+        if (std::optional<KeyConfiguration> problem = appendKeyCodes(catalogue, array, items))
             return *problem;
         return {array, {}};
     }
@@ -168,7 +179,8 @@ KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& co
     }
 }
 
-void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwCode, CItemList& content)
+void applyKeyConfiguration(const CAppData& catalogue, const int* a, std::size_t filled, int& mode, int& hwCode,
+                           CItemList& content)
 {
     const auto at = [&](std::size_t i) { return i < filled ? a[i] : 0; };
     switch (at(0)) {
@@ -178,7 +190,7 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
         } else if (at(1) == 1 && at(2) == DOUBLE_CLICK) {
             // A single 199 is no double click (that goes as 130 twice): a combination of it goes back as it came.
             mode = KeyMode::Combo;
-            content = listOf(6, namesOf(a, filled, 1, 2));
+            content = listOf(6, namesOf(catalogue, a, filled, 1, 2));
         } else if (at(1) == 1) {
             hwCode = at(2);
             mode = modeOfReadHWCode(hwCode);
@@ -187,14 +199,14 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
             hwCode = DOUBLE_CLICK;
         } else {
             mode = KeyMode::Combo;
-            content = listOf(6, namesOf(a, filled, 1, 2));
+            content = listOf(6, namesOf(catalogue, a, filled, 1, 2));
         }
         return;
     case 1:
         // An emulation without keys stays one: written back as the empty slot of a normal definition, it
         // would change the keyboard's record.
         mode = KeyMode::Emulation;
-        content = listOf(9, namesOf(a, filled, 2, 3));
+        content = listOf(9, namesOf(catalogue, a, filled, 2, 3));
         content.Delay = static_cast<std::uint32_t>(at(1));
         return;
     case 2: {
@@ -206,12 +218,12 @@ void applyKeyConfiguration(const int* a, std::size_t filled, int& mode, int& hwC
         const std::size_t n = static_cast<std::size_t>(at(5));
         std::vector<std::u16string> items;
         if (at(3) == 0) {
-            items = namesOf(a, filled, 5, 6);
+            items = namesOf(catalogue, a, filled, 5, 6);
         } else {
             for (std::size_t i = 0; i < n && 6 + 2 * i < filled; ++i) {
                 if (i > 0)
                     items.push_back(delayStepText(a[5 + 2 * i]));
-                items.push_back(stepTextOfHWCode(a[6 + 2 * i]));
+                items.push_back(stepTextOfHWCode(catalogue, a[6 + 2 * i]));
             }
         }
         content = listOf(9, items);
@@ -244,7 +256,8 @@ LightValues takeLightValues(const CAppData& data)
     return light;
 }
 
-KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, HWND window)
+KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys,
+                                 HWND window)
 {
     KeyWriteResult result;
     if (!device.prepare())
@@ -253,7 +266,7 @@ KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, H
         for (int key = 1; key <= KEY_COUNT; ++key) {
             const int slot = keySlot(key, layer);
             KeyConfiguration configuration =
-                buildKeyConfiguration(keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
+                buildKeyConfiguration(catalogue, keys.Mode[slot], keys.HWCode[slot], keys.ComboKey[slot]);
             if (configuration.unsent) {
                 result.unsent.push_back({key, layer, *configuration.unsent, configuration.unsentItem});
                 continue;
@@ -269,7 +282,8 @@ KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, H
     return result;
 }
 
-KeyReadResult readKeysFromDevice(CLumoHWI& device, const KeyAssignments& current, HWND window)
+KeyReadResult readKeysFromDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& current,
+                                 HWND window)
 {
     KeyReadResult result;
     result.keys = current;
@@ -283,8 +297,8 @@ KeyReadResult readKeysFromDevice(CLumoHWI& device, const KeyAssignments& current
             if (!device.getKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size())))
                 return result;
             const int slot = keySlot(key, layer);
-            applyKeyConfiguration(array.data(), array.size(), result.keys.Mode[slot], result.keys.HWCode[slot],
-                                  result.keys.ComboKey[slot]);
+            applyKeyConfiguration(catalogue, array.data(), array.size(), result.keys.Mode[slot],
+                                  result.keys.HWCode[slot], result.keys.ComboKey[slot]);
         }
     }
     result.transferred = true;

@@ -2,11 +2,11 @@
 
 // The conversions between the model and the keyboard: key assignments to and from the library's key table,
 // light values to and from its light area. Each exchange runs on a worker thread on a copy of what it needs,
-// taken on the user-interface thread; its result is applied to theAppData on the user-interface thread. The
-// catalogue tables the conversions read are constant after start-up.
+// taken on the user-interface thread; its result is applied to the model on the user-interface thread. The
+// catalogue tables the conversions read (the model's, passed as catalogue) are constant after start-up.
 //
-//   UI thread:      KeyAssignments keys = takeKeyAssignments(theAppData);
-//   worker thread:  KeyWriteResult result = writeKeysToDevice(device, keys, window);
+//   UI thread:      KeyAssignments keys = takeKeyAssignments(model);
+//   worker thread:  KeyWriteResult result = writeKeysToDevice(device, model, keys, window);
 //   UI thread:      report result.transferred and result.unsent.
 
 #include "AppData.h"
@@ -76,11 +76,12 @@ struct KeyConfiguration
     std::optional<UnsentReason> unsent;
     int unsentItem = -1; // UnknownStepText: the index of the item
 };
-KeyConfiguration buildKeyConfiguration(int mode, int hwCode, const CItemList& content);
+KeyConfiguration buildKeyConfiguration(const CAppData& catalogue, int mode, int hwCode, const CItemList& content);
 
 // Applies a configuration array of filled ints (as getKeyConfiguration gives it) to one assignment. What the
 // array leaves out (NotSet keeps the hardware code and content) stays. Reads nothing beyond filled.
-void applyKeyConfiguration(const int* array, std::size_t filled, int& mode, int& hwCode, CItemList& content);
+void applyKeyConfiguration(const CAppData& catalogue, const int* array, std::size_t filled, int& mode, int& hwCode,
+                           CItemList& content);
 
 // The assignments of keys 0..81 on both layers.
 KeyAssignments takeKeyAssignments(const CAppData& data);
@@ -88,11 +89,13 @@ LightValues takeLightValues(const CAppData& data);
 
 // Empties the library's table, puts every assigned key of keys into it and sends the table; progress to window.
 // transferred is false when the library could not empty its table (nothing sent) or a report failed.
-KeyWriteResult writeKeysToDevice(CLumoHWI& device, const KeyAssignments& keys, HWND window);
+KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys,
+                                 HWND window);
 
 // Reads the keyboard's table and converts every slot onto a copy of current. transferred is false when the
 // read failed or a slot could not be taken; keys then holds what was converted, and should not be applied.
-KeyReadResult readKeysFromDevice(CLumoHWI& device, const KeyAssignments& current, HWND window);
+KeyReadResult readKeysFromDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& current,
+                                 HWND window);
 
 // Puts the read assignments into data. False, changing nothing, when the read did not complete.
 bool applyKeyRead(CAppData& data, const KeyReadResult& result);

@@ -11,12 +11,15 @@
 #include "StartUpProblem.h"
 
 #include <AppData.h>
+#include <FakeExchangeRunner.h>
+#include <PromptScript.h>
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 #include <layout/ProgressLayout.h>
@@ -46,57 +49,6 @@
 #include <thread>
 
 namespace {
-
-// Answers the prompts made while it lives, in order, and records them.
-class ModalScript : public IUserPrompts
-{
-public:
-    struct Answer
-    {
-        bool yes = false;    // for a question
-        QString path;        // for a file chooser; empty cancels it
-        bool cancel = false; // for a question with a way back, before yes
-    };
-
-    ModalScript(std::initializer_list<Answer> script = {}) : answers(script) { installUserPrompts(this); }
-    ~ModalScript() override { installUserPrompts(nullptr); }
-
-    QStringList seen;    // the texts of messages and questions, "file dialog" for a file chooser
-    QStringList offered; // "folder name" that each file chooser started with
-
-    void showMessage(QWidget*, const QString& text) override { seen << text; }
-    bool askYesNo(QWidget*, const QString& question) override
-    {
-        seen << question;
-        return next().yes;
-    }
-    Reply askYesNoCancel(QWidget*, const QString& question) override
-    {
-        seen << question;
-        const Answer answer = next();
-        if (answer.cancel)
-            return Reply::Cancel;
-        return answer.yes ? Reply::Yes : Reply::No;
-    }
-    QString chooseFileToOpen(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
-    QString chooseFileToSave(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
-    QColor chooseColour(QWidget*, QColor) override
-    {
-        seen << QStringLiteral("colour dialog");
-        return QColor();
-    }
-
-private:
-    Answer next() { return answers.isEmpty() ? Answer{} : answers.takeFirst(); }
-    QString chooseFile(const FileChoice& choice)
-    {
-        seen << QStringLiteral("file dialog");
-        offered << QStringLiteral("%1 %2").arg(choice.folder, choice.suggestedName);
-        return next().path;
-    }
-
-    QList<Answer> answers;
-};
 
 QPoint centreOf(const skin::SkinRect& rect)
 {
@@ -165,7 +117,7 @@ private:
     // A main window opened on the simulated keyboard.
     CLumoDlg& open()
     {
-        window = std::make_unique<CLumoDlg>(*resources);
+        window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         if (!window->openWindow())
             qFatal("the main window did not open");
         window->show();
@@ -226,7 +178,7 @@ private slots:
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
         QVERIFY(resources->loadBitmaps() > 0);
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
     }
 
     void init()
@@ -360,7 +312,7 @@ private slots:
             return handled;
         });
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::Help);
             QCOMPARE(script.seen, QStringList());
         }
@@ -370,7 +322,7 @@ private slots:
 
         // Without a program for it the user learns where the page is.
         handled = false;
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::Help);
         QCOMPARE(script.seen, QStringList{noProgram + path});
     }
@@ -387,13 +339,13 @@ private slots:
         }
         open();
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         QCOMPARE(theAppData.ComboKey[keySlot(31, 0)].itemTexts(),
                  (std::vector<std::u16string>{u"Sleep #76", u"[20 ms]", u"... #155", u"[0 ms]", u"Code #170",
                                               u"[65535 ms]", u"A", u"[1 ms]", u"A"}));
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 31), planted);
@@ -409,7 +361,7 @@ private slots:
         theAppData.Mode[keySlot(3, 1)] = KeyMode::Mouse;
         theAppData.HWCode[keySlot(3, 1)] = 199;
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::WriteKeys);
             QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         }
@@ -417,7 +369,7 @@ private slots:
 
         click(skin::mainwindow::Default);
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Single));
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::ReadKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("读取键值完成!")});
         QCOMPARE(theAppData.Mode[keySlot(2, 0)], int(KeyMode::Combo));
@@ -437,7 +389,7 @@ private slots:
             return CLumoDialogBkLightSettings::ExchangeEnd::Completed;
         };
         CLumoDialogKeyMapSettings keyDialog(*resources, theAppData, window.get());
-        CLumoDialogFirmwareUpdate firmwareDialog(*resources, window.get());
+        CLumoDialogFirmwareUpdate firmwareDialog(*resources, deviceWorker(), theAppData.language, window.get());
         CLumoDialogBkLightSettings lightDialog(*resources, theAppData, lightExchange, window.get());
         const QList<QWidget*> parents = {window.get(), &keyDialog, &firmwareDialog, &lightDialog};
         const QColor panel(52, 52, 52);
@@ -484,7 +436,7 @@ private slots:
         theAppData.Mode[keySlot(6, 0)] = KeyMode::Combo;
         theAppData.ComboKey[keySlot(6, 0)].append(u"A");
         theAppData.ComboKey[keySlot(6, 0)].append(u"-- --");
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral(
                                   "These keys' settings exceed what the keyboard takes and were not written:\n"
@@ -524,7 +476,7 @@ private slots:
         editKey(4, {MouseTab, 506, Cancel});
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
 
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
@@ -560,6 +512,7 @@ private slots:
                                              {KEY_B, QEvent::KeyRelease}}) {
                 QKeyEvent event(type, 0, Qt::NoModifier, code + 8, 0, 0);
                 QApplication::sendEvent(dialog, &event);
+                QCoreApplication::processEvents(); // the library posts the key back, as its grab would
             }
             click(Confirm); // stops the macro recording only
             // The measured delays become known ones: 120 ms, then 80 ms and 65535 ms.
@@ -582,7 +535,7 @@ private slots:
                  (std::vector<std::u16string>{u"A  ↓↓", u"[120 ms]", u"A  ↑↑", u"[80 ms]", u"B  ↓↓", u"[65535 ms]",
                                               u"B  ↑↑"}));
 
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B; its interval goes along.
@@ -593,7 +546,7 @@ private slots:
     {
         open();
         editKey(5, {skin::keydialog::Default, skin::keydialog::Cancel});
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen, QStringList{});
     }
@@ -623,7 +576,7 @@ private slots:
             orvoSimFailReport(failingReport);
         else
             orvoSimSetAnswering(false);
-        ModalScript script;
+        CPromptScript script;
         click(command);
         const QString failed = language == QString::fromLatin1(LANGUAGE_CHINESE)
                                    ? QStringLiteral("键盘通信失败！")
@@ -657,8 +610,8 @@ private slots:
         CLumoHWI otherCopy;
         if (plugged)
             QVERIFY(otherCopy.__createDev());
-        ModalScript script;
-        CLumoDlg refused(*resources);
+        CPromptScript script;
+        CLumoDlg refused(*resources, theAppData, deviceWorker());
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
         QVERIFY(!refused.isVisible());
@@ -755,7 +708,7 @@ private slots:
             offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        CLumoDlg refused(*resources);
+        CLumoDlg refused(*resources, theAppData, deviceWorker());
         QVERIFY(!refused.openWindow());
         QVERIFY2(offCentre.manhattanLength() <= 4,
                  qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
@@ -779,11 +732,11 @@ private slots:
         QFETCH(QStringList, expected);
         open();
         if (read) {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         if (viaTray)
             window->trayExitAction()->trigger();
         else
@@ -820,14 +773,14 @@ private slots:
         QFETCH(QStringList, expected);
         open();
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         theAppData.language = language.toStdString();
         const ModelCopy before = ModelCopy::take();
         QSignalSpy finished(window.get(), &QDialog::finished);
         {
-            ModalScript script({{yes, {}, !yes}, {false, file.isEmpty() ? QString() : folder.filePath(file)}});
+            CPromptScript script({{yes, {}, !yes}, {false, file.isEmpty() ? QString() : folder.filePath(file)}});
             click(skin::mainwindow::Exit);
             QCOMPARE(script.seen, expected);
         }
@@ -837,7 +790,7 @@ private slots:
         QVERIFY(theAppData.askSaveOnExit);
 
         // The question comes again, and No still leaves.
-        ModalScript script({{false, {}}});
+        CPromptScript script({{false, {}}});
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen.size(), 1);
         QCOMPARE(finished.count(), 1);
@@ -879,13 +832,13 @@ private slots:
         };
         if (command == 0) {
             orvoSimSetPlugged(false);
-            CLumoDlg refused(*resources);
+            CLumoDlg refused(*resources, theAppData, deviceWorker());
             QTimer::singleShot(0, inspectNextDialog);
             QVERIFY(!refused.openWindow());
         } else {
             open();
             {
-                ModalScript script;
+                CPromptScript script;
                 click(skin::mainwindow::ReadKeys);
             }
             QSignalSpy finished(window.get(), &QDialog::finished);
@@ -902,7 +855,7 @@ private slots:
         open();
         const QString profiles = folder.filePath(QStringLiteral("profiles"));
         QVERIFY(QDir().mkpath(profiles));
-        ModalScript script({{false, {}}, {false, profiles + QStringLiteral("/mine.prf")}, {false, {}}});
+        CPromptScript script({{false, {}}, {false, profiles + QStringLiteral("/mine.prf")}, {false, {}}});
         click(skin::mainwindow::Import); // cancelled
         click(skin::mainwindow::Export);
         click(skin::mainwindow::Export); // cancelled
@@ -913,7 +866,7 @@ private slots:
         // The next run starts there too, until the folder is gone.
         window.reset();
         open();
-        ModalScript nextRun;
+        CPromptScript nextRun;
         click(skin::mainwindow::Import);
         QVERIFY(QDir(profiles).removeRecursively());
         click(skin::mainwindow::Import);
@@ -952,7 +905,7 @@ private slots:
         theAppData.ComboKey[keySlot(9, 1)].append(u"A");
         const ModelCopy before = ModelCopy::take();
 
-        ModalScript script({{false, folder.filePath(file)}});
+        CPromptScript script({{false, folder.filePath(file)}});
         click(command);
         QCOMPARE(script.seen.size(), 2);
         QCOMPARE(script.seen.value(0), QStringLiteral("file dialog"));
@@ -970,7 +923,7 @@ private slots:
                                              "</CurrentSettings>\r\n</Orvo>\r\n");
         open();
         theAppData.language = LANGUAGE_ENGLISH;
-        ModalScript script({{false, folder.filePath(QStringLiteral("odd.prf"))}});
+        CPromptScript script({{false, folder.filePath(QStringLiteral("odd.prf"))}});
         click(skin::mainwindow::Import);
         QCOMPARE(script.seen.size(), 2);
         const QString message = script.seen.value(1);
@@ -986,12 +939,12 @@ private slots:
     {
         open();
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::ReadKeys);
         }
         const QString saved = folder.filePath(QStringLiteral("rescued.prf"));
         QSignalSpy finished(window.get(), &QDialog::finished);
-        ModalScript script({{true, {}}, {false, saved}});
+        CPromptScript script({{true, {}}, {false, saved}});
         orvoSimSetPlugged(false);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
@@ -1004,7 +957,7 @@ private slots:
         open();
         theAppData.HWCode[keySlot(4, 0)] = 30; // F3 sends W
         {
-            ModalScript script;
+            CPromptScript script;
             click(skin::mainwindow::WriteKeys);
         }
         click(skin::mainwindow::Default);
@@ -1014,7 +967,8 @@ private slots:
         // the race against the click on a fast machine.
         std::promise<void> gate;
         deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
-        CLumoDialogProgress progress(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        CLumoDialogProgress progress(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
+                                     window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
         QCOMPARE(progress.exec(), int(QDialog::Rejected));
@@ -1028,14 +982,15 @@ private slots:
     {
         open();
         orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
-        CLumoDialogProgress read(*resources, CLumoDialogProgress::ReadKeys, window.get());
+        CLumoDialogProgress read(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
+                                 window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
         QCOMPARE(read.exec(), int(QDialog::Rejected));
 
         theAppData.HWCode[keySlot(4, 0)] = 30;
         const ModelCopy written = ModelCopy::take();
-        ModalScript script;
+        CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 30}));
@@ -1059,17 +1014,36 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, width);
         // Not shown, so nothing is exchanged; the progress arrives as the library posts it.
-        CLumoDialogProgress progress(*resources, DeviceOperation(operation));
+        CFakeExchangeRunner runner;
+        CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation(operation));
         QVERIFY(postMessage(progress.windowId(), WM_DEVICE_PROGRESS, WPARAM(value), 0));
         QTRY_COMPARE(progress.progress(), value);
         QCOMPARE(progress.barWidth(), width);
+    }
+
+    void mainWindowOpensItModallyForItsFirmwareButton()
+    {
+        CLumoDlg window(*resources, theAppData, deviceWorker());
+        QVERIFY(window.openWindow());
+        window.show();
+        bool opened = false;
+        QTimer::singleShot(0, &window, [&opened] {
+            auto* modal = qobject_cast<CLumoDialogFirmwareUpdate*>(QApplication::activeModalWidget());
+            opened = modal != nullptr;
+            if (modal != nullptr)
+                QTest::mouseClick(modal, Qt::LeftButton, Qt::NoModifier,
+                                  centreOf(skin::buttonOf(skin::firmware::kLayout, skin::firmware::Close).rect));
+        });
+        window.runCommand(skin::mainwindow::Firmware);
+        QVERIFY(opened);
     }
 
     void windowIdDeliversOnTheWindowsThreadUntilTheWindowGoes()
     {
         HWND id = 0;
         {
-            CLumoDialogProgress progress(*resources, DeviceOperation::ReadKeys);
+            CFakeExchangeRunner runner;
+            CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation::ReadKeys);
             id = progress.windowId();
             // Posted from another thread, received on ours.
             std::thread poster([id] { postMessage(id, WM_DEVICE_PROGRESS, 42, 0); });

@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         return 2;
     }
     resources.loadBitmaps();
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     resetToDefaults(theAppData);
     theAppData.currentKey = OpenedKey;
     theAppData.currentLayer = 0;

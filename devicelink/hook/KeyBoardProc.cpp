@@ -9,10 +9,6 @@ namespace {
 
 std::atomic<HWND> targetWindow{0};
 
-constexpr WPARAM releaseBit = WPARAM(1) << 31;
-constexpr WPARAM systemBit = WPARAM(1) << 30;
-constexpr LPARAM extendedBit = LPARAM(1) << 24;
-
 } // namespace
 
 namespace keygrab {
@@ -27,7 +23,9 @@ HWND hookWindow()
     return targetWindow.load();
 }
 
-unsigned KeyMessageKinds::messageOf(unsigned short linuxCode, int value)
+} // namespace keygrab
+
+unsigned CKeyMessageKinds::messageOf(unsigned short linuxCode, int value)
 {
     bool press = value != 0;
     // An Alt key's own press is already a system event and its release still is one.
@@ -42,8 +40,6 @@ unsigned KeyMessageKinds::messageOf(unsigned short linuxCode, int value)
     return press ? WM_KEYDOWN : WM_KEYUP;
 }
 
-} // namespace keygrab
-
 static_assert(sizeof(long) >= sizeof(const KeyEventRecord*), "KeyBoardProc carries a pointer in a long");
 
 long KeyBoardProc(int /*code*/, unsigned int message, long data)
@@ -56,9 +52,9 @@ long KeyBoardProc(int /*code*/, unsigned int message, long data)
         return 1;
     WPARAM wParam = key.virtualKey;
     if (message == WM_KEYUP || message == WM_SYSKEYUP)
-        wParam |= releaseBit;
+        wParam |= HOOK_KEY_RELEASE;
     if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
-        wParam |= systemBit;
-    postMessage(targetWindow.load(), WM_HOOK_KEY, wParam, key.extended ? extendedBit : 0);
+        wParam |= HOOK_KEY_SYSTEM;
+    postMessage(targetWindow.load(), WM_HOOK_KEY, wParam, key.extended ? HOOK_KEY_EXTENDED : 0);
     return 1;
 }

@@ -17,19 +17,6 @@ constexpr std::chrono::milliseconds defaultIdleTimeout{60000};
 void setHookWindow(HWND window);
 HWND hookWindow();
 
-// Chooses the desktop's message kind of each key event. Alt state is tracked from the events themselves,
-// because a grabbed keyboard's state is invisible to the rest of the desktop.
-class KeyMessageKinds
-{
-public:
-    // value: 0 release, 1 press, 2 auto-repeat (a press, as the desktop reports it).
-    unsigned messageOf(unsigned short linuxCode, int value);
-
-private:
-    bool leftAltDown = false;
-    bool rightAltDown = false;
-};
-
 // One opened event source of the reading loop.
 struct InputSource
 {

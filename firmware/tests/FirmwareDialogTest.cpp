@@ -4,60 +4,24 @@
 #include "LumoDialogFirmwareUpdate.h"
 
 #include <AppData.h>
-#include <DeviceWorker.h>
-#include <LumoDlg.h>
+#include <FakeExchangeRunner.h>
+#include <PromptScript.h>
 #include <OrvoSim.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <layout/FirmwareLayout.h>
-#include <layout/MainLayout.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <future>
 #include <memory>
 
 using namespace skin::firmware;
 
 namespace {
-
-// Answers the prompts made while it lives, in order, and records them.
-class PromptScript : public IUserPrompts
-{
-public:
-    explicit PromptScript(QStringList chosenFiles = {}) : files(std::move(chosenFiles)) { installUserPrompts(this); }
-    ~PromptScript() override { installUserPrompts(nullptr); }
-
-    QStringList seen;              // the texts of messages, "file dialog" for a file chooser
-    QList<FileChoice> fileChoices; // what each file chooser offered
-
-    void showMessage(QWidget*, const QString& text) override { seen << text; }
-    bool askYesNo(QWidget*, const QString& question) override
-    {
-        seen << question;
-        return false;
-    }
-    QString chooseFileToOpen(QWidget*, const FileChoice& choice) override
-    {
-        seen << QStringLiteral("file dialog");
-        fileChoices << choice;
-        return files.isEmpty() ? QString() : files.takeFirst();
-    }
-    QString chooseFileToSave(QWidget* parent, const FileChoice& choice) override
-    {
-        return chooseFileToOpen(parent, choice);
-    }
-    QColor chooseColour(QWidget*, QColor) override { return QColor(); }
-
-private:
-    QStringList files; // empty: the chooser is cancelled
-};
 
 QPoint centreOf(const skin::SkinRect& rect)
 {
@@ -87,10 +51,12 @@ private:
     QTemporaryDir folder;
     std::unique_ptr<CSkinResources> resources;
     std::unique_ptr<CLumoDialogFirmwareUpdate> dialog;
+    CFakeExchangeRunner runner;
+    std::string language = LANGUAGE_ENGLISH;
 
     CLumoDialogFirmwareUpdate& open()
     {
-        dialog = std::make_unique<CLumoDialogFirmwareUpdate>(*resources);
+        dialog = std::make_unique<CLumoDialogFirmwareUpdate>(*resources, runner, language);
         dialog->show();
         return *dialog;
     }
@@ -115,7 +81,6 @@ private:
     {
         click(Open);
         click(Update);
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
         QTRY_VERIFY(!dialog->downloading());
     }
 
@@ -135,24 +100,22 @@ private slots:
         QVERIFY(
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
-        theAppData.language = LANGUAGE_ENGLISH;
-        bool connected = false;
-        deviceWorker().runAndWait([&connected](CLumoHWI& device) { connected = device.__createDev(); });
-        QVERIFY(connected);
+        language = LANGUAGE_ENGLISH;
+        QVERIFY(runner.device.__createDev());
     }
 
     void cleanup()
     {
         dialog.reset();
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
-        QCoreApplication::processEvents();
-        deviceWorker().runAndWait([](CLumoHWI& device) { device.__closeDev(); });
+        runner.release();
+        QTRY_VERIFY(runner.idle());
+        runner.device.__closeDev();
     }
 
     void updateWithoutFileSaysSoAtOnce()
     {
         open();
-        PromptScript script;
+        CPromptScript script;
         const long long reports = orvoSimReportCount();
         click(Update);
         QCOMPARE(script.seen, QStringList{QStringLiteral("Can't open firmware file")});
@@ -174,10 +137,10 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, message);
         QFETCH(int, lines);
-        theAppData.language = language.toStdString();
+        this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         download();
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), message}));
         QCOMPARE(script.seen.last().split(QStringLiteral("\r\n")).size(), lines);
@@ -219,10 +182,10 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, language);
         QFETCH(QString, message);
-        theAppData.language = language.toStdString();
+        this->language = language.toStdString();
         open();
         const QString path = writeFile(QStringLiteral("damaged.hex"), content);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         const long long reports = orvoSimReportCount();
         download();
         // Told when chosen and again at Update.
@@ -236,7 +199,7 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         orvoSimFailReport(2);
         download();
         QCOMPARE(script.seen,
@@ -277,13 +240,12 @@ private slots:
         QFETCH(bool, answering);
         QFETCH(QString, language);
         QFETCH(QStringList, messages);
-        theAppData.language = language.toStdString();
-        std::u16string expected;
-        deviceWorker().runAndWait([&expected](CLumoHWI& device) { expected = device.getHardwareVersion(); });
+        this->language = language.toStdString();
+        const std::u16string expected = runner.device.getHardwareVersion();
         QVERIFY(!expected.empty());
         open();
         orvoSimSetAnswering(answering);
-        PromptScript script;
+        CPromptScript script;
         click(GetVersion);
         QVERIFY(dialog->readingVersion());
         QTRY_VERIFY(!dialog->readingVersion());
@@ -295,11 +257,10 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         click(Open);
-        // The worker is held, so the download waits behind it.
-        std::promise<void> gate;
-        deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
+        // The runner is held, so the download waits.
+        runner.hold();
         const long long reports = orvoSimReportCount();
         click(Update);
         QVERIFY(dialog->downloading());
@@ -316,8 +277,7 @@ private slots:
         const QString running = QStringLiteral("Firmware download in progress; do not close or unplug the keyboard");
         QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), running, running, running, running}));
 
-        gate.set_value();
-        QVERIFY(deviceWorker().waitUntilIdle(std::chrono::seconds(20)));
+        runner.release();
         QTRY_VERIFY(!dialog->downloading());
         QCOMPARE(script.seen.last(), kSuccessEnglish);
         // One download, every line once, and no version query.
@@ -332,7 +292,7 @@ private slots:
     {
         open();
         const QString path = writeFile(QStringLiteral("sound.hex"), kSoundFile);
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         click(Open);
         QCOMPARE(dialog->fileText(), path);
         click(Open); // cancelled
@@ -352,7 +312,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, allFiles);
-        theAppData.language = language.toStdString();
+        this->language = language.toStdString();
         QSettings settings(QStringLiteral("Orvo"), QStringLiteral("Orvo"));
         settings.remove(QStringLiteral("firmwareFolder"));
         settings.setValue(QStringLiteral("profileFolder"), folder.path());
@@ -360,7 +320,7 @@ private slots:
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("images")));
         const QString path = writeFile(QStringLiteral("images/sound.hex"), kSoundFile);
         open();
-        PromptScript script({path});
+        CPromptScript script({{.path = path}});
         click(Open);
         click(Open); // cancelled: the folder stays
         click(Open);
@@ -375,22 +335,6 @@ private slots:
         }
         settings.sync();
         QCOMPARE(settings.value(QStringLiteral("profileFolder")).toString(), folder.path());
-    }
-
-    void mainWindowOpensItModallyForItsFirmwareButton()
-    {
-        CLumoDlg window(*resources);
-        QVERIFY(window.openWindow());
-        window.show();
-        bool opened = false;
-        QTimer::singleShot(0, &window, [&opened] {
-            auto* modal = qobject_cast<CLumoDialogFirmwareUpdate*>(QApplication::activeModalWidget());
-            opened = modal != nullptr;
-            if (modal != nullptr)
-                QTest::mouseClick(modal, Qt::LeftButton, Qt::NoModifier, centreOf(skin::buttonOf(kLayout, Close).rect));
-        });
-        window.runCommand(skin::mainwindow::Firmware);
-        QVERIFY(opened);
     }
 };
 

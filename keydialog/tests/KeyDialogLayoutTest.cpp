@@ -11,7 +11,7 @@ namespace {
 using namespace skin;
 using namespace skin::keydialog;
 
-TEST(KeyDialogLayout, HoldsThePartsElementsAndTheTwoAddedTabsOnce)
+TEST(KeyDialogLayout, HoldsEveryElementAndTheTwoAddedTabsOnce)
 {
     // 221 elements of the dialog, and the tabs of pages 3 and 7 with their labels.
     EXPECT_EQ(kLayout.itemCount(), 225u);

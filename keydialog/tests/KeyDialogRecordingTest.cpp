@@ -9,6 +9,7 @@
 #include <KeyGrab.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
+#include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
@@ -98,19 +99,6 @@ std::vector<std::u16string> stepsOf(const CItemList& list)
     return list.itemTexts();
 }
 
-// Keeps the messages instead of showing them.
-class KeptMessages : public IUserPrompts
-{
-public:
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return {}; }
-    QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
-    QColor chooseColour(QWidget*, QColor) override { return {}; }
-
-    QStringList messages;
-};
-
 // Chooses a command of the step menu once it is open: an entry, then an item of its submenu (-1: the entry itself).
 void chooseFromStepMenu(int entry, int item)
 {
@@ -187,6 +175,8 @@ private:
         QKeyEvent event(stroke.value == 0 ? QEvent::KeyRelease : QEvent::KeyPress, 0, Qt::NoModifier,
                         stroke.linuxCode + 8, 0, 0, QString(), stroke.value == 2);
         QApplication::sendEvent(dialog.get(), &event);
+        // The window hands the key to the library, which posts it back as the grab would.
+        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -195,7 +185,7 @@ private slots:
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
         QVERIFY(resources->loadBitmaps() > 0);
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
         QVERIFY(noKeyboards.isValid());
     }
 
@@ -398,15 +388,15 @@ private slots:
 
     void singleKeyTheKeyboardCannotSendIsSaidInTheLanguage()
     {
-        KeptMessages prompts;
-        installUserPrompts(&prompts);
+        auto prompts = std::make_unique<CPromptScript>();
         theAppData.language = LANGUAGE_CHINESE;
         open();
         click(RecordSingle);
         sendWindowKey({KEY_SLEEP, 1});
         sendWindowKey({KEY_SLEEP, 0});
-        installUserPrompts(nullptr);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("键盘不支持此按键：Sleep\na=95, b=0, c=1023")});
+        const QStringList messages = prompts->messages;
+        prompts.reset();
+        QCOMPARE(messages, QStringList{QStringLiteral("键盘不支持此按键：Sleep\na=95, b=0, c=1023")});
         // Confirm goes on after a single key recording.
         click(Confirm);
         QVERIFY(!dialog->isVisible());
@@ -500,13 +490,11 @@ private slots:
             return steps;
         }());
         for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
-            KeptMessages prompts;
-            installUserPrompts(&prompts);
             theAppData.language = language;
             open();
             click(MacroTab);
+            CPromptScript prompts;
             click(RecordDelay);
-            installUserPrompts(nullptr);
             QCOMPARE(prompts.messages, QStringList{QString::fromStdU16String(
                                            std::u16string(textIn(CKeyRecorder::TooLongForDelaysText, language)))});
             QVERIFY(dialog->settings().macroContent().IsAutoInterval);

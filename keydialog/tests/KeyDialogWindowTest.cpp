@@ -108,7 +108,7 @@ private slots:
         // The scroll bars need their skin: without it they have no arrows to click.
         QVERIFY(resources->loadResourceFileBesideProgram());
         QVERIFY(resources->loadBitmaps() > 0);
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
     }
 
     void init()

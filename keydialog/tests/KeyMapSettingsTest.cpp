@@ -40,7 +40,7 @@ CItemList catalogue(std::initializer_list<const char16_t*> names, int sizeOfView
 class KeyMapSettingsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 
     void SetUp() override
     {

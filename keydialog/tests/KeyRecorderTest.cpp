@@ -56,7 +56,7 @@ struct KeyEvent
 class KeyRecorderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 
     void SetUp() override
     {

@@ -10,7 +10,7 @@ namespace {
 class KeyCatalogueTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 };
 
 const std::u16string PRESS = KEY_PRESS_SUFFIX;
@@ -32,7 +32,7 @@ TEST_F(KeyCatalogueTest, NamesOfKeyCodes)
         {-1, false, u"-- --"},    {1024 + 65, true, u"-- --"}, // outside the tables' range
     };
     for (const Case& c : cases)
-        EXPECT_EQ(keyNameOfCode(c.code, c.withSuffix), c.expected) << c.code;
+        EXPECT_EQ(keyNameOfCode(theAppData, c.code, c.withSuffix), c.expected) << c.code;
     // The arrows are U+2193 and U+2191 after exactly two spaces.
     EXPECT_EQ(PRESS, std::u16string(u"  \x2193\x2193"));
     EXPECT_EQ(RELEASE, std::u16string(u"  \x2191\x2191"));
@@ -57,15 +57,15 @@ TEST_F(KeyCatalogueTest, HardwareCodeLookups)
         {1 << 30, u"-- --", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(keyNameOfHWCode(c.hwCode), c.name) << c.hwCode;
-        EXPECT_EQ(keyCodeOfHWCode(c.hwCode), c.keyCode) << c.hwCode;
+        EXPECT_EQ(keyNameOfHWCode(theAppData, c.hwCode), c.name) << c.hwCode;
+        EXPECT_EQ(keyCodeOfHWCode(theAppData, c.hwCode), c.keyCode) << c.hwCode;
     }
-    EXPECT_EQ(hwCodeOfKeyCode(13), 54);
-    EXPECT_EQ(hwCodeOfKeyCode(269), 107);
-    EXPECT_EQ(hwCodeOfKeyCode(416), 0);
-    EXPECT_EQ(hwCodeOfKeyCode(999), 77);
-    EXPECT_EQ(hwCodeOfKeyCode(-1), 0);
-    EXPECT_EQ(hwCodeOfKeyCode(5000), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 13), 54);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 269), 107);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 416), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 999), 77);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, -1), 0);
+    EXPECT_EQ(hwCodeOfKeyCode(theAppData, 5000), 0);
 }
 
 TEST_F(KeyCatalogueTest, StepTexts)
@@ -100,7 +100,7 @@ TEST_F(KeyCatalogueTest, StepTexts)
         {u"\\", 41},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hwCodeOfStepText(c.text), c.expected) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(hwCodeOfStepText(theAppData, c.text), c.expected) << std::string(c.text.begin(), c.text.end());
 }
 
 // A code read from the keyboard becomes a text that leads back to it. Names that already did stay; a name that
@@ -119,25 +119,25 @@ TEST_F(KeyCatalogueTest, EveryByteReadsIntoATextThatLeadsBackToIt)
         {152, u"..."},       {160, u"<>|"},       {172, u"2.4G"},      {199, u"Left Double Click"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(stepTextOfHWCode(c.hwCode), c.text) << c.hwCode;
+        EXPECT_EQ(stepTextOfHWCode(theAppData, c.hwCode), c.text) << c.hwCode;
 
     std::set<std::u16string> texts;
     for (int hw = 0; hw <= 255; ++hw) {
-        const std::u16string text = stepTextOfHWCode(hw);
-        EXPECT_EQ(stepTextValue(text), hw) << hw;
-        EXPECT_EQ(stepTextValue(text + RELEASE), hw) << hw;
+        const std::u16string text = stepTextOfHWCode(theAppData, hw);
+        EXPECT_EQ(stepTextValue(theAppData, text), hw) << hw;
+        EXPECT_EQ(stepTextValue(theAppData, text + RELEASE), hw) << hw;
         EXPECT_TRUE(texts.insert(text).second) << hw; // told apart in the lists
-        if (keyNameOfHWCode(hw) != NO_KEY_NAME && hwCodeOfStepText(keyNameOfHWCode(hw)) == hw) {
-            EXPECT_EQ(text, keyNameOfHWCode(hw)) << hw; // profiles written before keep their meaning
+        if (keyNameOfHWCode(theAppData, hw) != NO_KEY_NAME && hwCodeOfStepText(theAppData, keyNameOfHWCode(theAppData, hw)) == hw) {
+            EXPECT_EQ(text, keyNameOfHWCode(theAppData, hw)) << hw; // profiles written before keep their meaning
         }
     }
     // Texts that name nothing are told from code 0; code texts are taken only as they are made.
     for (const std::u16string& nothing :
          {std::u16string(u"-- --"), std::u16string(u"Nope"), std::u16string(u"Code #256"), std::u16string(u"Code #76"),
           std::u16string(u"Power #77"), std::u16string(u"Code #"), std::u16string(u"Code #1x")})
-        EXPECT_EQ(stepTextValue(nothing), std::nullopt) << std::string(nothing.begin(), nothing.end());
-    EXPECT_EQ(hwCodeOfStepText(u"-- --"), 0);
-    EXPECT_EQ(stepTextValue(u"[20 ms]"), 20);
+        EXPECT_EQ(stepTextValue(theAppData, nothing), std::nullopt) << std::string(nothing.begin(), nothing.end());
+    EXPECT_EQ(hwCodeOfStepText(theAppData, u"-- --"), 0);
+    EXPECT_EQ(stepTextValue(theAppData, u"[20 ms]"), 20);
 }
 
 TEST_F(KeyCatalogueTest, TablesHaveTheirShape)

@@ -11,7 +11,7 @@ namespace {
 class FactoryDefaults : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
     void SetUp() override
     {
         theAppData.language = LANGUAGE_ENGLISH;
@@ -139,7 +139,7 @@ TEST_F(FactoryDefaults, FactoryCodesNameTheKeysTheyShouldAndGetTheirModes)
             if (name.empty())
                 EXPECT_EQ(hwCode, 0) << row.key << "/" << layer;
             else
-                EXPECT_EQ(keyNameOfHWCode(hwCode), name) << row.key << "/" << layer;
+                EXPECT_EQ(keyNameOfHWCode(theAppData, hwCode), name) << row.key << "/" << layer;
         }
     }
     const FactoryTable table = factoryTable();

@@ -1,4 +1,5 @@
 #include "XmlDocument.h"
+#include "EntityTable.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -467,3 +468,15 @@ TEST(XmlDocument, ResultLogStopsAtItsCap)
 }
 
 } // namespace
+
+TEST(XmlDocument, FindsEveryEntityOfItsTable)
+{
+    for (unsigned k = 0; k < kEntityBucketStart.back(); ++k) {
+        const EntityEntry& entry = kEntityEntries[k];
+        std::u16string reference = u"&";
+        for (const char* c = entry.name; *c != '\0'; ++c)
+            reference += static_cast<char16_t>(*c);
+        reference += u";";
+        EXPECT_EQ(DecodeEntities(reference), std::u16string(1, entry.character)) << entry.name;
+    }
+}

@@ -1,4 +1,5 @@
 #include "XmlFile.h"
+#include "CodePageTable.h"
 #include "TestSupport.h"
 #include "XmlDocument.h"
 
@@ -321,3 +322,12 @@ TEST(XmlFile, TranscoderMeasuresThenConverts)
 }
 
 } // namespace
+
+TEST(XmlFile, FindsEveryEncodingNameOfItsTable)
+{
+    for (unsigned k = 0; k < kCodePageBucketStart.back(); ++k) {
+        const CodePageEntry& entry = kCodePageEntries[k];
+        const std::string name(entry.name);
+        EXPECT_EQ(CodePageOfEncoding(std::u16string(name.begin(), name.end())), entry.codePage) << name;
+    }
+}

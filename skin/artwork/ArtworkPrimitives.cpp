@@ -13,10 +13,10 @@ using skin::SkinRect;
 const QColor kBodyTop(40, 42, 46);
 const QColor kBodyBottom(27, 28, 31);
 const QColor kBodyEdge(70, 74, 80);
-const QColor kPanel(52, 52, 52); // the shared brush; the information box sits on it
+const QColor kPanel(skin::kPanelColour.r, skin::kPanelColour.g, skin::kPanelColour.b); // the information box sits on it
 const QColor kAccent(56, 196, 240);
 const QColor kAccentDeep(24, 136, 186);
-const QColor kGold(255, 230, 0);
+const QColor kGold(skin::kHighlightColour.r, skin::kHighlightColour.g, skin::kHighlightColour.b);
 const QColor kMuted(140, 146, 154);
 const QColor kDanger(226, 72, 72);
 

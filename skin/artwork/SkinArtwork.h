@@ -40,33 +40,21 @@ static_assert(std::all_of(std::begin(kArtwork), std::end(kArtwork), [](const Win
 inline constexpr QImage (*kControlArtwork[])() = {drawScrollBarSkin};
 static_assert(std::size(kControlArtwork) == std::size(skin::kControlBitmapIds));
 
-// The bitmap ids this generator draws: those of each window or page, one per control.
-inline constexpr auto kDrawnBitmapIds = [] {
-    constexpr std::size_t pictureBitmaps = [] {
-        std::size_t count = 0;
-        for (const WindowArtwork& window : kArtwork) {
-            for (const skin::WindowBitmaps& pictures : skin::picturesOf(*window.layout)) {
-                count += skin::bitmapCountOf(pictures);
-            }
-        }
-        return count;
-    }();
-    std::array<int, pictureBitmaps + std::size(kControlArtwork)> ids{};
-    std::size_t n = 0;
-    for (const WindowArtwork& window : kArtwork) {
-        for (const skin::WindowBitmaps& pictures : skin::picturesOf(*window.layout)) {
-            ids[n++] = pictures.background;
-            ids[n++] = pictures.hover;
-            if (skin::bitmapCountOf(pictures) == 3) {
-                ids[n++] = pictures.active;
-            }
+// The generator draws the program's windows, in their order, and so each bitmap id the program loads.
+constexpr bool drawsTheProgramsWindows()
+{
+    if (std::size(kArtwork) != std::size(skin::kWindows)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::size(kArtwork); ++i) {
+        if (kArtwork[i].layout != skin::kWindows[i]) {
+            return false;
         }
     }
-    for (int id : skin::kControlBitmapIds) {
-        ids[n++] = id;
-    }
-    return ids;
-}();
+    return true;
+}
+static_assert(drawsTheProgramsWindows());
+inline constexpr const auto& kDrawnBitmapIds = skin::kWindowBitmapIds;
 
 // Draws a skin bitmap. A null image for an id this generator does not draw.
 QImage drawSkinBitmap(int id);

@@ -5,6 +5,7 @@
 // Page 1 single key and combination, 2 macro, 3 emulation, 4 multimedia, 5 mouse, 6 special functions,
 // 7 power.
 
+#include <KeyGroups.h>
 #include <SkinLayout.h>
 #include <layout/ScrollBarLayout.h>
 
@@ -623,70 +624,41 @@ struct EntrySpec
     int code;
     Text tooltip;
 };
-inline constexpr EntrySpec kEntries[] = {
-    {401, 115, {u"播放器", u"Media Select"}},
-    {402, 111, {u"播放/暂停", u"Play/Pause"}},
-    {403, 110, {u"停止", u"Stop"}},
-    {404, 108, {u"下一首", u"Next Track"}},
-    {405, 109, {u"上一首", u"Previous Track"}},
-    {406, 114, {u"音量减小", u"Volume Down"}},
-    {407, 113, {u"音量加大", u"Volume Up"}},
-    {408, 112, {u"静音", u"Mute"}},
-    {409, 121, {u"后退", u"WWW Back"}},
-    {410, 122, {u"前进", u"WWW Forward"}},
-    {411, 123, {u"停止", u"WWW Stop"}},
-    {412, 124, {u"刷新", u"WWW Refresh"}},
-    {413, 125, {u"收藏夹", u"WWW Favorites"}},
-    {414, 119, {u"搜索", u"WWW Search"}},
-    {415, 116, {u"邮件", u"E-mail"}},
-    {416, 120, {u"主页", u"WWW Home"}},
-    {417, 118, {u"资源管理器", u"My Computer"}},
-    {418, 117, {u"计算器", u"Calculator"}},
-    {502, 126, {}},
-    {503, 127, {}},
-    {504, 128, {}},
-    {505, 129, {}},
-    {506, 130, {}},
-    {507, 131, {}},
-    {508, 132, {}},
-    {509, 133, {}},
-    {510, 134, {}},
-    {511, 199, {}},
-    {601, 148, {}},
-    {602, 149, {}},
-    {603, 150, {}},
-    {604, 151, {}},
-    {605, 153, {}},
-    {606, 154, {}},
-    {607, 156, {}},
-    {608, 157, {}},
-    {609, 158, {}},
-    {610, 159, {}},
-    {611, 161, {}},
-    {612, 162, {}},
-    {613, 163, {}},
-    {614, 164, {}},
-    {615, 165, {}},
-    {616, 166, {}},
-    {617, 167, {}},
-    {618, 168, {}},
-    {619, 172, {}},
-    {620, 135, {}},
-    {621, 136, {}},
-    {622, 137, {}},
-    {623, 138, {}},
-    {624, 139, {}},
-    {625, 142, {}},
-    {626, 143, {}},
-    {627, 144, {}},
-    {628, 145, {}},
-    {629, 146, {}},
-    {630, 147, {}},
-    {631, 141, {}},
-    {701, 75, {u"唤醒", u"WakeUp"}},
-    {702, 76, {u"睡眠", u"Sleep"}},
-    {703, 77, {u"电源", u"Power"}},
+// The tooltips of pages 4 and 7, in the order of the entries' codes (KeyGroups.h).
+inline constexpr Text kMultimediaTips[] = {
+    {u"播放器", u"Media Select"}, {u"播放/暂停", u"Play/Pause"}, {u"停止", u"Stop"},
+    {u"下一首", u"Next Track"},   {u"上一首", u"Previous Track"}, {u"音量减小", u"Volume Down"},
+    {u"音量加大", u"Volume Up"},  {u"静音", u"Mute"},             {u"后退", u"WWW Back"},
+    {u"前进", u"WWW Forward"},    {u"停止", u"WWW Stop"},         {u"刷新", u"WWW Refresh"},
+    {u"收藏夹", u"WWW Favorites"}, {u"搜索", u"WWW Search"},      {u"邮件", u"E-mail"},
+    {u"主页", u"WWW Home"},       {u"资源管理器", u"My Computer"}, {u"计算器", u"Calculator"},
 };
+inline constexpr Text kPowerTips[] = {{u"唤醒", u"WakeUp"}, {u"睡眠", u"Sleep"}, {u"电源", u"Power"}};
+static_assert(std::size(kMultimediaTips) == std::size(kMultimediaEntryCodes));
+static_assert(std::size(kPowerTips) == std::size(kPowerEntryCodes));
+static_assert(LastMediaEntry - FirstMediaEntry + 1 == std::size(kMultimediaEntryCodes));
+static_assert(LastMouseEntry - FirstMouseEntry + 1 == std::size(kMouseEntryCodes));
+static_assert(LastFunctionEntry - FirstFunctionEntry + 1 == std::size(kFunctionEntryCodes));
+static_assert(LastPowerEntry - FirstPowerEntry + 1 == std::size(kPowerEntryCodes));
+
+// Each page's entry buttons take its codes in order.
+inline constexpr auto kEntries = [] {
+    std::array<EntrySpec, std::size(kMultimediaEntryCodes) + std::size(kMouseEntryCodes) +
+                              std::size(kFunctionEntryCodes) + std::size(kPowerEntryCodes)>
+        entries{};
+    std::size_t n = 0;
+    // Pages without tooltips pass none.
+    const auto add = [&entries, &n](int firstId, const auto& codes, std::span<const Text> tips) {
+        for (std::size_t i = 0; i < std::size(codes); ++i) {
+            entries[n++] = {firstId + static_cast<int>(i), codes[i], i < tips.size() ? tips[i] : Text{}};
+        }
+    };
+    add(FirstMediaEntry, kMultimediaEntryCodes, kMultimediaTips);
+    add(FirstMouseEntry, kMouseEntryCodes, {});
+    add(FirstFunctionEntry, kFunctionEntryCodes, {});
+    add(FirstPowerEntry, kPowerEntryCodes, kPowerTips);
+    return entries;
+}();
 
 // The entries are exactly the buttons of pages 4 to 7, and no page offers a code twice.
 constexpr int FirstEntryPage = 4;

@@ -59,8 +59,9 @@ inline constexpr std::size_t kPictureBitmapCount = [] {
     return count;
 }();
 
-// Every bitmap id that a window of the program uses, ascending; CSkinResources loads these at start.
-inline constexpr auto kSkinBitmapIds = [] {
+// Every bitmap id that a window of the program uses: the picture sets of each window in the order of kWindows, then
+// the controls'. The artwork generator draws them in this order.
+inline constexpr auto kWindowBitmapIds = [] {
     std::array<int, kPictureBitmapCount + std::size(kControlBitmapIds)> ids{};
     std::size_t n = 0;
     for (const WindowLayout* window : kWindows) {
@@ -75,6 +76,12 @@ inline constexpr auto kSkinBitmapIds = [] {
     for (int id : kControlBitmapIds) {
         ids[n++] = id;
     }
+    return ids;
+}();
+
+// The same ids, ascending; CSkinResources loads these at start.
+inline constexpr auto kSkinBitmapIds = [] {
+    auto ids = kWindowBitmapIds;
     std::sort(ids.begin(), ids.end());
     return ids;
 }();

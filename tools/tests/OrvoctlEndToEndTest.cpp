@@ -565,7 +565,7 @@ TEST_F(Orvoctl, AProfileOfTheProgramGoesToTheKeyboardAndBack)
 {
     // A profile as the program saves it: a combination, a macro with delays, an emulation, a double click and
     // colours.
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     resetToDefaults(theAppData);
     auto assign = [](int key, int layer, int mode, int hwCode, std::vector<std::u16string> items) {
         int slot = keySlot(key, layer);
@@ -612,7 +612,7 @@ TEST_F(Orvoctl, AProfileOfTheProgramGoesToTheKeyboardAndBack)
 
 TEST_F(Orvoctl, AKeyTheKeyboardCannotHoldIsNamedAndFailsTheWrite)
 {
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     resetToDefaults(theAppData);
     int slot = keySlot(30, 0);
     theAppData.Mode[slot] = KeyMode::Combo;
@@ -643,7 +643,7 @@ TEST_F(Orvoctl, WriteVerifyMeasuresTheKeyboardAgainstTheProfile)
 {
     // Colours travel as their low byte: 300 arrives as 44, -5 as 251. The keyboard then does not hold what
     // the profile asks for, though it holds what was sent.
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     resetToDefaults(theAppData);
     theAppData.lightValues[3][0] = 300;
     theAppData.lightValues[3][1] = -5;
@@ -847,7 +847,7 @@ TEST_F(Orvoctl, AFailedWriteToStandardOutputIsStatusTwo)
     Outcome toFile = orvoctl({"default", "-o", profile.string()});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     // A command that failed keeps its status: the verification's differences were lost, not the finding.
-    buildKeyCatalogue();
+    buildKeyCatalogue(theAppData);
     resetToDefaults(theAppData);
     theAppData.lightValues[3][0] = 300;
     ASSERT_TRUE(saveProfile(theAppData, profile).ok());

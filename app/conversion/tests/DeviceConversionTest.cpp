@@ -43,7 +43,7 @@ CItemList repeated(const std::u16string& item, std::size_t count)
 class Conversion : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { buildKeyCatalogue(); }
+    static void SetUpTestSuite() { buildKeyCatalogue(theAppData); }
 };
 
 TEST_F(Conversion, ConfigurationArrays)
@@ -93,7 +93,7 @@ TEST_F(Conversion, ConfigurationArrays)
          }()},
     };
     for (const Case& c : cases) {
-        const KeyConfiguration configuration = buildKeyConfiguration(c.mode, c.hwCode, c.content);
+        const KeyConfiguration configuration = buildKeyConfiguration(theAppData, c.mode, c.hwCode, c.content);
         EXPECT_FALSE(configuration.unsent.has_value()) << c.what;
         EXPECT_EQ(configuration.array, c.expected) << c.what;
     }
@@ -139,7 +139,7 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
         {"hardware code -1", KeyMode::Function, -1, {}, UnsentReason::ValueOutOfRange},
     };
     for (const Case& c : cases) {
-        const KeyConfiguration configuration = buildKeyConfiguration(c.mode, c.hwCode, c.content);
+        const KeyConfiguration configuration = buildKeyConfiguration(theAppData, c.mode, c.hwCode, c.content);
         EXPECT_EQ(configuration.unsent, c.reason) << c.what;
         EXPECT_TRUE(configuration.array.empty()) << c.what;
     }
@@ -155,15 +155,16 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
          {Unknown{KeyMode::Combo, listOf({u"A", u"-- --"}), 1}, Unknown{KeyMode::Emulation, emulationWithUnknown, 2},
           Unknown{KeyMode::Macro, macroOf({u"A", u"[5 ms]", u"-- --" + PRESS}, 0, 1), 2},
           Unknown{KeyMode::Macro, macroOf({u"Code #256", u"A"}, 0, 1, true), 0}}) {
-        const KeyConfiguration configuration = buildKeyConfiguration(u.mode, 0, u.content);
+        const KeyConfiguration configuration = buildKeyConfiguration(theAppData, u.mode, 0, u.content);
         EXPECT_EQ(configuration.unsent, UnsentReason::UnknownStepText);
         EXPECT_EQ(configuration.unsentItem, u.item);
     }
     // The limits themselves are sent.
     longMacro.pop_back();
-    EXPECT_FALSE(buildKeyConfiguration(KeyMode::Macro, 0, macroOf(longMacro, 0, 1)).unsent);
-    EXPECT_FALSE(
-        buildKeyConfiguration(KeyMode::Macro, 0, macroOf(std::vector<std::u16string>(1600, u"A"), 0, 1, true)).unsent);
+    EXPECT_FALSE(buildKeyConfiguration(theAppData, KeyMode::Macro, 0, macroOf(longMacro, 0, 1)).unsent);
+    EXPECT_FALSE(buildKeyConfiguration(theAppData, KeyMode::Macro, 0,
+                                       macroOf(std::vector<std::u16string>(1600, u"A"), 0, 1, true))
+                     .unsent);
 }
 
 TEST_F(Conversion, ReadArraysAreNeverReadPastWhatWasFilled)
@@ -196,7 +197,7 @@ TEST_F(Conversion, ReadArraysAreNeverReadPastWhatWasFilled)
         int mode = KeyMode::Single;
         int hwCode = 9;
         CItemList content = listOf({u"old"});
-        applyKeyConfiguration(c.array.data(), c.array.size(), mode, hwCode, content);
+        applyKeyConfiguration(theAppData, c.array.data(), c.array.size(), mode, hwCode, content);
         EXPECT_EQ(mode, c.mode) << c.what;
         EXPECT_EQ(hwCode, c.hwCode) << c.what;
         EXPECT_EQ(content.itemTexts(), c.items) << c.what;
@@ -242,7 +243,7 @@ TEST_F(SimulatedKeyboard, FreshKeyboardHoldsWhatTheFactoryProfileSends)
 
     ASSERT_TRUE(orvoSimErase());
     EXPECT_TRUE(orvoSimKeyPayload(0, 1).empty());
-    const KeyWriteResult written = writeKeysToDevice(device, takeKeyAssignments(theAppData), 0);
+    const KeyWriteResult written = writeKeysToDevice(device, theAppData, takeKeyAssignments(theAppData), 0);
     ASSERT_TRUE(written.transferred);
     EXPECT_TRUE(written.unsent.empty());
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -276,7 +277,7 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     set(10, 1, KeyMode::Combo, 0, repeated(u"A", 100));
     set(12, 1, KeyMode::Macro, 0, macroOf({u"A"}, 7, 1));
 
-    const KeyWriteResult written = writeKeysToDevice(device, keys, 0);
+    const KeyWriteResult written = writeKeysToDevice(device, theAppData, keys, 0);
     EXPECT_TRUE(written.transferred);
     ASSERT_EQ(written.unsent.size(), 2u);
     EXPECT_EQ(written.unsent[0].key, 10);
@@ -291,7 +292,7 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     EXPECT_EQ(orvoSimKeyConfiguration(1, 10), (std::vector<int>{0, 0}));
 
     // Read onto a model that holds something else, then apply.
-    const KeyReadResult read = readKeysFromDevice(device, takeKeyAssignments(theAppData), 0);
+    const KeyReadResult read = readKeysFromDevice(device, theAppData, takeKeyAssignments(theAppData), 0);
     ASSERT_TRUE(read.transferred);
     ASSERT_TRUE(applyKeyRead(theAppData, read));
 
@@ -354,12 +355,12 @@ TEST_F(SimulatedKeyboard, FailedExchangesAreReportedAndNotApplied)
     orvoSetReadTimeout(50);
     KeyAssignments keys = takeKeyAssignments(theAppData);
     orvoSimFailReport(40);
-    EXPECT_FALSE(writeKeysToDevice(device, keys, 0).transferred);
+    EXPECT_FALSE(writeKeysToDevice(device, theAppData, keys, 0).transferred);
 
-    ASSERT_TRUE(writeKeysToDevice(device, keys, 0).transferred);
+    ASSERT_TRUE(writeKeysToDevice(device, theAppData, keys, 0).transferred);
     keys.Mode[keySlot(1, 0)] = KeyMode::NotSet;
     orvoSimFailReport(3);
-    const KeyReadResult read = readKeysFromDevice(device, keys, 0);
+    const KeyReadResult read = readKeysFromDevice(device, theAppData, keys, 0);
     EXPECT_FALSE(read.transferred);
     theAppData.Mode[keySlot(1, 0)] = KeyMode::Macro;
     EXPECT_FALSE(applyKeyRead(theAppData, read));
@@ -378,8 +379,8 @@ TEST_F(SimulatedKeyboard, FailedExchangesAreReportedAndNotApplied)
     orvoSetReadTimeout(0);
 
     CLumoHWI unconnected;
-    EXPECT_FALSE(writeKeysToDevice(unconnected, keys, 0).transferred);
-    EXPECT_FALSE(readKeysFromDevice(unconnected, keys, 0).transferred);
+    EXPECT_FALSE(writeKeysToDevice(unconnected, theAppData, keys, 0).transferred);
+    EXPECT_FALSE(readKeysFromDevice(unconnected, theAppData, keys, 0).transferred);
     EXPECT_FALSE(readLightFromDevice(unconnected).transferred);
 }
 
@@ -405,9 +406,9 @@ TEST_F(SimulatedKeyboard, WhatIsReadGoesBackByteForByte)
                 held.push_back(orvoSimKeyPayload(layer, key));
         }
 
-        const KeyReadResult read = readKeysFromDevice(device, takeKeyAssignments(theAppData), 0);
+        const KeyReadResult read = readKeysFromDevice(device, theAppData, takeKeyAssignments(theAppData), 0);
         ASSERT_TRUE(applyKeyRead(theAppData, read));
-        const KeyWriteResult written = writeKeysToDevice(device, takeKeyAssignments(theAppData), 0);
+        const KeyWriteResult written = writeKeysToDevice(device, theAppData, takeKeyAssignments(theAppData), 0);
         ASSERT_TRUE(written.transferred);
         ASSERT_TRUE(written.unsent.empty()) << "table " << table << " key " << written.unsent[0].key;
         for (int layer = 0; layer < LAYER_COUNT; ++layer) {

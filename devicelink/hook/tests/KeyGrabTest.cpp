@@ -228,7 +228,7 @@ TEST_P(KeyMessages, PostsDesktopLayout)
 {
     Window window;
     keygrab::setHookWindow(window.id);
-    keygrab::KeyMessageKinds kinds;
+    CKeyMessageKinds kinds;
     for (const KeyEventRecord& e : GetParam().events) {
         long data = static_cast<long>(reinterpret_cast<std::intptr_t>(&e));
         EXPECT_EQ(KeyBoardProc(0, kinds.messageOf(e.linuxCode, e.value), data), 1);

@@ -11,6 +11,7 @@
 #include <OrvoSim.h>
 #include <Profile.h>
 #include <SkinResources.h>
+#include <PromptScript.h>
 #include <UserPrompts.h>
 #include <layout/BacklightLayout.h>
 #include <layout/MainLayout.h>
@@ -29,34 +30,6 @@ namespace {
 
 using Colour = CBkLightSettings::Colour;
 using namespace skin::backlight;
-
-// Answers the colour chooser with the given colours in order (cancelling once they run out) and records the
-// initial colours it was asked with and the messages shown.
-class PromptScript : public IUserPrompts
-{
-public:
-    explicit PromptScript(std::vector<QColor> answers = {}) : colours(std::move(answers)) { installUserPrompts(this); }
-    ~PromptScript() override { installUserPrompts(nullptr); }
-
-    QStringList messages;
-    std::vector<QColor> initialColours;
-
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    bool askYesNo(QWidget*, const QString&) override { return false; }
-    QString chooseFileToOpen(QWidget*, const FileChoice&) override { return {}; }
-    QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
-    QColor chooseColour(QWidget*, QColor initial) override
-    {
-        initialColours.push_back(initial);
-        if (next == colours.size())
-            return QColor();
-        return colours[next++];
-    }
-
-private:
-    std::vector<QColor> colours;
-    std::size_t next = 0;
-};
 
 QPoint centreOf(const skin::SkinRect& rect)
 {
@@ -158,7 +131,7 @@ private slots:
         resources = std::make_unique<CSkinResources>();
         QVERIFY(resources->loadResourceFileBesideProgram());
         QVERIFY(resources->loadBitmaps() > 0);
-        buildKeyCatalogue();
+        buildKeyCatalogue(theAppData);
     }
 
     void init()
@@ -167,7 +140,7 @@ private slots:
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
         theAppData.language = LANGUAGE_ENGLISH;
-        window = std::make_unique<CLumoDlg>(*resources);
+        window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         QVERIFY(window->openWindow());
         window->show();
         fillModel({0, 0, 0});
@@ -183,7 +156,7 @@ private slots:
 
     void setAllRedThenConfirmReachesModelAndProfile()
     {
-        PromptScript script({QColor(255, 0, 0)});
+        CPromptScript script({{.colour = QColor(255, 0, 0)}});
         const int result = inDialog([](CLumoDialogBkLightSettings& dialog) {
             click(&dialog, SetAll);
             click(&dialog, Confirm);
@@ -204,7 +177,7 @@ private slots:
 
     void defaultThenWriteSendsZeros()
     {
-        PromptScript script({QColor(0, 255, 0)});
+        CPromptScript script({{.colour = QColor(0, 255, 0)}});
         inDialog([](CLumoDialogBkLightSettings& dialog) {
             click(&dialog, SetAll);
             click(&dialog, Write);
@@ -220,7 +193,7 @@ private slots:
 
     void colorSetColoursTheSelectedAreasAndEndsTheSelection()
     {
-        PromptScript script({QColor(0, 0, 255)});
+        CPromptScript script({{.colour = QColor(0, 0, 255)}});
         inDialog([](CLumoDialogBkLightSettings& dialog) {
             click(&dialog, areaItem(1));
             click(&dialog, areaItem(2));
@@ -252,7 +225,7 @@ private slots:
             click(&dialog, Cancel);
         });
         QVERIFY(theAppData.lightSelection[5]); // kept while nobody looks, emptied at the next opening
-        PromptScript script({QColor(0, 0, 255)});
+        CPromptScript script({{.colour = QColor(0, 0, 255)}});
         inDialog([](CLumoDialogBkLightSettings& dialog) {
             QCOMPARE(selectedAreas(dialog), std::vector<int>{});
             click(&dialog, ColorSet);
@@ -279,7 +252,7 @@ private slots:
         theAppData.lightValues[3][0] = 10;
         theAppData.lightValues[3][1] = 20;
         theAppData.lightValues[3][2] = 30;
-        PromptScript script(chosen.isValid() ? std::vector<QColor>{chosen} : std::vector<QColor>{});
+        CPromptScript script({{.colour = chosen}});
         inDialog([&](CLumoDialogBkLightSettings& dialog) {
             click(&dialog, areaItem(4));
             doubleClick(&dialog, areaItem(3));
@@ -297,7 +270,7 @@ private slots:
     void readThenCancelKeepsWhatTheKeyboardSent()
     {
         {
-            PromptScript script({QColor(0, 255, 255)});
+            CPromptScript script({{.colour = QColor(0, 255, 255)}});
             inDialog([](CLumoDialogBkLightSettings& dialog) {
                 click(&dialog, SetAll);
                 click(&dialog, Write);
@@ -305,7 +278,7 @@ private slots:
             });
         }
         fillModel({7, 7, 7});
-        PromptScript script;
+        CPromptScript script;
         inDialog([](CLumoDialogBkLightSettings& dialog) {
             QCOMPARE(dialog.settings().working(30), (Colour{7, 7, 7}));
             click(&dialog, Read);
@@ -373,7 +346,7 @@ private slots:
             orvoSimFailReport(failingReport);
         else
             orvoSimSetAnswering(false);
-        PromptScript script({QColor(9, 9, 9)});
+        CPromptScript script({{.colour = QColor(9, 9, 9)}});
         inDialog([command](CLumoDialogBkLightSettings& dialog) {
             click(&dialog, areaItem(6));
             click(&dialog, ColorSet);

@@ -171,8 +171,14 @@ bool CItemList::replaceAt(std::size_t index, const std::u16string& text, const C
 {
     if (index >= items.size())
         return false;
-    CItemList copy = child;
+    return replaceAt(index, text, CItemList(child)); // copied first: child may lie in this list's tree
+}
+
+bool CItemList::replaceAt(std::size_t index, const std::u16string& text, CItemList&& child)
+{
+    if (index >= items.size())
+        return false;
     items[index] = text;
-    children[index] = std::move(copy);
+    children[index] = std::move(child);
     return true;
 }

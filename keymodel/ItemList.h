@@ -57,6 +57,8 @@ public:
     void growTo(std::size_t count);
     // Replaces the text and child at absolute index; false, changing nothing, when index is not on an item.
     bool replaceAt(std::size_t index, const std::u16string& text, const CItemList& child);
+    // The same, taking child over instead of copying it: readers build large children once.
+    bool replaceAt(std::size_t index, const std::u16string& text, CItemList&& child);
     // Appends at the end like setItem past the end.
     void append(const std::u16string& text);
 

@@ -463,7 +463,7 @@ void CProfileReader::readItems(CItemList& list, int nesting)
         } else {
             list.growTo(position + 1);
         }
-        list.replaceAt(position, item[1], child);
+        list.replaceAt(position, item[1], std::move(child));
     }
 }
 

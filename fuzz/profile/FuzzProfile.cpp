@@ -5,14 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1 << 20)
         return 0;
-    // A model of its own for every run: one kept across runs would end a run holding more allocations than it
-    // began with, which makes libFuzzer run the input again to look for a leak.
-    const auto model = std::make_unique<CAppData>();
+    // A fresh model for every run, built in storage kept across runs and torn down at the end of the run: a
+    // run then ends holding no more allocations than it began with (else libFuzzer runs the input again to
+    // look for a leak), and does not fault in fresh pages for the model's tens of kilobytes.
+    alignas(CAppData) static unsigned char storage[sizeof(CAppData)];
+    CAppData* const model = std::construct_at(reinterpret_cast<CAppData*>(storage));
     std::u16string text;
     std::uint32_t flags = 0;
     DecodeDocumentBytes(std::string_view(reinterpret_cast<const char*>(data), size), text, nullptr, &flags);
@@ -20,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CXmlDocument document;
     document.SetText(std::move(text));
     readProfile(document, *model);
+    std::destroy_at(model);
     return 0;
 }

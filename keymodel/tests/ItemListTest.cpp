@@ -254,10 +254,12 @@ TEST(ItemList, GrowAndReplaceForWholeListReaders)
     child.append(u"c");
     EXPECT_TRUE(list.replaceAt(2, u"two", child));
     EXPECT_FALSE(list.replaceAt(3, u"three", child));
+    EXPECT_TRUE(list.replaceAt(1, u"one", std::move(child)));
     list.growTo(1); // never shrinks
-    EXPECT_EQ(list.itemTexts(), (std::vector<std::u16string>{u"", u"", u"two"}));
+    EXPECT_EQ(list.itemTexts(), (std::vector<std::u16string>{u"", u"one", u"two"}));
     EXPECT_EQ(list.childLists()[0].SizeOfView, 3);
     EXPECT_EQ(list.childLists()[2].itemAt(0), u"c");
+    EXPECT_EQ(list.childLists()[1].itemAt(0), u"c");
     EXPECT_EQ(list.indexOf(u"two"), 2);
     EXPECT_EQ(list.indexOf(u"Two"), -1);
 }

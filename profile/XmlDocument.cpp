@@ -187,6 +187,13 @@ bool CXmlDocument::SetText(std::u16string&& newText)
 
 bool CXmlDocument::SetText(const std::u16string& newText)
 {
+    // Storage already large enough is reused: no allocation, and its pages are already in memory.
+    if (newText.size() <= text.capacity()) {
+        text.assign(newText);
+        resultLog.clear();
+        buildIndex();
+        return CheckWellFormed();
+    }
     // Copied by hand rather than by the string's own copy, so that a large copy is advised into huge pages
     // before it is first touched: a fault per 4 KiB costs more than the copying here.
     std::u16string copy;

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // look for a leak), and does not fault in fresh pages for the model's tens of kilobytes.
     alignas(CAppData) static unsigned char storage[sizeof(CAppData)];
     CAppData* const model = std::construct_at(reinterpret_cast<CAppData*>(storage));
-    std::u16string text;
+    // Kept across runs so that they reuse their memory (see FuzzXml.cpp).
+    static std::u16string text;
+    static CXmlDocument document;
     std::uint32_t flags = 0;
     DecodeDocumentBytes(std::string_view(reinterpret_cast<const char*>(data), size), text, nullptr, &flags);
-    // Kept across runs so that its index reuses its memory (see FuzzXml.cpp).
-    static CXmlDocument document;
-    document.SetText(std::move(text));
+    document.SetText(text);
     readProfile(document, *model);
     std::destroy_at(model);
     return 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,24 @@ void describe(const CXmlDocument& document, std::vector<std::uint32_t>& out)
     }
 }
 
+// Reads every element's attributes in one scan of its tag; the single-name read, which decodes every value,
+// must agree with it on the first top-level element.
 void walk(CXmlDocument& document)
 {
-    static constexpr std::u16string_view names[] = {u"ID", u"t1", u"a"};
-    std::u16string values[3];
+    static constexpr std::u16string_view names[] = {u"ID", u"t1", u"a", u"x"};
+    std::u16string values[std::size(names)];
+    document.GoTop();
+    if (document.FindNext(u"")) {
+        document.ReadAttributes(names, values);
+        for (std::size_t k = 0; k < std::size(names); ++k) {
+            if (document.ReadAttribute(names[k]) != values[k])
+                __builtin_trap();
+        }
+    }
     document.GoTop();
     for (;;) {
         if (document.FindNext(u"")) {
             document.ReadAttributes(names, values);
-            document.ReadAttribute(u"x");
             document.EnterElement();
         } else if (!document.LeaveElement()) {
             break;
@@ -62,20 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 20)
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::u16string text;
-    std::u16string log;
-    std::uint32_t flags = 0;
-    DecodeDocumentBytes(bytes, text, &log, &flags);
-    FindDeclaredEncoding(text);
-    DecodeEntities(text);
-
     // Documents and buffers live across runs: a run then reuses their memory instead of faulting in fresh
-    // pages for every input, which under the sanitizers costs more than the parse.
+    // pages for every input, which under the sanitizers costs more than the parse. The document copies the
+    // decoded text into the storage it already has.
+    static std::u16string text;
+    static std::u16string log;
     static CXmlDocument document;
     static CXmlDocument reparsed;
     static std::vector<std::uint32_t> edited;
     static std::vector<std::uint32_t> parsed;
-    document.SetText(std::move(text));
+    std::uint32_t flags = 0;
+    DecodeDocumentBytes(bytes, text, &log, &flags);
+    FindDeclaredEncoding(text);
+    DecodeEntities(text);
+    document.SetText(text);
     // Text that ends inside a comment or another construct swallows whatever is appended after it. The edits
     // leave the parse's log as it is.
     const std::u16string& parseLog = document.ResultLog();

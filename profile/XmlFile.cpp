@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
@@ -194,165 +195,49 @@ const std::string& systemEncoding()
     return name;
 }
 
+// iconv's names for code pages, in the order of the code page.
+struct IconvName
+{
+    int codePage;
+    const char* name;
+};
+constexpr IconvName kIconvNames[] = {
+    {154, "PT154"},          {437, "IBM437"},         {708, "ASMO-708"},
+    {737, "CP737"},          {775, "IBM775"},         {850, "IBM850"},
+    {852, "IBM852"},         {855, "IBM855"},         {857, "IBM857"},
+    {858, "IBM858"},         {860, "IBM860"},         {861, "IBM861"},
+    {862, "IBM862"},         {863, "IBM863"},         {864, "IBM864"},
+    {865, "IBM865"},         {866, "IBM866"},         {869, "IBM869"},
+    {874, "CP874"},          {932, "CP932"},          {936, "CP936"},
+    {949, "CP949"},          {950, "CP950"},          {1125, "CP1125"},
+    {1133, "IBM1133"},       {1250, "CP1250"},        {1251, "CP1251"},
+    {1252, "CP1252"},        {1253, "CP1253"},        {1254, "CP1254"},
+    {1255, "CP1255"},        {1256, "CP1256"},        {1257, "CP1257"},
+    {1258, "CP1258"},        {1361, "JOHAB"},         {10000, "MACINTOSH"},
+    {10007, "MAC-CYRILLIC"}, {10017, "MACUKRAINIAN"}, {10029, "MAC-CENTRALEUROPE"},
+    {10079, "MAC-IS"},       {12000, "UTF-32LE"},     {12001, "UTF-32BE"},
+    {20000, "EUC-TW"},       {20002, "BIG5"},         {20106, "ISO646-DE"},
+    {20107, "ISO646-SE"},    {20108, "ISO646-NO"},    {20127, "ASCII"},
+    {20261, "T.61-8BIT"},    {20866, "KOI8-R"},       {20932, "EUC-JP"},
+    {20936, "EUC-CN"},       {20949, "EUC-KR"},       {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},   {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},   {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},   {28598, "ISO-8859-8"},   {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"},  {28605, "ISO-8859-15"},  {38598, "ISO-8859-8"},
+    {50220, "ISO-2022-JP"},  {50221, "ISO-2022-JP"},  {50222, "ISO-2022-JP"},
+    {50225, "ISO-2022-KR"},  {50227, "ISO-2022-CN"},  {51932, "EUC-JP-MS"},
+    {51936, "EUC-CN"},       {51949, "EUC-KR"},       {54936, "GB18030"},
+    {65000, "UTF-7"},        {65005, "UTF-32"},
+};
+static_assert(std::is_sorted(std::begin(kIconvNames), std::end(kIconvNames),
+                             [](const IconvName& a, const IconvName& b) { return a.codePage < b.codePage; }));
+
 // iconv's name for a code page; the system's 8-bit code set for 0 and for pages iconv lacks.
 const char* iconvName(int codePage)
 {
-    switch (codePage) {
-    case 154:
-        return "PT154";
-    case 437:
-        return "IBM437";
-    case 708:
-        return "ASMO-708";
-    case 737:
-        return "CP737";
-    case 775:
-        return "IBM775";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 855:
-        return "IBM855";
-    case 857:
-        return "IBM857";
-    case 858:
-        return "IBM858";
-    case 860:
-        return "IBM860";
-    case 861:
-        return "IBM861";
-    case 862:
-        return "IBM862";
-    case 863:
-        return "IBM863";
-    case 864:
-        return "IBM864";
-    case 865:
-        return "IBM865";
-    case 866:
-        return "IBM866";
-    case 869:
-        return "IBM869";
-    case 874:
-        return "CP874";
-    case 932:
-        return "CP932";
-    case 936:
-        return "CP936";
-    case 949:
-        return "CP949";
-    case 950:
-        return "CP950";
-    case 1125:
-        return "CP1125";
-    case 1133:
-        return "IBM1133";
-    case 1250:
-        return "CP1250";
-    case 1251:
-        return "CP1251";
-    case 1252:
-        return "CP1252";
-    case 1253:
-        return "CP1253";
-    case 1254:
-        return "CP1254";
-    case 1255:
-        return "CP1255";
-    case 1256:
-        return "CP1256";
-    case 1257:
-        return "CP1257";
-    case 1258:
-        return "CP1258";
-    case 1361:
-        return "JOHAB";
-    case 10000:
-        return "MACINTOSH";
-    case 10007:
-        return "MAC-CYRILLIC";
-    case 10017:
-        return "MACUKRAINIAN";
-    case 10029:
-        return "MAC-CENTRALEUROPE";
-    case 10079:
-        return "MAC-IS";
-    case 12000:
-        return "UTF-32LE";
-    case 12001:
-        return "UTF-32BE";
-    case 20000:
-        return "EUC-TW";
-    case 20002:
-        return "BIG5";
-    case 20106:
-        return "ISO646-DE";
-    case 20107:
-        return "ISO646-SE";
-    case 20108:
-        return "ISO646-NO";
-    case 20127:
-        return "ASCII";
-    case 20261:
-        return "T.61-8BIT";
-    case 20866:
-        return "KOI8-R";
-    case 20932:
-        return "EUC-JP";
-    case 20936:
-        return "EUC-CN";
-    case 20949:
-        return "EUC-KR";
-    case 21866:
-        return "KOI8-U";
-    case 28591:
-        return "ISO-8859-1";
-    case 28592:
-        return "ISO-8859-2";
-    case 28593:
-        return "ISO-8859-3";
-    case 28594:
-        return "ISO-8859-4";
-    case 28595:
-        return "ISO-8859-5";
-    case 28596:
-        return "ISO-8859-6";
-    case 28597:
-        return "ISO-8859-7";
-    case 28598:
-        return "ISO-8859-8";
-    case 28599:
-        return "ISO-8859-9";
-    case 28603:
-        return "ISO-8859-13";
-    case 28605:
-        return "ISO-8859-15";
-    case 38598:
-        return "ISO-8859-8";
-    case 50220:
-    case 50221:
-    case 50222:
-        return "ISO-2022-JP";
-    case 50225:
-        return "ISO-2022-KR";
-    case 50227:
-        return "ISO-2022-CN";
-    case 51932:
-        return "EUC-JP-MS";
-    case 51936:
-        return "EUC-CN";
-    case 51949:
-        return "EUC-KR";
-    case 54936:
-        return "GB18030";
-    case 65000:
-        return "UTF-7";
-    case 65005:
-        return "UTF-32";
-    default:
-        return systemEncoding().c_str();
-    }
+    const auto found = std::lower_bound(std::begin(kIconvNames), std::end(kIconvNames), codePage,
+                                        [](const IconvName& entry, int page) { return entry.codePage < page; });
+    return found != std::end(kIconvNames) && found->codePage == codePage ? found->name : systemEncoding().c_str();
 }
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);

@@ -1022,6 +1022,65 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     return true;
 }
 
+namespace {
+
+// The text as UTF-16 in the byte order of its mark. False, with errno set, when the write failed.
+bool writeUtf16Text(int fd, std::u16string_view text, bool bigEndian, const std::u16string& encoding,
+                    std::u16string& operationLog)
+{
+    bool written;
+    if (bigEndian) {
+        std::u16string swapped(text);
+        swapBytes(swapped.data(), swapped.size());
+        LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
+        written = writeAll(fd, swapped.data(), swapped.size() * 2);
+    } else {
+        written = writeAll(fd, text.data(), text.size() * 2);
+    }
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, text.size());
+    return written;
+}
+
+// The profile path: converted and written a piece at a time, so that no copy of the whole text is made.
+bool writeUtf8Text(int fd, std::u16string_view text, const std::u16string& encoding, std::u16string& operationLog)
+{
+    bool lost = false;
+    const std::size_t byteCount = writeUtf8(fd, text, lost);
+    const bool written = byteCount != kWriteFailed;
+    const int error = errno;
+    logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+    if (lost)
+        LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, byteCount);
+    errno = error;
+    return written;
+}
+
+// Any other encoding: converted whole, then written.
+bool writeTranscodedText(int fd, std::u16string_view text, const std::u16string& encoding, std::u16string& operationLog)
+{
+    TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
+    std::string bytes;
+    // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
+    const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
+    const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
+    bytes.reserve(size);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(size);
+    transcoder.Convert(bytes.data(), encoding);
+    logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+    if (transcoder.LostCharacters())
+        LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+    const bool written = writeAll(fd, bytes.data(), bytes.size());
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, bytes.size());
+    return written;
+}
+
+} // namespace
+
 bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view text, std::u16string* log,
                        std::uint32_t* flags)
 {
@@ -1067,48 +1126,14 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
     }
 
     bool written = true;
-    if (text.empty()) {
+    if (text.empty())
         logEncodingLength(operationLog, u"write", encoding, 0);
-    } else if (unitSize == 2) {
-        if (documentFlags & XML_BOM_UTF16BE) {
-            std::u16string swapped(text);
-            swapBytes(swapped.data(), swapped.size());
-            LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
-            written = writeAll(fd, swapped.data(), swapped.size() * 2);
-        } else {
-            written = writeAll(fd, text.data(), text.size() * 2);
-        }
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, text.size());
-    } else if (effectiveCodePage(encoding) == kUtf8) {
-        // The profile path: converted and written a piece at a time, so that no copy of the whole text is made.
-        bool lost = false;
-        const std::size_t byteCount = writeUtf8(fd, text, lost);
-        written = byteCount != kWriteFailed;
-        const int error = errno;
-        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
-        if (lost)
-            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, byteCount);
-        errno = error;
-    } else {
-        TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
-        std::string bytes;
-        // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
-        const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
-        const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
-        bytes.reserve(size);
-        adviseLargeBuffer(bytes.data(), bytes.capacity());
-        bytes.resize(size);
-        transcoder.Convert(bytes.data(), encoding);
-        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
-        if (transcoder.LostCharacters())
-            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
-        written = writeAll(fd, bytes.data(), bytes.size());
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, bytes.size());
-    }
+    else if (unitSize == 2)
+        written = writeUtf16Text(fd, text, (documentFlags & XML_BOM_UTF16BE) != 0, encoding, operationLog);
+    else if (effectiveCodePage(encoding) == kUtf8)
+        written = writeUtf8Text(fd, text, encoding, operationLog);
+    else
+        written = writeTranscodedText(fd, text, encoding, operationLog);
     if (!written)
         logFileError(operationLog, errno);
     if (::close(fd) != 0)

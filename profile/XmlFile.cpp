@@ -930,6 +930,61 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         *flags = documentFlags;
 }
 
+namespace {
+
+// Reads up to capacity bytes, fewer only at the end of the file. 0, or errno's value when a read failed.
+int readHead(int fd, char* head, std::size_t capacity, std::size_t& headSize)
+{
+    while (headSize < capacity) {
+        const ssize_t got = ::read(fd, head + headSize, capacity - headSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        headSize += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+// The profile path: UTF-8 straight from the file into the text, after the head that was read already.
+int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::size_t size, std::uint64_t maxBytes,
+                 std::u16string& text, std::u16string& operationLog)
+{
+    std::size_t byteCount = 0;
+    std::size_t zeroBytes = 0;
+    std::size_t replaced = 0;
+    text.clear();
+    const int error = streamUtf8(fd, head.substr(start.offset), size > start.offset ? size - start.offset : 0, maxBytes,
+                                 text, byteCount, zeroBytes, replaced);
+    if (error == 0) {
+        logEncodingLength(operationLog, u"read", start.encoding, byteCount);
+        if (zeroBytes)
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(zeroBytes));
+        logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+        logReplaced(operationLog, replaced);
+    }
+    return error;
+}
+
+// Any other encoding: the whole file in memory, then decoded.
+int readOtherBody(int fd, std::string_view head, std::size_t size, std::uint64_t maxBytes, std::u16string& text,
+                  std::u16string* log, std::uint32_t* flags)
+{
+    FileBytes bytes;
+    bytes.grow(std::max(size, head.size()) + 1);
+    std::memcpy(bytes.data.get(), head.data(), head.size());
+    bytes.size = head.size();
+    const int error = readAll(fd, bytes, maxBytes);
+    if (error == 0)
+        DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+    return error;
+}
+
+} // namespace
+
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
                       std::uint32_t* flags, std::uint64_t maxBytes)
 {
@@ -971,49 +1026,22 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     // The first 1,024 bytes tell the encoding.
     char head[1024];
     std::size_t headSize = 0;
-    while (headSize < sizeof(head)) {
-        const ssize_t got = ::read(fd, head + headSize, sizeof(head) - headSize);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return closeAnd(fail(errno));
-        if (got == 0)
-            break;
-        headSize += static_cast<std::size_t>(got);
-    }
+    if (const int error = readHead(fd, head, sizeof(head), headSize); error != 0)
+        return closeAnd(fail(error));
     std::uint32_t documentFlags = flags ? *flags : 0;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
     int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
-        // The profile path: UTF-8 straight from the file into the text.
-        std::size_t byteCount = 0;
-        std::size_t zeroBytes = 0;
-        std::size_t replaced = 0;
-        text.clear();
-        error =
-            streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
-                       size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes, replaced);
+        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog);
         if (error == 0) {
-            logEncodingLength(operationLog, u"read", start.encoding, byteCount);
-            if (zeroBytes)
-                LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
-                          static_cast<std::int64_t>(zeroBytes));
-            logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
-            logReplaced(operationLog, replaced);
             if (log)
                 *log = std::move(operationLog);
             if (flags)
                 *flags = documentFlags;
         }
     } else {
-        FileBytes bytes;
-        bytes.grow(std::max(size, headSize) + 1);
-        std::memcpy(bytes.data.get(), head, headSize);
-        bytes.size = headSize;
-        error = readAll(fd, bytes, maxBytes);
-        if (error == 0)
-            DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags);
     }
     if (error != 0)
         return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));

@@ -392,12 +392,7 @@ void CLumoDialogKeyMapSettings::refreshScrollBar(CSkinScrollBar& bar, const CKey
     info.min = 0;
     info.max = range.maximum;
     info.page = range.pageSize;
-    // A position selects the item of its number, and the one past the last selects the last: the thumb moves
-    // only when it stands for another item than the selected one.
-    const int lastPos = std::max(0, range.maximum - range.pageSize + 1); // the number of items
-    if (std::min(info.pos, std::max(lastPos - 1, 0)) != selected) {
-        info.pos = static_cast<int>(std::clamp<std::int64_t>(selected, 0, lastPos));
-    }
+    info.pos = skin::listScrollPosition(info.pos, range.maximum, range.pageSize, selected);
     bar.setScrollInfo(info, skin::scrollmask::Range | skin::scrollmask::Page | skin::scrollmask::Pos);
     bar.show();
 }
@@ -597,28 +592,10 @@ void CLumoDialogKeyMapSettings::scrolled(CSkinScrollBar& bar, int code, int trac
     commitDelayEditor();
     skin::ScrollInfo info;
     bar.getScrollInfo(info, skin::scrollmask::Range | skin::scrollmask::Page | skin::scrollmask::Pos);
-    int pos = info.pos;
-    switch (code) {
-    case skin::scroll::LineUp:
-        --pos;
-        break;
-    case skin::scroll::LineDown:
-        ++pos;
-        break;
-    case skin::scroll::PageUp:
-        pos -= info.page;
-        break;
-    case skin::scroll::PageDown:
-        pos += info.page;
-        break;
-    case skin::scroll::EndTrack:
-    case skin::scroll::Thumb:
-        pos = trackPos;
-        break;
-    default:
+    const std::optional<int> pos = skin::scrolledPosition(info, code, trackPos);
+    if (!pos)
         return;
-    }
-    info.pos = std::clamp(pos, info.min, std::max(info.min, info.max - info.page + 1));
+    info.pos = *pos;
     bar.setScrollInfo(info, skin::scrollmask::Pos);
     if (entries) {
         m_settings.scrollEntries(info.pos);

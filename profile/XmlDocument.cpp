@@ -279,10 +279,6 @@ void CXmlDocument::buildIndex()
     innermostOpen.clear();
     openNamesIndexed = false;
     bool childrenMoved = false;
-    const auto markError = [this](int parent) {
-        record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
-        record(parent).flagsLevel |= XML_ELEMENT_ILL_FORMED_CONTENT;
-    };
 
     XmlNode node;
     std::size_t pos = 0;
@@ -299,89 +295,114 @@ void CXmlDocument::buildIndex()
         const int parent = openElements.empty() ? 0 : openElements.back().number;
         switch (node.kind) {
         case XmlNodeKind::StartTag:
-        case XmlNodeKind::EmptyElementTag: {
-            const std::size_t tagLength = node.end - node.start;
-            if (tagLength > XML_MAX_START_TAG || openElements.size() > XML_MAX_LEVEL ||
-                static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS) {
-                markError(parent);
-                logLimit(log, node.start);
-                break;
-            }
-            const int number = newRecord();
-            XmlElementRecord& element = record(number);
-            element = XmlElementRecord{static_cast<std::uint32_t>(node.start),
-                                       static_cast<std::uint32_t>(tagLength),
-                                       static_cast<std::uint32_t>(tagLength),
-                                       static_cast<std::uint32_t>(openElements.size()),
-                                       parent,
-                                       0,
-                                       0,
-                                       number};
-            XmlElementRecord& up = record(parent);
-            if (up.firstChild == 0) {
-                up.firstChild = number;
-                element.flagsLevel |= XML_ELEMENT_FIRST_CHILD;
-            } else {
-                XmlElementRecord& first = record(up.firstChild);
-                element.previous = first.previous;
-                record(first.previous).next = number;
-                first.previous = number;
-            }
-            if (node.kind == XmlNodeKind::StartTag) {
-                const std::uint32_t index = static_cast<std::uint32_t>(openElements.size());
-                std::uint32_t below = 0;
-                if (openNamesIndexed) {
-                    const auto [place, added] =
-                        innermostOpen.try_emplace(view.substr(node.nameStart, node.nameLength), index);
-                    if (!added) {
-                        below = place->second + 1;
-                        place->second = index;
-                    }
-                }
-                openElements.push_back({number, static_cast<std::uint32_t>(node.nameStart),
-                                        static_cast<std::uint32_t>(node.nameLength), below});
-            }
+        case XmlNodeKind::EmptyElementTag:
+            indexStartTag(view, node, parent);
             break;
-        }
-        case XmlNodeKind::EndTag: {
-            const std::u16string_view name = view.substr(node.nameStart, node.nameLength);
-            const std::size_t tagLength = node.end - node.start;
-            std::size_t match = openElements.size();
-            if (tagLength <= XML_MAX_END_TAG && !openElements.empty()) {
-                const OpenElement& innermost = openElements.back();
-                if (view.substr(innermost.nameStart, innermost.nameLength) == name) {
-                    match = openElements.size() - 1;
-                } else {
-                    if (!openNamesIndexed)
-                        indexOpenNames();
-                    const auto found = innermostOpen.find(name);
-                    if (found != innermostOpen.end())
-                        match = found->second;
-                }
-            }
-            if (match == openElements.size()) {
-                markError(parent);
-                if (log)
-                    LogResult(*log, u"lone_end_tag", name, 0, static_cast<std::int64_t>(node.start));
-                break;
-            }
-            if (match + 1 < openElements.size()) {
-                childrenMoved = true;
-                closeUnended(match + 1, static_cast<std::uint32_t>(node.start + 1));
-            }
-            XmlElementRecord& element = record(openElements[match].number);
-            element.length = static_cast<std::uint32_t>(node.end) - element.start;
-            element.tagLengths = element.startTagLength() | static_cast<std::uint32_t>(tagLength) << 22;
-            popOpenElements(match);
+        case XmlNodeKind::EndTag:
+            childrenMoved |= indexEndTag(view, node, parent);
             break;
-        }
         case XmlNodeKind::Error:
-            markError(parent);
+            markIllFormed(parent);
             break;
         default:
             break;
         }
     }
+    finishIndex(childrenMoved);
+}
+
+void CXmlDocument::markIllFormed(int parent)
+{
+    record(0).flagsLevel |= XML_DOCUMENT_ILL_FORMED;
+    record(parent).flagsLevel |= XML_ELEMENT_ILL_FORMED_CONTENT;
+}
+
+// A start tag or empty-element tag gets a record as the last child of parent; a start tag also opens.
+void CXmlDocument::indexStartTag(std::u16string_view view, const XmlNode& node, int parent)
+{
+    const std::size_t tagLength = node.end - node.start;
+    if (tagLength > XML_MAX_START_TAG || openElements.size() > XML_MAX_LEVEL ||
+        static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS) {
+        markIllFormed(parent);
+        logLimit(parseLog(), node.start);
+        return;
+    }
+    const int number = newRecord();
+    XmlElementRecord& element = record(number);
+    element = XmlElementRecord{static_cast<std::uint32_t>(node.start),
+                               static_cast<std::uint32_t>(tagLength),
+                               static_cast<std::uint32_t>(tagLength),
+                               static_cast<std::uint32_t>(openElements.size()),
+                               parent,
+                               0,
+                               0,
+                               number};
+    XmlElementRecord& up = record(parent);
+    if (up.firstChild == 0) {
+        up.firstChild = number;
+        element.flagsLevel |= XML_ELEMENT_FIRST_CHILD;
+    } else {
+        XmlElementRecord& first = record(up.firstChild);
+        element.previous = first.previous;
+        record(first.previous).next = number;
+        first.previous = number;
+    }
+    if (node.kind != XmlNodeKind::StartTag)
+        return;
+    const std::uint32_t index = static_cast<std::uint32_t>(openElements.size());
+    std::uint32_t below = 0;
+    if (openNamesIndexed) {
+        const auto [place, added] = innermostOpen.try_emplace(view.substr(node.nameStart, node.nameLength), index);
+        if (!added) {
+            below = place->second + 1;
+            place->second = index;
+        }
+    }
+    openElements.push_back(
+        {number, static_cast<std::uint32_t>(node.nameStart), static_cast<std::uint32_t>(node.nameLength), below});
+}
+
+// An end tag closes the innermost open element of its name, closing any opened inside it as unended. True
+// when that moved children up a level.
+bool CXmlDocument::indexEndTag(std::u16string_view view, const XmlNode& node, int parent)
+{
+    const std::u16string_view name = view.substr(node.nameStart, node.nameLength);
+    const std::size_t tagLength = node.end - node.start;
+    std::size_t match = openElements.size();
+    if (tagLength <= XML_MAX_END_TAG && !openElements.empty()) {
+        const OpenElement& innermost = openElements.back();
+        if (view.substr(innermost.nameStart, innermost.nameLength) == name) {
+            match = openElements.size() - 1;
+        } else {
+            if (!openNamesIndexed)
+                indexOpenNames();
+            const auto found = innermostOpen.find(name);
+            if (found != innermostOpen.end())
+                match = found->second;
+        }
+    }
+    if (match == openElements.size()) {
+        markIllFormed(parent);
+        if (std::u16string* log = parseLog())
+            LogResult(*log, u"lone_end_tag", name, 0, static_cast<std::int64_t>(node.start));
+        return false;
+    }
+    const bool childrenMoved = match + 1 < openElements.size();
+    if (childrenMoved)
+        closeUnended(match + 1, static_cast<std::uint32_t>(node.start + 1));
+    XmlElementRecord& element = record(openElements[match].number);
+    element.length = static_cast<std::uint32_t>(node.end) - element.start;
+    element.tagLengths = element.startTagLength() | static_cast<std::uint32_t>(tagLength) << 22;
+    popOpenElements(match);
+    return childrenMoved;
+}
+
+// After the last node: closes what is still open, reports a missing or doubled root, and fixes the levels of
+// children that moved.
+void CXmlDocument::finishIndex(bool childrenMoved)
+{
+    std::u16string* log = parseLog();
+    const std::size_t length = text.size();
     if (!openElements.empty()) {
         childrenMoved = true;
         closeUnended(0, static_cast<std::uint32_t>(length));
@@ -579,95 +600,74 @@ void CXmlDocument::adjustAfterEdit(int enclosing, int firstAfter, std::int64_t d
     record(0).length = static_cast<std::uint32_t>(record(0).length + delta);
 }
 
-bool CXmlDocument::AppendElement(std::u16string_view name)
+// The new element is "<name/>"; scratch gets the whole insertion.
+void CXmlDocument::scratchTag(std::u16string_view name)
 {
-    const int parent = parentPosition;
-    const int current = currentPosition;
-    const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
-    if (name.size() + 3 > XML_MAX_END_TAG || level > XML_MAX_LEVEL ||
-        static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS)
-        return false;
+    scratch += u'<';
+    scratch += name;
+    scratch += u"/>";
+}
 
-    // The new element is "<name/>"; scratch gets the whole insertion.
-    const auto appendTag = [this, name] {
-        scratch += u'<';
-        scratch += name;
-        scratch += u"/>";
-    };
-    const std::uint32_t tagLength = static_cast<std::uint32_t>(name.size() + 3);
-    scratch.clear();
-    std::size_t at = 0;
-    std::size_t removed = 0;
-    std::size_t newStart = 0;
-    int firstAfter = 0;
-    std::uint32_t parentTagLengths = 0;
-    bool parentGetsEndTag = false;
+// The new element follows the element current, on a line of its own.
+CXmlDocument::AppendPlace CXmlDocument::placeAfter(std::u16string_view name, int current)
+{
+    AppendPlace place;
+    const XmlElementRecord& after = record(current);
+    const std::size_t end = after.start + after.length;
+    std::size_t skip = end;
+    while (skip < text.size() && isXmlSpace(text[skip]))
+        ++skip;
+    place.at = skip == text.size() || text[skip] == u'<' ? skip : end;
+    scratchTag(name);
+    scratch += u"\r\n";
+    place.newStart = place.at;
+    place.firstAfter = after.next;
+    return place;
+}
 
-    if (current != 0) {
-        const XmlElementRecord& after = record(current);
-        const std::size_t end = after.start + after.length;
-        std::size_t skip = end;
-        while (skip < text.size() && isXmlSpace(text[skip]))
-            ++skip;
-        at = skip == text.size() || text[skip] == u'<' ? skip : end;
-        appendTag();
+// The new element becomes the last child of parent. False when the parent would need an end tag too long.
+bool CXmlDocument::placeInside(std::u16string_view name, int parent, AppendPlace& place)
+{
+    const XmlElementRecord& owner = record(parent);
+    const std::size_t tagEnd = owner.start + owner.startTagLength();
+    if (owner.endTagLength() == 0) {
+        // The parent's empty-element tag (or unclosed start tag) becomes a start tag, the new element
+        // goes on a line of its own, and an end tag follows on the next line.
+        const std::u16string_view parentName = elementTagName(parent);
+        if (parentName.size() + 3 > XML_MAX_END_TAG)
+            return false;
+        const bool unended = owner.flagsLevel & XML_ELEMENT_UNENDED;
+        place.at = unended ? tagEnd - 1 : tagEnd - 2;
+        place.removed = unended ? 0 : 1;
+        // "<a//>" would become "<a/>", empty again: a space keeps the new '>' from ending in "/>".
+        const bool space = !unended && text[place.at - 1] == u'/';
+        scratch += space ? u" >\r\n" : u">\r\n";
+        scratchTag(name);
+        scratch += u"\r\n</";
+        scratch += parentName;
+        place.newStart = place.at + 3 + space;
+        const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1) + space;
+        place.parentTagLengths = startTagLength | static_cast<std::uint32_t>(parentName.size() + 3) << 22;
+        place.parentGetsEndTag = true;
+    } else if (owner.startTagLength() + owner.endTagLength() == owner.length) {
+        place.at = tagEnd;
         scratch += u"\r\n";
-        newStart = at;
-        firstAfter = after.next;
-    } else if (parent != 0) {
-        const XmlElementRecord& owner = record(parent);
-        const std::size_t tagEnd = owner.start + owner.startTagLength();
-        if (owner.endTagLength() == 0) {
-            // The parent's empty-element tag (or unclosed start tag) becomes a start tag, the new element
-            // goes on a line of its own, and an end tag follows on the next line.
-            const std::u16string_view parentName = elementTagName(parent);
-            if (parentName.size() + 3 > XML_MAX_END_TAG)
-                return false;
-            const bool unended = owner.flagsLevel & XML_ELEMENT_UNENDED;
-            at = unended ? tagEnd - 1 : tagEnd - 2;
-            removed = unended ? 0 : 1;
-            // "<a//>" would become "<a/>", empty again: a space keeps the new '>' from ending in "/>".
-            const bool space = !unended && text[at - 1] == u'/';
-            scratch += space ? u" >\r\n" : u">\r\n";
-            appendTag();
-            scratch += u"\r\n</";
-            scratch += parentName;
-            newStart = at + 3 + space;
-            const std::uint32_t startTagLength = owner.startTagLength() - (unended ? 0 : 1) + space;
-            parentTagLengths = startTagLength | static_cast<std::uint32_t>(parentName.size() + 3) << 22;
-            parentGetsEndTag = true;
-        } else if (owner.startTagLength() + owner.endTagLength() == owner.length) {
-            at = tagEnd;
-            scratch += u"\r\n";
-            appendTag();
-            scratch += u"\r\n";
-            newStart = at + 2;
-        } else {
-            at = owner.start + owner.length - owner.endTagLength();
-            appendTag();
-            scratch += u"\r\n";
-            newStart = at;
-        }
+        scratchTag(name);
+        scratch += u"\r\n";
+        place.newStart = place.at + 2;
     } else {
-        at = text.size();
-        appendTag();
+        place.at = owner.start + owner.length - owner.endTagLength();
+        scratchTag(name);
         scratch += u"\r\n";
-        newStart = at;
+        place.newStart = place.at;
     }
-    if (text.size() - removed + scratch.size() > XML_MAX_TEXT)
-        return false;
+    return true;
+}
 
-    splice(at, removed, scratch);
-    adjustAfterEdit(parent, firstAfter, static_cast<std::int64_t>(scratch.size()) - static_cast<std::int64_t>(removed));
-    if (parentGetsEndTag) {
-        XmlElementRecord& owner = record(parent);
-        owner.tagLengths = parentTagLengths;
-        owner.flagsLevel &= ~XML_ELEMENT_UNENDED;
-    }
-
-    const int number = newRecord();
+// Links the new record number in after current, or as the last child of parent when current is 0.
+void CXmlDocument::linkAppended(int number, int parent, int current)
+{
     XmlElementRecord& element = record(number);
-    element = XmlElementRecord{static_cast<std::uint32_t>(newStart), tagLength, tagLength, level, parent, 0, 0, 0};
     XmlElementRecord& owner = record(parent);
     int previous = current;
     if (previous == 0 && owner.firstChild != 0)
@@ -686,6 +686,47 @@ bool CXmlDocument::AppendElement(std::u16string_view name)
         else
             record(owner.firstChild).previous = number;
     }
+}
+
+bool CXmlDocument::AppendElement(std::u16string_view name)
+{
+    const int parent = parentPosition;
+    const int current = currentPosition;
+    const std::uint32_t level = parent == 0 ? 0 : record(parent).level() + 1;
+    if (name.size() + 3 > XML_MAX_END_TAG || level > XML_MAX_LEVEL ||
+        static_cast<std::size_t>(freePosition) > XML_MAX_ELEMENTS)
+        return false;
+
+    const std::uint32_t tagLength = static_cast<std::uint32_t>(name.size() + 3);
+    scratch.clear();
+    AppendPlace place;
+    if (current != 0) {
+        place = placeAfter(name, current);
+    } else if (parent != 0) {
+        if (!placeInside(name, parent, place))
+            return false;
+    } else {
+        place.at = text.size();
+        scratchTag(name);
+        scratch += u"\r\n";
+        place.newStart = place.at;
+    }
+    if (text.size() - place.removed + scratch.size() > XML_MAX_TEXT)
+        return false;
+
+    splice(place.at, place.removed, scratch);
+    adjustAfterEdit(parent, place.firstAfter,
+                    static_cast<std::int64_t>(scratch.size()) - static_cast<std::int64_t>(place.removed));
+    if (place.parentGetsEndTag) {
+        XmlElementRecord& owner = record(parent);
+        owner.tagLengths = place.parentTagLengths;
+        owner.flagsLevel &= ~XML_ELEMENT_UNENDED;
+    }
+
+    const int number = newRecord();
+    record(number) =
+        XmlElementRecord{static_cast<std::uint32_t>(place.newStart), tagLength, tagLength, level, parent, 0, 0, 0};
+    linkAppended(number, parent, current);
     currentPosition = number;
     childPosition = 0;
     if (isPlainName(name, true)) {

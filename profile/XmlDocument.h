@@ -52,6 +52,8 @@ constexpr std::size_t XML_MAX_ELEMENTS = std::size_t{1} << 22;
 // index can describe.
 constexpr std::uint64_t XML_MAX_FILE_BYTES = std::uint64_t{4} << 30;
 
+struct XmlNode;
+
 class CXmlDocument
 {
 public:
@@ -137,9 +139,27 @@ private:
     void reserveRecords(std::size_t count);
     int newRecord();
     void buildIndex();
+    void markIllFormed(int parent);
+    void indexStartTag(std::u16string_view view, const XmlNode& node, int parent);
+    bool indexEndTag(std::u16string_view view, const XmlNode& node, int parent);
+    void finishIndex(bool childrenMoved);
     void closeUnended(std::size_t outermost, std::uint32_t secondOffset);
     void indexOpenNames();
     void popOpenElements(std::size_t kept);
+    // Where AppendElement puts the new element's text, what it replaces there, and what the parent gets.
+    struct AppendPlace
+    {
+        std::size_t at = 0;
+        std::size_t removed = 0;
+        std::size_t newStart = 0;
+        int firstAfter = 0;
+        std::uint32_t parentTagLengths = 0;
+        bool parentGetsEndTag = false;
+    };
+    void scratchTag(std::u16string_view name);
+    AppendPlace placeAfter(std::u16string_view name, int current);
+    bool placeInside(std::u16string_view name, int parent, AppendPlace& place);
+    void linkAppended(int number, int parent, int current);
     void splice(std::size_t offset, std::size_t removed, std::u16string_view inserted);
     bool writeFreshAttribute(std::u16string_view name, std::u16string_view value);
     void adjustAfterEdit(int enclosing, int firstAfter, std::int64_t delta);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
@@ -194,165 +195,49 @@ const std::string& systemEncoding()
     return name;
 }
 
+// iconv's names for code pages, in the order of the code page.
+struct IconvName
+{
+    int codePage;
+    const char* name;
+};
+constexpr IconvName kIconvNames[] = {
+    {154, "PT154"},          {437, "IBM437"},         {708, "ASMO-708"},
+    {737, "CP737"},          {775, "IBM775"},         {850, "IBM850"},
+    {852, "IBM852"},         {855, "IBM855"},         {857, "IBM857"},
+    {858, "IBM858"},         {860, "IBM860"},         {861, "IBM861"},
+    {862, "IBM862"},         {863, "IBM863"},         {864, "IBM864"},
+    {865, "IBM865"},         {866, "IBM866"},         {869, "IBM869"},
+    {874, "CP874"},          {932, "CP932"},          {936, "CP936"},
+    {949, "CP949"},          {950, "CP950"},          {1125, "CP1125"},
+    {1133, "IBM1133"},       {1250, "CP1250"},        {1251, "CP1251"},
+    {1252, "CP1252"},        {1253, "CP1253"},        {1254, "CP1254"},
+    {1255, "CP1255"},        {1256, "CP1256"},        {1257, "CP1257"},
+    {1258, "CP1258"},        {1361, "JOHAB"},         {10000, "MACINTOSH"},
+    {10007, "MAC-CYRILLIC"}, {10017, "MACUKRAINIAN"}, {10029, "MAC-CENTRALEUROPE"},
+    {10079, "MAC-IS"},       {12000, "UTF-32LE"},     {12001, "UTF-32BE"},
+    {20000, "EUC-TW"},       {20002, "BIG5"},         {20106, "ISO646-DE"},
+    {20107, "ISO646-SE"},    {20108, "ISO646-NO"},    {20127, "ASCII"},
+    {20261, "T.61-8BIT"},    {20866, "KOI8-R"},       {20932, "EUC-JP"},
+    {20936, "EUC-CN"},       {20949, "EUC-KR"},       {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},   {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},   {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},   {28598, "ISO-8859-8"},   {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"},  {28605, "ISO-8859-15"},  {38598, "ISO-8859-8"},
+    {50220, "ISO-2022-JP"},  {50221, "ISO-2022-JP"},  {50222, "ISO-2022-JP"},
+    {50225, "ISO-2022-KR"},  {50227, "ISO-2022-CN"},  {51932, "EUC-JP-MS"},
+    {51936, "EUC-CN"},       {51949, "EUC-KR"},       {54936, "GB18030"},
+    {65000, "UTF-7"},        {65005, "UTF-32"},
+};
+static_assert(std::is_sorted(std::begin(kIconvNames), std::end(kIconvNames),
+                             [](const IconvName& a, const IconvName& b) { return a.codePage < b.codePage; }));
+
 // iconv's name for a code page; the system's 8-bit code set for 0 and for pages iconv lacks.
 const char* iconvName(int codePage)
 {
-    switch (codePage) {
-    case 154:
-        return "PT154";
-    case 437:
-        return "IBM437";
-    case 708:
-        return "ASMO-708";
-    case 737:
-        return "CP737";
-    case 775:
-        return "IBM775";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 855:
-        return "IBM855";
-    case 857:
-        return "IBM857";
-    case 858:
-        return "IBM858";
-    case 860:
-        return "IBM860";
-    case 861:
-        return "IBM861";
-    case 862:
-        return "IBM862";
-    case 863:
-        return "IBM863";
-    case 864:
-        return "IBM864";
-    case 865:
-        return "IBM865";
-    case 866:
-        return "IBM866";
-    case 869:
-        return "IBM869";
-    case 874:
-        return "CP874";
-    case 932:
-        return "CP932";
-    case 936:
-        return "CP936";
-    case 949:
-        return "CP949";
-    case 950:
-        return "CP950";
-    case 1125:
-        return "CP1125";
-    case 1133:
-        return "IBM1133";
-    case 1250:
-        return "CP1250";
-    case 1251:
-        return "CP1251";
-    case 1252:
-        return "CP1252";
-    case 1253:
-        return "CP1253";
-    case 1254:
-        return "CP1254";
-    case 1255:
-        return "CP1255";
-    case 1256:
-        return "CP1256";
-    case 1257:
-        return "CP1257";
-    case 1258:
-        return "CP1258";
-    case 1361:
-        return "JOHAB";
-    case 10000:
-        return "MACINTOSH";
-    case 10007:
-        return "MAC-CYRILLIC";
-    case 10017:
-        return "MACUKRAINIAN";
-    case 10029:
-        return "MAC-CENTRALEUROPE";
-    case 10079:
-        return "MAC-IS";
-    case 12000:
-        return "UTF-32LE";
-    case 12001:
-        return "UTF-32BE";
-    case 20000:
-        return "EUC-TW";
-    case 20002:
-        return "BIG5";
-    case 20106:
-        return "ISO646-DE";
-    case 20107:
-        return "ISO646-SE";
-    case 20108:
-        return "ISO646-NO";
-    case 20127:
-        return "ASCII";
-    case 20261:
-        return "T.61-8BIT";
-    case 20866:
-        return "KOI8-R";
-    case 20932:
-        return "EUC-JP";
-    case 20936:
-        return "EUC-CN";
-    case 20949:
-        return "EUC-KR";
-    case 21866:
-        return "KOI8-U";
-    case 28591:
-        return "ISO-8859-1";
-    case 28592:
-        return "ISO-8859-2";
-    case 28593:
-        return "ISO-8859-3";
-    case 28594:
-        return "ISO-8859-4";
-    case 28595:
-        return "ISO-8859-5";
-    case 28596:
-        return "ISO-8859-6";
-    case 28597:
-        return "ISO-8859-7";
-    case 28598:
-        return "ISO-8859-8";
-    case 28599:
-        return "ISO-8859-9";
-    case 28603:
-        return "ISO-8859-13";
-    case 28605:
-        return "ISO-8859-15";
-    case 38598:
-        return "ISO-8859-8";
-    case 50220:
-    case 50221:
-    case 50222:
-        return "ISO-2022-JP";
-    case 50225:
-        return "ISO-2022-KR";
-    case 50227:
-        return "ISO-2022-CN";
-    case 51932:
-        return "EUC-JP-MS";
-    case 51936:
-        return "EUC-CN";
-    case 51949:
-        return "EUC-KR";
-    case 54936:
-        return "GB18030";
-    case 65000:
-        return "UTF-7";
-    case 65005:
-        return "UTF-32";
-    default:
-        return systemEncoding().c_str();
-    }
+    const auto found = std::lower_bound(std::begin(kIconvNames), std::end(kIconvNames), codePage,
+                                        [](const IconvName& entry, int page) { return entry.codePage < page; });
+    return found != std::end(kIconvNames) && found->codePage == codePage ? found->name : systemEncoding().c_str();
 }
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
@@ -1045,6 +930,61 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
         *flags = documentFlags;
 }
 
+namespace {
+
+// Reads up to capacity bytes, fewer only at the end of the file. 0, or errno's value when a read failed.
+int readHead(int fd, char* head, std::size_t capacity, std::size_t& headSize)
+{
+    while (headSize < capacity) {
+        const ssize_t got = ::read(fd, head + headSize, capacity - headSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        headSize += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+// The profile path: UTF-8 straight from the file into the text, after the head that was read already.
+int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::size_t size, std::uint64_t maxBytes,
+                 std::u16string& text, std::u16string& operationLog)
+{
+    std::size_t byteCount = 0;
+    std::size_t zeroBytes = 0;
+    std::size_t replaced = 0;
+    text.clear();
+    const int error = streamUtf8(fd, head.substr(start.offset), size > start.offset ? size - start.offset : 0, maxBytes,
+                                 text, byteCount, zeroBytes, replaced);
+    if (error == 0) {
+        logEncodingLength(operationLog, u"read", start.encoding, byteCount);
+        if (zeroBytes)
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(zeroBytes));
+        logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+        logReplaced(operationLog, replaced);
+    }
+    return error;
+}
+
+// Any other encoding: the whole file in memory, then decoded.
+int readOtherBody(int fd, std::string_view head, std::size_t size, std::uint64_t maxBytes, std::u16string& text,
+                  std::u16string* log, std::uint32_t* flags)
+{
+    FileBytes bytes;
+    bytes.grow(std::max(size, head.size()) + 1);
+    std::memcpy(bytes.data.get(), head.data(), head.size());
+    bytes.size = head.size();
+    const int error = readAll(fd, bytes, maxBytes);
+    if (error == 0)
+        DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+    return error;
+}
+
+} // namespace
+
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,
                       std::uint32_t* flags, std::uint64_t maxBytes)
 {
@@ -1086,49 +1026,22 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     // The first 1,024 bytes tell the encoding.
     char head[1024];
     std::size_t headSize = 0;
-    while (headSize < sizeof(head)) {
-        const ssize_t got = ::read(fd, head + headSize, sizeof(head) - headSize);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return closeAnd(fail(errno));
-        if (got == 0)
-            break;
-        headSize += static_cast<std::size_t>(got);
-    }
+    if (const int error = readHead(fd, head, sizeof(head), headSize); error != 0)
+        return closeAnd(fail(error));
     std::uint32_t documentFlags = flags ? *flags : 0;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
     int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
-        // The profile path: UTF-8 straight from the file into the text.
-        std::size_t byteCount = 0;
-        std::size_t zeroBytes = 0;
-        std::size_t replaced = 0;
-        text.clear();
-        error =
-            streamUtf8(fd, std::string_view(head + start.offset, headSize - start.offset),
-                       size > start.offset ? size - start.offset : 0, maxBytes, text, byteCount, zeroBytes, replaced);
+        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog);
         if (error == 0) {
-            logEncodingLength(operationLog, u"read", start.encoding, byteCount);
-            if (zeroBytes)
-                LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
-                          static_cast<std::int64_t>(zeroBytes));
-            logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
-            logReplaced(operationLog, replaced);
             if (log)
                 *log = std::move(operationLog);
             if (flags)
                 *flags = documentFlags;
         }
     } else {
-        FileBytes bytes;
-        bytes.grow(std::max(size, headSize) + 1);
-        std::memcpy(bytes.data.get(), head, headSize);
-        bytes.size = headSize;
-        error = readAll(fd, bytes, maxBytes);
-        if (error == 0)
-            DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags);
     }
     if (error != 0)
         return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));
@@ -1136,6 +1049,65 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         logFileError(*log, errno);
     return true;
 }
+
+namespace {
+
+// The text as UTF-16 in the byte order of its mark. False, with errno set, when the write failed.
+bool writeUtf16Text(int fd, std::u16string_view text, bool bigEndian, const std::u16string& encoding,
+                    std::u16string& operationLog)
+{
+    bool written;
+    if (bigEndian) {
+        std::u16string swapped(text);
+        swapBytes(swapped.data(), swapped.size());
+        LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
+        written = writeAll(fd, swapped.data(), swapped.size() * 2);
+    } else {
+        written = writeAll(fd, text.data(), text.size() * 2);
+    }
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, text.size());
+    return written;
+}
+
+// The profile path: converted and written a piece at a time, so that no copy of the whole text is made.
+bool writeUtf8Text(int fd, std::u16string_view text, const std::u16string& encoding, std::u16string& operationLog)
+{
+    bool lost = false;
+    const std::size_t byteCount = writeUtf8(fd, text, lost);
+    const bool written = byteCount != kWriteFailed;
+    const int error = errno;
+    logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+    if (lost)
+        LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, byteCount);
+    errno = error;
+    return written;
+}
+
+// Any other encoding: converted whole, then written.
+bool writeTranscodedText(int fd, std::u16string_view text, const std::u16string& encoding, std::u16string& operationLog)
+{
+    TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
+    std::string bytes;
+    // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
+    const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
+    const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
+    bytes.reserve(size);
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(size);
+    transcoder.Convert(bytes.data(), encoding);
+    logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
+    if (transcoder.LostCharacters())
+        LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
+    const bool written = writeAll(fd, bytes.data(), bytes.size());
+    if (written)
+        logEncodingLength(operationLog, u"write", encoding, bytes.size());
+    return written;
+}
+
+} // namespace
 
 bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view text, std::u16string* log,
                        std::uint32_t* flags)
@@ -1182,48 +1154,14 @@ bool WriteDocumentFile(const std::filesystem::path& path, std::u16string_view te
     }
 
     bool written = true;
-    if (text.empty()) {
+    if (text.empty())
         logEncodingLength(operationLog, u"write", encoding, 0);
-    } else if (unitSize == 2) {
-        if (documentFlags & XML_BOM_UTF16BE) {
-            std::u16string swapped(text);
-            swapBytes(swapped.data(), swapped.size());
-            LogResult(operationLog, u"endian_swap", std::nullopt, 0, -1);
-            written = writeAll(fd, swapped.data(), swapped.size() * 2);
-        } else {
-            written = writeAll(fd, text.data(), text.size() * 2);
-        }
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, text.size());
-    } else if (effectiveCodePage(encoding) == kUtf8) {
-        // The profile path: converted and written a piece at a time, so that no copy of the whole text is made.
-        bool lost = false;
-        const std::size_t byteCount = writeUtf8(fd, text, lost);
-        written = byteCount != kWriteFailed;
-        const int error = errno;
-        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
-        if (lost)
-            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, byteCount);
-        errno = error;
-    } else {
-        TextTranscoder transcoder(u"UTF-16", text.data(), text.size());
-        std::string bytes;
-        // The length comes in target units: UTF-16 ones (a declaration "UTF-16" without a mark) are two bytes.
-        const std::size_t unitBytes = effectiveCodePage(encoding) == kUtf16 ? 2 : 1;
-        const std::size_t size = transcoder.Convert(nullptr, encoding) * unitBytes;
-        bytes.reserve(size);
-        adviseLargeBuffer(bytes.data(), bytes.capacity());
-        bytes.resize(size);
-        transcoder.Convert(bytes.data(), encoding);
-        logEncodingLength(operationLog, u"converted_from", u"UTF-16", text.size());
-        if (transcoder.LostCharacters())
-            LogResult(operationLog, u"conversion_loss", std::nullopt, 0, -1);
-        written = writeAll(fd, bytes.data(), bytes.size());
-        if (written)
-            logEncodingLength(operationLog, u"write", encoding, bytes.size());
-    }
+    else if (unitSize == 2)
+        written = writeUtf16Text(fd, text, (documentFlags & XML_BOM_UTF16BE) != 0, encoding, operationLog);
+    else if (effectiveCodePage(encoding) == kUtf8)
+        written = writeUtf8Text(fd, text, encoding, operationLog);
+    else
+        written = writeTranscodedText(fd, text, encoding, operationLog);
     if (!written)
         logFileError(operationLog, errno);
     if (::close(fd) != 0)

@@ -184,90 +184,113 @@ std::size_t findUnit(std::u16string_view text, std::size_t from, char16_t c)
     return npos;
 }
 
-void readXmlNode(std::u16string_view text, std::size_t pos, XmlNode& node, std::u16string* log)
+namespace {
+
+// Text up to the next '<': white space or text.
+void readText(std::u16string_view text, std::size_t pos, XmlNode& node)
+{
+    const std::size_t next = findUnit(text, pos, u'<');
+    node.end = next == npos ? text.size() : next;
+    node.kind = XmlNodeKind::Whitespace;
+    for (std::size_t i = pos; i < node.end; ++i) {
+        if (!isXmlSpace(text[i])) {
+            node.kind = XmlNodeKind::Text;
+            break;
+        }
+    }
+}
+
+// "</name ...>".
+void readEndTag(std::u16string_view text, std::size_t pos, XmlNode& node, std::u16string* log)
 {
     const std::size_t len = text.size();
-    node.start = pos;
-    node.nameStart = 0;
-    node.nameLength = 0;
-    if (text[pos] != u'<') {
-        const std::size_t next = findUnit(text, pos, u'<');
-        node.end = next == npos ? len : next;
-        node.kind = XmlNodeKind::Whitespace;
-        for (std::size_t i = pos; i < node.end; ++i) {
-            if (!isXmlSpace(text[i])) {
-                node.kind = XmlNodeKind::Text;
-                break;
-            }
-        }
-        return;
+    const std::size_t close = findUnit(text, pos + 2, u'>');
+    std::size_t nameEnd = pos + 2;
+    const std::size_t limit = close == npos ? len : close;
+    while (nameEnd < limit && !isXmlSpace(text[nameEnd]))
+        ++nameEnd;
+    node.nameStart = pos + 2;
+    node.nameLength = nameEnd - node.nameStart;
+    if (close == npos) {
+        logUnterminated(log, u"end_tag", pos);
+        return setError(node, len);
     }
-    if (pos + 1 >= len) {
+    node.kind = XmlNodeKind::EndTag;
+    node.end = close + 1;
+}
+
+// "<?name ...?>".
+void readProcessingInstruction(std::u16string_view text, std::size_t pos, XmlNode& node, std::u16string* log)
+{
+    const std::size_t len = text.size();
+    std::size_t nameEnd = pos + 2;
+    while (nameEnd < len && !isXmlSpace(text[nameEnd]) && text[nameEnd] != u'?' && text[nameEnd] != u'>')
+        ++nameEnd;
+    node.nameStart = pos + 2;
+    node.nameLength = nameEnd - node.nameStart;
+    const std::size_t close = findMarker(text, pos + 2, u"?>");
+    if (close == npos) {
+        logUnterminated(log, u"processing_instruction", pos);
+        return setError(node, len);
+    }
+    node.kind = XmlNodeKind::ProcessingInstruction;
+    node.end = close + 2;
+}
+
+// "<!": a comment, a CDATA section or the document type.
+void readDeclaration(std::u16string_view text, std::size_t pos, XmlNode& node, std::u16string* log)
+{
+    const std::size_t len = text.size();
+    if (pos + 2 >= len) {
         logUnterminated(log, u"tag", pos);
         return setError(node, len);
     }
-    const char16_t c = text[pos + 1];
-    if (c == u'/') {
-        const std::size_t close = findUnit(text, pos + 2, u'>');
-        std::size_t nameEnd = pos + 2;
-        const std::size_t limit = close == npos ? len : close;
-        while (nameEnd < limit && !isXmlSpace(text[nameEnd]))
-            ++nameEnd;
-        node.nameStart = pos + 2;
-        node.nameLength = nameEnd - node.nameStart;
-        if (close == npos) {
-            logUnterminated(log, u"end_tag", pos);
-            return setError(node, len);
-        }
-        node.kind = XmlNodeKind::EndTag;
-        node.end = close + 1;
-        return;
-    }
-    if (c == u'?') {
-        std::size_t nameEnd = pos + 2;
-        while (nameEnd < len && !isXmlSpace(text[nameEnd]) && text[nameEnd] != u'?' && text[nameEnd] != u'>')
-            ++nameEnd;
-        node.nameStart = pos + 2;
-        node.nameLength = nameEnd - node.nameStart;
-        const std::size_t close = findMarker(text, pos + 2, u"?>");
-        if (close == npos) {
-            logUnterminated(log, u"processing_instruction", pos);
-            return setError(node, len);
-        }
-        node.kind = XmlNodeKind::ProcessingInstruction;
-        node.end = close + 2;
-        return;
-    }
-    if (c == u'!') {
-        if (pos + 2 >= len) {
+    const char16_t c2 = text[pos + 2];
+    if (c2 == u'-' || c2 == u'[') {
+        if (pos + 3 >= len) {
             logUnterminated(log, u"tag", pos);
             return setError(node, len);
         }
-        const char16_t c2 = text[pos + 2];
-        if (c2 == u'-' || c2 == u'[') {
-            if (pos + 3 >= len) {
-                logUnterminated(log, u"tag", pos);
-                return setError(node, len);
-            }
-            const bool comment = c2 == u'-';
-            if (text[pos + 3] != (comment ? u'-' : u'C')) {
-                logSyntax(log, comment ? u"comment_tag_syntax" : u"cdata_section_syntax", pos);
-                return skipError(text, pos + 3, node, log);
-            }
-            const std::size_t close = findMarker(text, pos + 4, comment ? u"-->" : u"]]>");
-            if (close == npos) {
-                logUnterminated(log, comment ? u"comment" : u"cdata_section", pos);
-                return setError(node, len);
-            }
-            node.kind = comment ? XmlNodeKind::Comment : XmlNodeKind::CData;
-            node.end = close + 3;
-            return;
+        const bool comment = c2 == u'-';
+        if (text[pos + 3] != (comment ? u'-' : u'C')) {
+            logSyntax(log, comment ? u"comment_tag_syntax" : u"cdata_section_syntax", pos);
+            return skipError(text, pos + 3, node, log);
         }
-        if (c2 == u'D')
-            return readDocumentType(text, pos, node, log);
-        logSyntax(log, u"exclamation_tag_syntax", pos);
-        return skipError(text, pos + 2, node, log);
+        const std::size_t close = findMarker(text, pos + 4, comment ? u"-->" : u"]]>");
+        if (close == npos) {
+            logUnterminated(log, comment ? u"comment" : u"cdata_section", pos);
+            return setError(node, len);
+        }
+        node.kind = comment ? XmlNodeKind::Comment : XmlNodeKind::CData;
+        node.end = close + 3;
+        return;
     }
+    if (c2 == u'D')
+        return readDocumentType(text, pos, node, log);
+    logSyntax(log, u"exclamation_tag_syntax", pos);
+    skipError(text, pos + 2, node, log);
+}
+
+} // namespace
+
+void readXmlNode(std::u16string_view text, std::size_t pos, XmlNode& node, std::u16string* log)
+{
+    node.start = pos;
+    node.nameStart = 0;
+    node.nameLength = 0;
+    if (text[pos] != u'<')
+        return readText(text, pos, node);
+    if (pos + 1 >= text.size()) {
+        logUnterminated(log, u"tag", pos);
+        return setError(node, text.size());
+    }
+    const char16_t c = text[pos + 1];
+    if (c == u'/')
+        return readEndTag(text, pos, node, log);
+    if (c == u'?')
+        return readProcessingInstruction(text, pos, node, log);
+    if (c == u'!')
+        return readDeclaration(text, pos, node, log);
     if (startsName(c))
         return readStartTag(text, pos, node, log);
     logSyntax(log, u"first_tag_syntax", pos);

@@ -171,4 +171,38 @@ void adjustScrollRange(ScrollInfo& info, int delta)
     info.pos = std::max(info.pos, info.min);
 }
 
+int listScrollPosition(int pos, int max, int page, std::int64_t selected)
+{
+    const int lastPos = std::max(0, max - page + 1); // the number of rows
+    if (std::min(pos, std::max(lastPos - 1, 0)) == selected)
+        return pos;
+    return static_cast<int>(std::clamp<std::int64_t>(selected, 0, lastPos));
+}
+
+std::optional<int> scrolledPosition(const ScrollInfo& info, int code, int trackPos)
+{
+    int pos = info.pos;
+    switch (code) {
+    case scroll::LineUp:
+        --pos;
+        break;
+    case scroll::LineDown:
+        ++pos;
+        break;
+    case scroll::PageUp:
+        pos -= info.page;
+        break;
+    case scroll::PageDown:
+        pos += info.page;
+        break;
+    case scroll::EndTrack:
+    case scroll::Thumb:
+        pos = trackPos;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::clamp(pos, info.min, std::max(info.min, info.max - info.page + 1));
+}
+
 } // namespace skin

@@ -6,6 +6,9 @@
 
 #include "SkinLayout.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace skin {
 
 // Parts of a bar and the codes its owner is notified with; a part's number is its code.
@@ -69,5 +72,14 @@ void copyScrollInfo(const ScrollInfo& state, ScrollInfo& target, unsigned mask);
 // An owner's list grew or shrank by delta rows: max moves by delta (to page - 1 when it would fall below 0), then
 // pos is limited to max - min - page + 1 and raised to min at least.
 void adjustScrollRange(ScrollInfo& info, int delta);
+
+// A list's bar over rows where a position selects the row of its number and the one past the last selects the
+// last: the position after a refresh to a range of max and page with row selected. pos moves only when it
+// stands for another row than the selected one.
+int listScrollPosition(int pos, int max, int page, std::int64_t selected);
+
+// The position a notification code (scroll::LineUp .. scroll::Thumb) moves a bar to, limited to min at least and
+// max - page + 1 at most; nullopt for a code that moves nothing.
+std::optional<int> scrolledPosition(const ScrollInfo& info, int code, int trackPos);
 
 } // namespace skin

@@ -10,9 +10,10 @@
 #include <KeyCatalogue.h>
 #include <OrvoSim.h>
 #include <Profile.h>
-#include <SkinResources.h>
 #include <PromptScript.h>
+#include <SkinResources.h>
 #include <UserPrompts.h>
+#include <WindowClicks.h>
 #include <layout/BacklightLayout.h>
 #include <layout/MainLayout.h>
 
@@ -30,11 +31,6 @@ namespace {
 
 using Colour = CBkLightSettings::Colour;
 using namespace skin::backlight;
-
-QPoint centreOf(const skin::SkinRect& rect)
-{
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
 
 Colour rowOf(int row)
 {

@@ -12,13 +12,14 @@
 
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
-#include <PromptScript.h>
 #include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
+#include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <WindowClicks.h>
 #include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
@@ -49,11 +50,6 @@
 #include <thread>
 
 namespace {
-
-QPoint centreOf(const skin::SkinRect& rect)
-{
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
 
 QPoint keyCentre(int key)
 {
@@ -124,12 +120,7 @@ private:
         return *window;
     }
 
-    void click(int id)
-    {
-        const CSkinItem* item = window->findItem(id);
-        QVERIFY(item != nullptr);
-        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
-    }
+    void click(int id) { QVERIFY2(clickItem(*window, id), QByteArray::number(id)); }
 
     void writeFile(const QString& name, const QByteArray& content)
     {

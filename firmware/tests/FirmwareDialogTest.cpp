@@ -5,10 +5,11 @@
 
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
-#include <PromptScript.h>
 #include <OrvoSim.h>
+#include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <WindowClicks.h>
 #include <layout/FirmwareLayout.h>
 
 #include <QDir>
@@ -22,11 +23,6 @@
 using namespace skin::firmware;
 
 namespace {
-
-QPoint centreOf(const skin::SkinRect& rect)
-{
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
 
 const QByteArray kSoundFile = ":020000040800F2\r\n"
                               ":10010000214601360121470136007EFE09D2190140\r\n"
@@ -61,12 +57,7 @@ private:
         return *dialog;
     }
 
-    void click(int id)
-    {
-        const CSkinItem* item = dialog->findItem(id);
-        QVERIFY(item != nullptr);
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
-    }
+    void click(int id) { QVERIFY2(clickItem(*dialog, id), QByteArray::number(id)); }
 
     QString writeFile(const QString& name, const QByteArray& content)
     {

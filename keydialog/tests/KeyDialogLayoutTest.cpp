@@ -4,30 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 using namespace skin;
 using namespace skin::keydialog;
 
-TEST(KeyDialogLayout, HoldsEveryElementAndTheTwoAddedTabsOnce)
+// The ids are unique by a static_assert of the descriptor.
+TEST(KeyDialogLayout, EveryElementLiesInsideTheWindow)
 {
     // 221 elements of the dialog, and the tabs of pages 3 and 7 with their labels.
     EXPECT_EQ(kLayout.itemCount(), 225u);
-    std::set<int> ids;
-    for (const auto& items : {kLayout.buttons, kLayout.places}) {
-        for (const ButtonSpec& item : items) {
-            EXPECT_TRUE(ids.insert(item.id).second) << item.id;
-        }
-    }
-    for (const LabelSpec& label : kLayout.labels) {
-        EXPECT_TRUE(ids.insert(label.id).second) << label.id;
-    }
-}
-
-TEST(KeyDialogLayout, EveryElementLiesInsideTheWindow)
-{
     auto inside = [](const SkinRect& rect) {
         return rect.left >= 0 && rect.top >= 0 && rect.width() > 0 && rect.height() > 0 &&
                rect.right <= kLayout.width && rect.bottom <= kLayout.height;

@@ -12,6 +12,7 @@
 #include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+#include <WindowClicks.h>
 #include <layout/KeyDialogLayout.h>
 
 #include <QApplication>
@@ -145,10 +146,7 @@ private:
         dialog->show();
     }
 
-    void click(int id)
-    {
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, dialog->findItem(id)->qrect().center());
-    }
+    void click(int id) { QVERIFY2(clickItem(*dialog, id), QByteArray::number(id)); }
 
     // The macro page with a macro to record into, recording.
     void recordMacro()

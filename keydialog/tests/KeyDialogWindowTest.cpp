@@ -9,6 +9,7 @@
 #include <KeyboardLayout.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
+#include <WindowClicks.h>
 #include <layout/KeyDialogLayout.h>
 
 #include <QApplication>
@@ -27,11 +28,6 @@ using namespace skin::keydialog;
 namespace {
 
 constexpr int KeyQ = 30; // factory: Q on the first layer, nothing on the Fn layer
-
-QPoint centreOf(const skin::SkinRect& rect)
-{
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
 
 // A catalogue whose entries hold the given steps.
 CItemList catalogue(std::initializer_list<std::pair<const char16_t*, std::initializer_list<const char16_t*>>> entries)
@@ -72,12 +68,7 @@ private:
         theAppData.HWCode[keySlot(KeyQ, layer)] = hwCode;
     }
 
-    void click(int id)
-    {
-        const CSkinItem* item = dialog->findItem(id);
-        QVERIFY2(item != nullptr, QByteArray::number(id));
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, centreOf(item->rect));
-    }
+    void click(int id) { QVERIFY2(clickItem(*dialog, id), QByteArray::number(id)); }
 
     QString caption(int id)
     {

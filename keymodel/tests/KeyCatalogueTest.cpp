@@ -25,17 +25,20 @@ TEST_F(KeyCatalogueTest, NamesOfKeyCodes)
         std::u16string expected;
     };
     const Case cases[] = {
-        {65, true, u"A" + PRESS}, {65 + KEY_RELEASE_FLAG, true, u"A" + RELEASE},
-        {65, false, u"A"},        {7, true, u"-- --"}, // no name: never a suffix
-        {269, false, u"(Enter)"}, {220, false, u"\\"},
-        {226, false, u"<>|"},     {455, true, u"Left Double Click" + PRESS},
-        {-1, false, u"-- --"},    {1024 + 65, true, u"-- --"}, // outside the tables' range
+        // The arrows are U+2193 and U+2191 after exactly two spaces.
+        {65, true, u"A  \x2193\x2193"},
+        {65 + KEY_RELEASE_FLAG, true, u"A  \x2191\x2191"},
+        {65, false, u"A"},
+        {7, true, u"-- --"}, // no name: never a suffix
+        {269, false, u"(Enter)"},
+        {220, false, u"\\"},
+        {226, false, u"<>|"},
+        {455, true, u"Left Double Click" + PRESS},
+        {-1, false, u"-- --"},
+        {1024 + 65, true, u"-- --"}, // outside the tables' range
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyNameOfCode(theAppData, c.code, c.withSuffix), c.expected) << c.code;
-    // The arrows are U+2193 and U+2191 after exactly two spaces.
-    EXPECT_EQ(PRESS, std::u16string(u"  \x2193\x2193"));
-    EXPECT_EQ(RELEASE, std::u16string(u"  \x2191\x2191"));
 }
 
 TEST_F(KeyCatalogueTest, HardwareCodeLookups)

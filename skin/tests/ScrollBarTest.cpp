@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -291,6 +293,35 @@ private slots:
         ScrollInfo adjusted = info;
         skin::adjustScrollRange(adjusted, delta);
         QCOMPARE(adjusted, (ScrollInfo{info.min, max, info.page, pos, info.trackPos}));
+    }
+
+    void listPositionFollowsTheSelection()
+    {
+        // 20 rows, 7 to a page: positions 0 .. 20, the last one standing for row 19 as well.
+        struct Case
+        {
+            int pos;
+            std::int64_t selected;
+            int expected;
+        };
+        const Case cases[] = {{3, 3, 3}, {20, 19, 20}, {3, 10, 10}, {3, 50, 20}, {3, -1, 0}};
+        for (const Case& c : cases)
+            QCOMPARE(skin::listScrollPosition(c.pos, 26, 7, c.selected), c.expected);
+        QCOMPARE(skin::listScrollPosition(4, 0, 7, 2), 0); // fewer rows than a page
+    }
+
+    void notificationsMoveWithinTheRange()
+    {
+        const ScrollInfo info{0, 26, 7, 10, -1};
+        QCOMPARE(skin::scrolledPosition(info, scroll::LineUp, -1), std::optional<int>(9));
+        QCOMPARE(skin::scrolledPosition(info, scroll::LineDown, -1), std::optional<int>(11));
+        QCOMPARE(skin::scrolledPosition(info, scroll::PageUp, -1), std::optional<int>(3));
+        QCOMPARE(skin::scrolledPosition(info, scroll::PageDown, -1), std::optional<int>(17));
+        QCOMPARE(skin::scrolledPosition(info, scroll::Thumb, 15), std::optional<int>(15));
+        QCOMPARE(skin::scrolledPosition(info, scroll::EndTrack, 30), std::optional<int>(20));
+        QCOMPARE(skin::scrolledPosition(ScrollInfo{0, 26, 7, 2, -1}, scroll::PageUp, -1), std::optional<int>(0));
+        QCOMPARE(skin::scrolledPosition(ScrollInfo{0, 3, 7, 0, -1}, scroll::PageDown, -1), std::optional<int>(0));
+        QCOMPARE(skin::scrolledPosition(info, scroll::None, -1), std::nullopt);
     }
 
     void scrollInfoFlags_data()

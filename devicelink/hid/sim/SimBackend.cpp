@@ -3,6 +3,7 @@
 #include "HexDigit.h"
 #include "OrvoConfig.h"
 #include "OrvoSim.h"
+#include "RegularFile.h"
 #include "hid/sim/SimKeyboard.h"
 
 #include <algorithm>
@@ -77,50 +78,26 @@ enum class FileRead
     Failed,
 };
 
-// Reads a whole regular file into text. Opened without blocking, so that a FIFO without a writer cannot hang the
-// caller; a FIFO, a device or a folder is refused, and so is a file over limit bytes. reason says why on failure.
+// Reads a whole regular file into text; a FIFO, a device or a folder is refused, and so is a file over limit
+// bytes. reason says why on failure.
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& text, std::string& reason)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
-        reason = std::strerror(error);
-        return error == ENOENT ? FileRead::Missing : FileRead::Failed;
-    }
-    const std::string tooLarge = "larger than " + std::to_string(limit >> 20) + " MiB";
-    struct stat info;
-    FileRead result = FileRead::Failed;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    int error = 0;
+    switch (readBoundedRegularFile(path, limit, text, error)) {
+    case RegularFileRead::Read:
+        if (text.size() <= limit)
+            return FileRead::Read;
+        reason = "larger than " + std::to_string(limit >> 20) + " MiB";
+        return FileRead::Failed;
+    case RegularFileRead::Folder:
+    case RegularFileRead::NotRegular:
         reason = "not a regular file";
-    } else if (static_cast<std::uint64_t>(info.st_size) > limit) {
-        reason = tooLarge;
-    } else {
-        text.clear();
-        text.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0) {
-                result = FileRead::Read;
-                break;
-            }
-            if (text.size() + static_cast<std::size_t>(n) > limit) { // it grew while being read
-                reason = tooLarge;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
+        return FileRead::Failed;
+    case RegularFileRead::Failed:
+        break;
     }
-    ::close(fd);
-    return result;
+    reason = std::strerror(error);
+    return error == ENOENT ? FileRead::Missing : FileRead::Failed;
 }
 
 bool writeAll(int fd, const std::string& bytes)

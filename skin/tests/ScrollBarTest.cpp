@@ -39,8 +39,8 @@ constexpr ScrollInfo kNoRows{0, 6, 7, 0, -1};
 
 using Notes = std::vector<std::pair<int, int>>;
 
-// Records what the bar asks for; a timer fires only while it runs. The owner answers as the key dialog does:
-// one row per arrow, one page per channel click, the thumb's place while dragging, within 0 to max - page + 1.
+// Records what the bar asks for; a timer fires only while it runs. The owner answers as the key dialog does,
+// through scrolledPosition: one row per arrow, one page per channel click, the thumb's place while dragging.
 class FakeHost : public CScrollBarController::Host
 {
 public:
@@ -51,28 +51,11 @@ public:
     void notifyOwner(int code, int trackPos) override
     {
         notes.emplace_back(code, trackPos);
-        const ScrollInfo info = bar->info();
-        int pos = info.pos;
-        switch (code) {
-        case scroll::LineUp:
-            pos -= 1;
-            break;
-        case scroll::LineDown:
-            pos += 1;
-            break;
-        case scroll::PageUp:
-            pos -= info.page;
-            break;
-        case scroll::PageDown:
-            pos += info.page;
-            break;
-        default:
-            pos = trackPos;
-            break;
-        }
-        pos = std::max(info.min, std::min(pos, info.max - info.page + 1));
+        const std::optional<int> pos = skin::scrolledPosition(bar->info(), code, trackPos);
+        if (!pos)
+            return;
         ScrollInfo next;
-        next.pos = pos;
+        next.pos = *pos;
         bar->setScrollInfo(next, scrollmask::Pos);
     }
     void startTimer(int id, int intervalMs) override { running[id] = intervalMs; }

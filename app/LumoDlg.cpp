@@ -218,6 +218,16 @@ QString CLumoDlg::informationText() const
     return informationBox != nullptr ? informationBox->text() : QString();
 }
 
+QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
+{
+    const int key = skin::mainwindow::keyOfItem(item.id);
+    const KeyLayout* place = key != 0 ? keyLayoutOf(key) : nullptr;
+    if (place == nullptr || !place->inPicture())
+        return {};
+    return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
+           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer));
+}
+
 void CLumoDlg::updateActiveKeys()
 {
     for (CSkinItem& item : items()) {

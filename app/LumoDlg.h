@@ -42,6 +42,9 @@ public:
     // Opens the help page (a file URL) in place of the desktop's handler; false when it could not.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
 
+    // A key reads as its legend and its meaning on the layer shown: "F1: Play/Pause".
+    QString accessibleNameOf(const CSkinItem& item) const override;
+
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 

@@ -7,9 +7,13 @@
 
 class CAppData;
 
+// What one key (1..81) does on one layer (0 first, 1 Fn) in data's language: the mode name for NotSet and Macro,
+// the key names of a combination or emulation joined with " | ", else the name of the hardware code. Empty under
+// any other language tag, and for a key or layer out of range.
+std::u16string keyMeaning(const CAppData& data, int key, int layer);
+
 // The line for one key (1..81) and layer (0 first, 1 Fn) in data's language: "First Layer: %s\r\n" and
-// "Fn Layer: %s" in English, "首层：%s\r\n" and "Fn层：%s" in Chinese. %s is the mode name for NotSet and
-// Macro, the key names of a combination or emulation joined with " | ", else the name of the hardware code.
+// "Fn Layer: %s" in English, "首层：%s\r\n" and "Fn层：%s" in Chinese, %s the key's meaning (keyMeaning).
 // Empty under any other language tag, and for a key or layer out of range.
 std::u16string keyInfoLine(const CAppData& data, int key, int layer);
 

@@ -2,6 +2,7 @@
 
 #include "CaptionFit.h"
 #include "PicturePixels.h"
+#include "SkinAccessible.h"
 #include "SkinResources.h"
 #include "SkinText.h"
 
@@ -126,9 +127,15 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    skinaccess::install();
 }
 
 CSkinnedDialog::~CSkinnedDialog() = default;
+
+QString CSkinnedDialog::accessibleNameOf(const CSkinItem&) const
+{
+    return {};
+}
 
 CSkinItem* CSkinnedDialog::findItem(int id)
 {
@@ -298,6 +305,8 @@ void CSkinnedDialog::paintSkin(QPainter& painter)
     for (CSkinItem& item : m_items) {
         paintItemCaption(painter, item);
     }
+    // What the user now sees changed is what a screen reader hears of.
+    skinaccess::noticeChanges(*this);
 }
 
 void CSkinnedDialog::paintBackground(QPainter& painter)

@@ -544,7 +544,7 @@ public:
     QVariant maximumValue() const override
     {
         const skin::ScrollInfo& info = bar()->scrollInfo();
-        return std::max(info.min, info.max - std::max(info.page, 1) + 1);
+        return std::max(info.min, info.max - info.page + 1);
     }
     QVariant minimumValue() const override { return bar()->scrollInfo().min; }
     QVariant minimumStepSize() const override { return 1; }

@@ -385,9 +385,7 @@ public:
         }
         const bool first = m_seen.empty();
         if (!first && shownIds != m_shownIds) {
-            // Another page: other elements.
-            QAccessibleEvent event(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&event);
+            announcePage(shownIds);
         }
         m_shownIds = std::move(shownIds);
         for (const CSkinItem& item : window.items()) {
@@ -430,25 +428,51 @@ private:
         if (before.active == now.active) {
             return;
         }
-        QAccessible::State changed;
         switch (role) {
         case skin::ElementRole::ToggleButton:
-        case skin::ElementRole::RadioButton:
+        case skin::ElementRole::RadioButton: {
+            QAccessible::State changed;
             changed.checked = true;
+            QAccessibleStateChangeEvent event(element(id), changed);
+            QAccessible::updateAccessibility(&event);
             break;
+        }
         case skin::ElementRole::PageTab:
-        case skin::ElementRole::ListItem:
-            changed.selected = true;
+        case skin::ElementRole::ListItem: {
+            // The desktop's bridge tells the element's selected state with this event, in both directions.
+            QAccessibleEvent event(element(id), QAccessible::Selection);
+            QAccessible::updateAccessibility(&event);
             break;
+        }
         default:
             // A key's or a recording button's look: its name says what matters.
-            return;
+            break;
         }
-        QAccessibleStateChangeEvent stateEvent(element(id), changed);
-        QAccessible::updateAccessibility(&stateEvent);
-        if (now.active && changed.selected) {
-            QAccessibleEvent selection(element(id), QAccessible::Selection);
-            QAccessible::updateAccessibility(&selection);
+    }
+
+    // Another page: the elements that came are new children of the window. Those that went are gone from its
+    // children already and cannot be asked for anything, so nothing is said of them.
+    void announcePage(const std::vector<int>& shownIds)
+    {
+        std::vector<QAccessibleInterface*> created;
+        for (int id : shownIds) {
+            if (std::find(m_shownIds.begin(), m_shownIds.end(), id) != m_shownIds.end()) {
+                continue;
+            }
+            const skin::ElementAccess access = skin::elementAccessOf(dialog()->layout(), id);
+            QAccessibleInterface* node = nullptr;
+            if (access.role == skin::ElementRole::ListItem) {
+                node = list(access.list);
+            } else if (access.role != skin::ElementRole::None) {
+                node = element(id);
+            }
+            if (node != nullptr && std::find(created.begin(), created.end(), node) == created.end()) {
+                created.push_back(node);
+            }
+        }
+        for (QAccessibleInterface* node : created) {
+            QAccessibleEvent event(node, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&event);
         }
     }
 

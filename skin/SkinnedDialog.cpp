@@ -290,6 +290,8 @@ bool CSkinnedDialog::event(QEvent* event)
     m_paintArea = static_cast<QPaintEvent*>(event)->rect();
     const bool handled = QDialog::event(event);
     m_paintArea = QRect();
+    // What the user now sees changed is what a screen reader hears of.
+    skinaccess::noticeChanges(*this);
     return handled;
 }
 
@@ -305,8 +307,6 @@ void CSkinnedDialog::paintSkin(QPainter& painter)
     for (CSkinItem& item : m_items) {
         paintItemCaption(painter, item);
     }
-    // What the user now sees changed is what a screen reader hears of.
-    skinaccess::noticeChanges(*this);
 }
 
 void CSkinnedDialog::paintBackground(QPainter& painter)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The program as a screen reader sees it through AT-SPI: the main window's keys and buttons with their names in the
-window's language, and a key's press action opening the key dialog, whose page tabs are listed by name.
+window's language, a key's press action opening the key dialog, whose page tabs are listed by name, and the changes
+of page, choice and key meaning announced.
 
 Run inside a D-Bus session with the accessibility bus, on an X server: run_atspi_test.sh sets that up.
 Usage: atspi_windows.py <path of Orvo>"""
@@ -11,11 +12,26 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT_S = 20
 KEYS_IN_PICTURE = 80  # key 78 has no cap in the picture
 
 failures = []
+heard = []  # (event type, source's name, detail1) of the announcements
+
+
+def hear(event):
+    try:
+        heard.append((event.type, event.source.name if event.source else "", event.detail1))
+    except Exception:
+        pass
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 def check(condition, what):
@@ -27,11 +43,12 @@ def check(condition, what):
 def wait_for(find, what):
     end = time.monotonic() + TIMEOUT_S
     while time.monotonic() < end:
+        pump()
         found = find()
         if found:
             return found
         time.sleep(0.2)
-    raise SystemExit("atspi: timed out waiting for " + what)
+    raise SystemExit("atspi: timed out waiting for %s; heard %s" % (what, heard[-20:]))
 
 
 def descendants(node):
@@ -89,6 +106,7 @@ def main_window_reads(window, language):
 def main():
     program = sys.argv[1]
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+    pyatspi.Registry.registerEventListener(hear, "object:", "focus:")
     orvo = subprocess.Popen([program, "--simulate"], env=env)
     try:
         app = wait_for(lambda: application(orvo.pid), "the program on the accessibility bus")
@@ -99,9 +117,7 @@ def main():
         # Another language: the other names, without reopening anything.
         press(buttons["English"])
         wait_for(lambda: any(b.name == "Export" for b in by_role(main, pyatspi.ROLE_PUSH_BUTTON)), "English names")
-        failures_before = len(failures)
         buttons = main_window_reads(main, "en-US")
-        check(len(failures) == failures_before, "English names incomplete")
 
         press(buttons["F1: F1"])
         dialog = wait_for(lambda: next((w for w in windows(app) if w.name.startswith("KeySet Dialog")), None),
@@ -116,6 +132,22 @@ def main():
         check("Single" in radios and "Combination" in radios, "key dialog's choices: %s" % radios)
         check(any(l.name == "Combination List" for l in by_role(dialog, pyatspi.ROLE_LIST)),
               "no list named 'Combination List'")
+
+        # Page, choice and selection changes are announced.
+        tab = {t.name: t for t in by_role(dialog, pyatspi.ROLE_PAGE_TAB)}
+        press(tab["MultiMedia"])
+        wait_for(lambda: ("object:state-changed:selected", "MultiMedia", 1) in heard, "the new page announced")
+        check(("object:state-changed:selected", "Single/Comb", 0) in heard, "the old page's tab not announced")
+        check(any(e[0] == "object:children-changed:add" for e in heard), "the page's new elements not announced")
+        play = wait_for(lambda: {r.name: r for r in by_role(dialog, pyatspi.ROLE_RADIO_BUTTON)}.get("Play/Pause"),
+                        "the multimedia entries")
+        press(play)
+        wait_for(lambda: ("object:state-changed:checked", "Play/Pause", 1) in heard, "the choice announced")
+
+        # Confirmed, the key has its new meaning in the main window.
+        press(next(b for b in by_role(dialog, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Confirm"))
+        wait_for(lambda: ("object:property-change:accessible-name", "F1: Play/Pause", 0) in heard,
+                 "the key's new meaning announced")
     finally:
         orvo.kill()
         orvo.wait()

@@ -551,6 +551,33 @@ public:
 
     CSkinScrollBar* bar() const { return static_cast<CSkinScrollBar*>(widget()); }
 
+    // Named, unless its window names it, after the list it serves: the nearest one to its left beside it.
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        auto* window = qobject_cast<CSkinnedDialog*>(bar()->parentWidget());
+        if (t != QAccessible::Name || !own.isEmpty() || window == nullptr) {
+            return own;
+        }
+        const QRect barArea = bar()->geometry();
+        const skin::ListSpec* served = nullptr;
+        int servedRight = 0;
+        for (const skin::ListSpec& list : skin::listsOf(window->layout())) {
+            QRect rows;
+            for (int id = list.firstRow; id < list.firstRow + list.rows; ++id) {
+                if (const CSkinItem* row = itemOf(*window, id)) {
+                    rows |= row->qrect();
+                }
+            }
+            const bool beside = rows.top() < barArea.bottom() && rows.bottom() > barArea.top();
+            if (!rows.isEmpty() && beside && rows.right() <= barArea.left() && rows.right() > servedRight) {
+                served = &list;
+                servedRight = rows.right();
+            }
+        }
+        return served != nullptr ? window->text(skin::listNameOf(window->layout(), *served)) : own;
+    }
+
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface) {

@@ -155,6 +155,7 @@ private slots:
             QAccessible::queryAccessibleInterface(dialog.findChild<CSkinScrollBar*>(QStringLiteral("entryScrollBar")));
         QVERIFY(bar != nullptr && bar->valueInterface() != nullptr);
         QCOMPARE(bar->role(), QAccessible::ScrollBar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Macro List"));
         QCOMPARE(accessible->indexOfChild(bar) >= 0, true);
         QCOMPARE(bar->valueInterface()->currentValue().toInt(), 1);
         bar->valueInterface()->setCurrentValue(2);

@@ -155,4 +155,25 @@ ElementAccess elementAccessOf(const WindowLayout& layout, int id)
     return {};
 }
 
+Text windowNameOf(const WindowLayout& layout)
+{
+    if (&layout == &mainwindow::kLayout) {
+        return {u"Orvo", u"Orvo"};
+    }
+    if (&layout == &keydialog::kLayout) {
+        return keydialog::kTitleText;
+    }
+    // Its face shows no title: the main window's button names it.
+    if (&layout == &backlight::kLayout) {
+        return labelOf(mainwindow::kLayout, mainwindow::BacklightLabel).caption;
+    }
+    if (&layout == &firmware::kLayout) {
+        return labelOf(firmware::kLayout, firmware::TitleLabel).caption;
+    }
+    if (&layout == &progress::kLayout) {
+        return labelOf(progress::kLayout, progress::TitleLabel).caption;
+    }
+    return {};
+}
+
 } // namespace skin

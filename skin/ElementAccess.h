@@ -48,6 +48,9 @@ std::span<const ListSpec> listsOf(const WindowLayout& layout);
 // The name of a list: the caption of its label.
 Text listNameOf(const WindowLayout& layout, const ListSpec& list);
 
+// The name of a window whose title does not say more: its title label, or what the window that opens it calls it.
+Text windowNameOf(const WindowLayout& layout);
+
 // True for an element that a user can press.
 constexpr bool isInteractive(ElementRole role)
 {

@@ -296,6 +296,15 @@ public:
 
     CSkinnedDialog* dialog() const { return static_cast<CSkinnedDialog*>(widget()); }
 
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t != QAccessible::Name || !own.isEmpty()) {
+            return own;
+        }
+        return dialog()->text(skin::windowNameOf(dialog()->layout()));
+    }
+
     CSkinElementAccessible* element(int id)
     {
         auto found = m_elements.find(id);

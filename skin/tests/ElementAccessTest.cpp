@@ -24,11 +24,13 @@ bool isListRow(int id)
 
 } // namespace
 
-// Every button and place of every window is interactive and named in both languages; every list row belongs to a
+// Every window is named; every button and place of every window is interactive and named in both languages; every list row belongs to a
 // named list, except the rows that carry neither text nor action; labels on buttons are the buttons' names.
 TEST(ElementAccess, everyElementOfEveryWindowHasARoleAndANameInBothLanguages)
 {
     for (const skin::WindowLayout* window : skin::kWindows) {
+        const skin::Text windowName = skin::windowNameOf(*window);
+        EXPECT_FALSE(windowName.zh.empty() || windowName.en.empty()) << window->bitmaps.background;
         const auto lists = skin::listsOf(*window);
         for (const auto* items : {&window->buttons, &window->places}) {
             for (const skin::ButtonSpec& button : *items) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The program as a screen reader sees it through AT-SPI: the main window's keys and buttons with their names in the
-window's language, a key's press action opening the key dialog, whose page tabs are listed by name, and the changes
-of page, choice and key meaning announced.
+window's language, a key's press action opening the key dialog, whose page tabs are listed by name, the changes
+of page, choice and key meaning announced, and the backlight window's areas and buttons.
 
 Run inside a D-Bus session with the accessibility bus, on an X server: run_atspi_test.sh sets that up.
 Usage: atspi_windows.py <path of Orvo>"""
@@ -148,12 +148,28 @@ def main():
         press(next(b for b in by_role(dialog, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Confirm"))
         wait_for(lambda: ("object:property-change:accessible-name", "F1: Play/Pause", 0) in heard,
                  "the key's new meaning announced")
+
+        # A window without a title of its own is named after the button that opens it.
+        press(buttons["Backlight"])
+        backlight = wait_for(lambda: next((w for w in windows(app) if w.name == "Backlight"), None),
+                             "the backlight window")
+        areas = [b.name for b in by_role(backlight, pyatspi.ROLE_PUSH_BUTTON)]
+        check("Esc" in areas and "Set All" in areas and "Close" in areas, "backlight window's buttons: %s" % areas)
+        press(next(b for b in by_role(backlight, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Cancel"))
+        wait_for(lambda: all(w.name != "Backlight" for w in windows(app)), "the backlight window to close")
+
+        # Leaving through the window's own button, answering its question: the program ends cleanly.
+        press(buttons["Exit"])
+        no = wait_for(lambda: next((b for w in windows(app) for b in by_role(w, pyatspi.ROLE_PUSH_BUTTON)
+                                    if b.name in ("No", "&No")), None), "the save question")
+        press(no)
+        check(orvo.wait(TIMEOUT_S) == 0, "the program ended with %s" % orvo.returncode)
     finally:
         orvo.kill()
         orvo.wait()
     if failures:
         raise SystemExit("atspi: %d checks failed" % len(failures))
-    print("atspi: the main window and the key dialog read as expected")
+    print("atspi: the windows read as expected")
 
 
 main()

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace skinaccess {
@@ -73,15 +74,34 @@ QString nameOf(const CSkinnedDialog& window, const CSkinItem& item)
     return window.text(access.name);
 }
 
-// A left click in the middle of an item, as the window system delivers it: the window runs the command exactly
-// as for the user's click, a recording stopping first where one runs.
+// A point of the item that a click selects it at: its middle, unless an earlier item overlaps it there.
+std::optional<QPoint> clickPointOf(const CSkinnedDialog& window, const CSkinItem& item)
+{
+    const int index = indexOfItem(window, item.id);
+    const QRect area = item.qrect();
+    if (window.itemIndexAt(area.center()) == index) {
+        return area.center();
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (window.itemIndexAt(QPoint(x, y)) == index) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A left click on an item, as the window system delivers it: the window runs the command exactly as for the user's
+// click, a recording stopping first where one runs.
 void clickItem(CSkinnedDialog& window, int id)
 {
     const CSkinItem* item = itemOf(window, id);
-    if (item == nullptr) {
+    const std::optional<QPoint> point = item != nullptr ? clickPointOf(window, *item) : std::nullopt;
+    if (!point) {
         return;
     }
-    const QPoint at = item->qrect().center();
+    const QPoint at = *point;
     const QPoint global = window.mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &press);
@@ -101,7 +121,6 @@ public:
     }
 
     int id() const { return m_id; }
-    const skin::ElementAccess& access() const { return m_access; }
 
     bool isValid() const override { return m_window != nullptr && itemOf(*m_window, m_id) != nullptr; }
     QObject* object() const override { return nullptr; }

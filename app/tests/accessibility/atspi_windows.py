@@ -9,6 +9,7 @@ Usage: atspi_windows.py <path of Orvo>"""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -105,7 +106,10 @@ def main_window_reads(window, language):
 
 def main():
     program = sys.argv[1]
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+    # A simulated keyboard and settings of its own: another copy of the program may hold the user's.
+    home = tempfile.TemporaryDirectory()
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb",
+               ORVO_SIM_STATE=os.path.join(home.name, "keyboard.state"), XDG_CONFIG_HOME=home.name)
     pyatspi.Registry.registerEventListener(hear, "object:", "focus:")
     orvo = subprocess.Popen([program, "--simulate"], env=env)
     try:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace skinaccess {
@@ -40,6 +41,18 @@ QAccessible::Role qtRole(skin::ElementRole role)
     return QAccessible::NoRole;
 }
 
+// The layout's answer, kept: a screen reader walks the windows' elements often, and the answer never changes.
+const skin::ElementAccess& accessOf(const skin::WindowLayout& layout, int id)
+{
+    static std::map<std::pair<const skin::WindowLayout*, int>, skin::ElementAccess> known;
+    const auto key = std::make_pair(&layout, id);
+    auto found = known.find(key);
+    if (found == known.end()) {
+        found = known.emplace(key, skin::elementAccessOf(layout, id)).first;
+    }
+    return found->second;
+}
+
 const CSkinItem* itemOf(const CSkinnedDialog& window, int id)
 {
     const auto& items = window.items();
@@ -60,7 +73,7 @@ QString nameOf(const CSkinnedDialog& window, const CSkinItem& item)
     if (!own.isEmpty()) {
         return own;
     }
-    const skin::ElementAccess access = skin::elementAccessOf(window.layout(), item.id);
+    const skin::ElementAccess& access = accessOf(window.layout(), item.id);
     // Rows and some labels show texts that the window sets while it runs.
     if (access.role == skin::ElementRole::ListItem || access.role == skin::ElementRole::StaticText) {
         return window.text(item.caption);
@@ -116,7 +129,7 @@ class CSkinElementAccessible : public QAccessibleInterface, public QAccessibleAc
 {
 public:
     CSkinElementAccessible(CSkinWindowAccessible& owner, CSkinnedDialog* window, int id)
-        : m_owner(owner), m_window(window), m_id(id), m_access(skin::elementAccessOf(window->layout(), id))
+        : m_owner(owner), m_window(window), m_id(id), m_access(accessOf(window->layout(), id))
     {
     }
 
@@ -417,7 +430,7 @@ public:
         }
         m_shownIds = std::move(shownIds);
         for (const CSkinItem& item : window.items()) {
-            const skin::ElementAccess access = skin::elementAccessOf(window.layout(), item.id);
+            const skin::ElementAccess& access = accessOf(window.layout(), item.id);
             if (item.id <= 0 || access.role == skin::ElementRole::None) {
                 continue;
             }
@@ -487,7 +500,7 @@ private:
             if (std::find(m_shownIds.begin(), m_shownIds.end(), id) != m_shownIds.end()) {
                 continue;
             }
-            const skin::ElementAccess access = skin::elementAccessOf(dialog()->layout(), id);
+            const skin::ElementAccess& access = accessOf(dialog()->layout(), id);
             QAccessibleInterface* node = nullptr;
             if (access.role == skin::ElementRole::ListItem) {
                 node = list(access.list);
@@ -514,7 +527,7 @@ private:
             if (item.id <= 0) {
                 continue;
             }
-            const skin::ElementAccess access = skin::elementAccessOf(dialog()->layout(), item.id);
+            const skin::ElementAccess& access = accessOf(dialog()->layout(), item.id);
             if (access.role == skin::ElementRole::ListItem) {
                 if (std::find(listsShown.begin(), listsShown.end(), access.list) == listsShown.end()) {
                     listsShown.push_back(access.list);

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -87,6 +88,13 @@ QString nameOf(const CSkinnedDialog& window, const CSkinItem& item)
     return window.text(access.name);
 }
 
+// A window under another one's modal run takes no clicks; a screen reader's press must not reach it either.
+bool blockedByModal(const QWidget& window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != &window && !modal->isAncestorOf(&window);
+}
+
 // A point of the item that a click selects it at: its middle, unless an earlier item overlaps it there.
 std::optional<QPoint> clickPointOf(const CSkinnedDialog& window, const CSkinItem& item)
 {
@@ -110,7 +118,8 @@ std::optional<QPoint> clickPointOf(const CSkinnedDialog& window, const CSkinItem
 void clickItem(CSkinnedDialog& window, int id)
 {
     const CSkinItem* item = itemOf(window, id);
-    const std::optional<QPoint> point = item != nullptr ? clickPointOf(window, *item) : std::nullopt;
+    const bool reachable = item != nullptr && !blockedByModal(window);
+    const std::optional<QPoint> point = reachable ? clickPointOf(window, *item) : std::nullopt;
     if (!point) {
         return;
     }
@@ -173,7 +182,7 @@ public:
             state.invisible = true;
             return state;
         }
-        state.disabled = !m_window->isEnabled();
+        state.disabled = !m_window->isEnabled() || blockedByModal(*m_window);
         if (!skin::isInteractive(m_access.role)) {
             state.readOnly = true;
             return state;
@@ -631,7 +640,9 @@ public:
     // As if the thumb were dragged there: the owner moves its list like for the user's drag.
     void setCurrentValue(const QVariant& value) override
     {
-        emit bar()->scrolled(skin::scroll::EndTrack, value.toInt());
+        if (!blockedByModal(*bar()->window())) {
+            emit bar()->scrolled(skin::scroll::EndTrack, value.toInt());
+        }
     }
     QVariant maximumValue() const override
     {
@@ -644,6 +655,9 @@ public:
     QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
     void doAction(const QString& actionName) override
     {
+        if (blockedByModal(*bar()->window())) {
+            return;
+        }
         if (actionName == increaseAction()) {
             emit bar()->scrolled(skin::scroll::LineDown, 0);
         } else if (actionName == decreaseAction()) {

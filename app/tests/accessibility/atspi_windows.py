@@ -126,6 +126,13 @@ def main():
         press(buttons["F1: F1"])
         dialog = wait_for(lambda: next((w for w in windows(app) if w.name.startswith("KeySet Dialog")), None),
                           "the key dialog")
+        # Under the modal dialog the main window takes no press, as it takes no click.
+        check(not buttons["Backlight"].getState().contains(pyatspi.STATE_ENABLED), "main window enabled under dialog")
+        press(buttons["Backlight"])
+        time.sleep(0.5)
+        pump()
+        check(all(w.name != "Backlight" for w in windows(app)), "a press reached the main window under the dialog")
+
         tabs = [t.name for t in by_role(dialog, pyatspi.ROLE_PAGE_TAB)]
         check(tabs == ["Single/Comb", "Macro", "Emulation", "MultiMedia", "Mouse", "Other", "Power"],
               "key dialog's page tabs: %s" % tabs)

@@ -137,9 +137,8 @@ ElementAccess elementAccessOf(const WindowLayout& layout, int id)
             return {ElementRole::ListItem, {}, static_cast<int>(i)};
         }
     }
-    if (&layout == &keydialog::kLayout &&
-        std::any_of(std::begin(keydialog::kListRows), std::end(keydialog::kListRows),
-                    [id](const ButtonSpec& row) { return row.id == id; })) {
+    if (&layout == &keydialog::kLayout && std::any_of(std::begin(keydialog::kListRows), std::end(keydialog::kListRows),
+                                                      [id](const ButtonSpec& row) { return row.id == id; })) {
         return {}; // a row of no list: the combination's keys, shown by an edit
     }
     if (const ButtonSpec* button = findIn(layout.buttons, id)) {

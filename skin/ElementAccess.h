@@ -13,12 +13,12 @@ namespace skin {
 
 enum class ElementRole
 {
-    None,         // not shown to a screen reader: a label that is the caption of a button, a row without text or action
+    None, // not shown to a screen reader: a label that is the caption of a button, a row without text or action
     Button,
     ToggleButton, // a button that stays selected, such as a light area
     RadioButton,  // one of a group of which exactly one is chosen
     PageTab,
-    ListItem,     // a row of a list (ListSpec)
+    ListItem, // a row of a list (ListSpec)
     StaticText,
 };
 

@@ -139,8 +139,7 @@ class CSkinElementAccessible : public QAccessibleInterface, public QAccessibleAc
 public:
     CSkinElementAccessible(CSkinWindowAccessible& owner, CSkinnedDialog* window, int id)
         : m_owner(owner), m_window(window), m_id(id), m_access(accessOf(window->layout(), id))
-    {
-    }
+    {}
 
     int id() const { return m_id; }
 
@@ -243,8 +242,7 @@ class CSkinListAccessible : public QAccessibleInterface
 public:
     CSkinListAccessible(CSkinWindowAccessible& owner, CSkinnedDialog* window, const skin::ListSpec& list)
         : m_owner(owner), m_window(window), m_list(list)
-    {
-    }
+    {}
 
     bool isValid() const override { return m_window != nullptr && itemOf(*m_window, m_list.firstRow) != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -544,9 +542,8 @@ private:
                 }
                 continue;
             }
-            const bool silentLabel =
-                access.role == skin::ElementRole::StaticText &&
-                (!item.visible || dialog()->text(item.caption).isEmpty());
+            const bool silentLabel = access.role == skin::ElementRole::StaticText &&
+                                     (!item.visible || dialog()->text(item.caption).isEmpty());
             if (access.role != skin::ElementRole::None && !silentLabel) {
                 shown.push_back(self->element(item.id));
             }

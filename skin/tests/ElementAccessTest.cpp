@@ -24,8 +24,9 @@ bool isListRow(int id)
 
 } // namespace
 
-// Every window is named; every button and place of every window is interactive and named in both languages; every list row belongs to a
-// named list, except the rows that carry neither text nor action; labels on buttons are the buttons' names.
+// Every window is named; every button and place of every window is interactive and named in both languages; every list
+// row belongs to a named list, except the rows that carry neither text nor action; labels on buttons are the buttons'
+// names.
 TEST(ElementAccess, everyElementOfEveryWindowHasARoleAndANameInBothLanguages)
 {
     for (const skin::WindowLayout* window : skin::kWindows) {
@@ -54,8 +55,8 @@ TEST(ElementAccess, everyElementOfEveryWindowHasARoleAndANameInBothLanguages)
     }
     for (const skin::ButtonSpec& row : skin::keydialog::kListRows) {
         const skin::ElementAccess access = skin::elementAccessOf(skin::keydialog::kLayout, row.id);
-        const bool keysOfCombination = row.id >= skin::keydialog::FirstComboKeyRow &&
-                                       row.id < skin::keydialog::FirstComboKeyRow + 5;
+        const bool keysOfCombination =
+            row.id >= skin::keydialog::FirstComboKeyRow && row.id < skin::keydialog::FirstComboKeyRow + 5;
         EXPECT_EQ(access.role, keysOfCombination ? ElementRole::None : ElementRole::ListItem) << row.id;
         EXPECT_EQ(access.list >= 0, !keysOfCombination) << row.id;
     }

@@ -112,7 +112,8 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
 
 // The keys that undo and redo; the first of each is shown in the menu.
 const QList<QKeySequence> kUndoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
-const QList<QKeySequence> kRedoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+const QList<QKeySequence> kRedoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                       QKeySequence(Qt::CTRL | Qt::Key_Y)};
 
 // The widest a menu entry's text is drawn; longer step names end in "…".
 constexpr int kMenuTextWidth = 420;
@@ -660,8 +661,8 @@ std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
                        void (CLumoDlg::*run)()) {
         QString caption = text(verb);
         if (step != nullptr)
-            caption += QLatin1Char(' ') + QString::fromStdU16String(model.language == LANGUAGE_CHINESE ? step->zh
-                                                                                                         : step->en);
+            caption +=
+                QLatin1Char(' ') + QString::fromStdU16String(model.language == LANGUAGE_CHINESE ? step->zh : step->en);
         caption = metrics.elidedText(caption, Qt::ElideRight, kMenuTextWidth);
         QAction* entry = menu->addAction(caption + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
         entry->setEnabled(step != nullptr);

@@ -37,8 +37,8 @@ struct ListFields
 
 ListFields fieldsOf(const CItemList& list)
 {
-    return {list.SizeOfView, list.ViewStartAt, list.CursorPos, list.Cycles,
-            list.IsAutoInterval, list.Delay, list.PlayMode};
+    return {list.SizeOfView,     list.ViewStartAt, list.CursorPos, list.Cycles,
+            list.IsAutoInterval, list.Delay,       list.PlayMode};
 }
 
 void setFields(CItemList& list, const ListFields& fields)
@@ -187,8 +187,8 @@ std::size_t textBytes(const std::u16string& text)
 // Heap memory of a list beyond the list object itself.
 std::size_t listBytes(const CItemList& list)
 {
-    std::size_t bytes = list.itemTexts().capacity() * sizeof(std::u16string) +
-                        list.childLists().capacity() * sizeof(CItemList);
+    std::size_t bytes =
+        list.itemTexts().capacity() * sizeof(std::u16string) + list.childLists().capacity() * sizeof(CItemList);
     for (const std::u16string& text : list.itemTexts())
         bytes += textBytes(text);
     for (const CItemList& child : list.childLists())

@@ -1,5 +1,6 @@
 #include "UndoHistory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_set>
@@ -245,10 +246,10 @@ struct CUndoHistory::State
                 const int slot = static_cast<int>(g) * kSlotsPerGroup + i;
                 if (slot >= KEY_SLOTS)
                     break;
-                const KeySlot& kept = (*keys[g])[static_cast<std::size_t>(i)];
-                model.Mode[slot] = kept.mode;
-                model.HWCode[slot] = kept.hwCode;
-                model.ComboKey[slot] = *kept.content;
+                const KeySlot& saved = (*keys[g])[static_cast<std::size_t>(i)];
+                model.Mode[slot] = saved.mode;
+                model.HWCode[slot] = saved.hwCode;
+                model.ComboKey[slot] = *saved.content;
             }
         }
         for (std::size_t c = 0; c < catalogues.size(); ++c) {
@@ -261,6 +262,30 @@ struct CUndoHistory::State
                     model.lightValues[row][i] = (*light)[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)];
             }
         }
+    }
+
+    // Heap memory of the parts this state does not share with other.
+    std::size_t bytesBeyond(const State& other) const
+    {
+        std::unordered_set<const void*> counted;
+        other.addParts(counted);
+        return bytes(counted);
+    }
+
+    void addParts(std::unordered_set<const void*>& parts) const
+    {
+        parts.insert(this);
+        for (const auto& group : keys) {
+            parts.insert(group.get());
+            for (const KeySlot& slot : *group)
+                parts.insert(slot.content.get());
+        }
+        for (const auto& catalogue : catalogues) {
+            parts.insert(catalogue.get());
+            for (const SharedList& entry : catalogue->entries)
+                parts.insert(entry.get());
+        }
+        parts.insert(light.get());
     }
 
     // Adds the heap memory of every part not yet in counted.
@@ -297,7 +322,8 @@ struct CUndoHistory::State
     }
 };
 
-CUndoHistory::CUndoHistory(const CAppData& model, std::size_t stepLimit) : stepLimit(stepLimit > 0 ? stepLimit : 1)
+CUndoHistory::CUndoHistory(const CAppData& model, std::size_t stepLimit, std::size_t budgetFloor)
+    : stepLimit(stepLimit > 0 ? stepLimit : 1), budgetFloor(budgetFloor)
 {
     reset(model);
 }
@@ -309,12 +335,22 @@ void CUndoHistory::reset(const CAppData& model)
     steps.clear();
     position = 0;
     current = State::take(model, nullptr);
+    std::unordered_set<const void*> counted;
+    currentBytes = current->bytes(counted);
     kept = current;
+}
+
+void CUndoHistory::moveTo(std::shared_ptr<const State> state)
+{
+    if (state == current)
+        return;
+    currentBytes = currentBytes + state->bytesBeyond(*current) - current->bytesBeyond(*state);
+    current = std::move(state);
 }
 
 void CUndoHistory::begin(const CAppData& model)
 {
-    current = State::take(model, current);
+    moveTo(State::take(model, current));
 }
 
 bool CUndoHistory::record(const CAppData& model, ActionName action)
@@ -322,12 +358,25 @@ bool CUndoHistory::record(const CAppData& model, ActionName action)
     std::shared_ptr<const State> after = State::take(model, current);
     if (after == current)
         return false;
+    const std::size_t added = after->bytesBeyond(*current);
+    const std::size_t replaced = current->bytesBeyond(*after);
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(position), steps.end());
-    steps.push_back({current, after, std::move(action)});
+    steps.push_back({current, after, std::move(action), added + replaced});
     if (steps.size() > stepLimit)
         steps.erase(steps.begin());
     position = steps.size();
     current = std::move(after);
+    currentBytes = currentBytes + added - replaced;
+
+    const std::size_t budget = std::max(budgetFloor, kBudgetPerModel * currentBytes);
+    std::size_t changed = 0;
+    for (const Step& step : steps)
+        changed += step.changedBytes;
+    while (steps.size() > 1 && changed > budget) {
+        changed -= steps.front().changedBytes;
+        steps.erase(steps.begin());
+        --position;
+    }
     return true;
 }
 
@@ -348,7 +397,7 @@ bool CUndoHistory::undo(CAppData& model)
     begin(model); // whatever changed outside an action stays part of what is undone
     const Step& step = steps[position - 1];
     step.before->restore(model, *current);
-    current = step.before;
+    moveTo(step.before);
     --position;
     return true;
 }
@@ -360,7 +409,7 @@ bool CUndoHistory::redo(CAppData& model)
     begin(model);
     const Step& step = steps[position];
     step.after->restore(model, *current);
-    current = step.after;
+    moveTo(step.after);
     ++position;
     return true;
 }

@@ -29,6 +29,13 @@ class CUndoHistory
 {
 public:
     static constexpr std::size_t kDefaultStepLimit = 100;
+    // Steps that each bring in a whole large model (imports of different profiles, Default and Read in turn) must not
+    // hold copies of it without end: the oldest steps go while what the steps change (what each brings in and what it
+    // replaces) comes to more than kBudgetPerModel times the model's present state, and more than the floor. The
+    // history then holds at most that besides the present state and the kept one. Steps that change a key or an entry
+    // never come near it.
+    static constexpr std::size_t kBudgetPerModel = 4;
+    static constexpr std::size_t kDefaultBudgetFloor = std::size_t{64} << 20;
 
     // What a save or write has put somewhere safe.
     enum class Kept
@@ -39,8 +46,9 @@ public:
     };
 
     // Starts without steps, the model as it is counted as kept; keeps the last stepLimit steps (at least one) and
-    // drops older ones.
-    explicit CUndoHistory(const CAppData& model, std::size_t stepLimit = kDefaultStepLimit);
+    // drops older ones, and those over the memory budget (see kBudgetPerModel).
+    explicit CUndoHistory(const CAppData& model, std::size_t stepLimit = kDefaultStepLimit,
+                          std::size_t budgetFloor = kDefaultBudgetFloor);
     ~CUndoHistory();
     CUndoHistory(const CUndoHistory&) = delete;
     CUndoHistory& operator=(const CUndoHistory&) = delete;
@@ -76,17 +84,23 @@ public:
     struct State; // what one state holds; shared between states and steps
 
 private:
+    // Makes state the current one.
+    void moveTo(std::shared_ptr<const State> state);
+
     struct Step
     {
         std::shared_ptr<const State> before;
         std::shared_ptr<const State> after;
         ActionName name;
+        std::size_t changedBytes; // of the parts after does not share with before, and the other way round
     };
 
     std::size_t stepLimit;
+    std::size_t budgetFloor;
     std::vector<Step> steps;
     std::size_t position = 0;             // steps before it are done, the rest undone
     std::shared_ptr<const State> current; // the model as last taken
+    std::size_t currentBytes = 0;         // heap memory of current
     std::shared_ptr<const State> kept;    // what was last saved or written, part by part
 };
 

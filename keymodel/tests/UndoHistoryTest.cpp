@@ -223,3 +223,30 @@ TEST(UndoHistory, StepsShareWhatDidNotChange)
     EXPECT_LT(history.heapBytes() - beforeDelete, 16384u); // one entry's content alone is larger
     EXPECT_GT(undoableModelBytes(*model) / 300, 16384u);
 }
+
+// Steps that each bring in a whole new model would hold copies of it without end: the oldest go once the steps hold
+// four times the model besides it, and what is left still undoes exactly.
+TEST(UndoHistory, StepsThatReplaceEverythingStayWithinTheBudget)
+{
+    auto model = factoryModel();
+    CUndoHistory history(*model, CUndoHistory::kDefaultStepLimit, 0);
+    std::vector<Picture> states{Picture::of(*model)};
+    for (int step = 0; step < 10; ++step) {
+        model->PredefinedMacro.clear();
+        for (int entry = 0; entry < 20; ++entry) {
+            CItemList content = macro(500);
+            content.Cycles = 2 + step; // unlike every earlier content
+            model->PredefinedMacro.append(u"Entry");
+            model->PredefinedMacro.setChild(model->PredefinedMacro.CursorPos, content);
+        }
+        ASSERT_TRUE(history.record(*model, named(u"import")));
+        states.push_back(Picture::of(*model));
+    }
+    EXPECT_LE(history.heapBytes(), (CUndoHistory::kBudgetPerModel + 1) * undoableModelBytes(*model));
+    EXPECT_GE(history.stepCount(), 2u);
+    EXPECT_LT(history.stepCount(), 10u);
+    const std::size_t kept = history.stepCount();
+    while (history.undo(*model)) {
+    }
+    EXPECT_EQ(Picture::of(*model), states[states.size() - 1 - kept]);
+}

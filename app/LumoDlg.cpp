@@ -661,8 +661,7 @@ std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
                        void (CLumoDlg::*run)()) {
         QString caption = text(verb);
         if (step != nullptr)
-            caption +=
-                QLatin1Char(' ') + QString::fromStdU16String(model.language == LANGUAGE_CHINESE ? step->zh : step->en);
+            caption += QLatin1Char(' ') + text({step->zh, step->en});
         caption = metrics.elidedText(caption, Qt::ElideRight, kMenuTextWidth);
         QAction* entry = menu->addAction(caption + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
         entry->setEnabled(step != nullptr);
@@ -675,9 +674,10 @@ std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
 
 void CLumoDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    // A key has no menu of its own; a click on it edits it.
+    // A key has no menu of its own; a click on it edits it. The menu key opens the menu wherever the pointer is.
     const int index = itemIndexAt(event->pos());
-    if (index >= 0 && skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(index)].id) != 0)
+    if (event->reason() == QContextMenuEvent::Mouse && index >= 0 &&
+        skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(index)].id) != 0)
         return;
     recordLandedRead();
     buildContextMenu()->exec(event->globalPos());

@@ -242,10 +242,14 @@ private:
     }
 
     // The right-click menu at a point of the window: its entries as shown, after running chosen (or closing it).
-    QStringList contextMenuAt(QPoint at, const std::function<void(QMenu&)>& chosen = {})
+    QStringList contextMenuAt(QPoint at, const std::function<void(QMenu&)>& chosen = {},
+                              QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse)
     {
         QStringList entries;
-        QTimer::singleShot(0, window.get(), [&] {
+        // Goes with the function when no menu opened to run it.
+        QTimer inspect;
+        inspect.setSingleShot(true);
+        connect(&inspect, &QTimer::timeout, window.get(), [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr)
                 return;
@@ -255,7 +259,8 @@ private:
                 chosen(*menu);
             menu->close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+        inspect.start(0);
+        QContextMenuEvent event(reason, at, window->mapToGlobal(at));
         QApplication::sendEvent(window.get(), &event);
         return entries;
     }
@@ -812,8 +817,9 @@ private slots:
         press(kUndo);
         QVERIFY(states[0].first == ModelCopy::take());
 
-        // Keys have no menu: a right click on one opens none.
+        // Keys have no menu: a right click on one opens none. The menu key opens it wherever the pointer is.
         QCOMPARE(contextMenuAt(keyCentre(2)), QStringList());
+        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 2);
     }
 
     void undoReachesBackAHundredSteps()

@@ -66,8 +66,9 @@ public:
     // The name of the step that undo() or redo() would take back or make again; nullptr when there is none.
     const ActionName* undoName() const;
     const ActionName* redoName() const;
-    // Puts the state before the last step (after the next undone step) into the model. False, leaving the model
-    // unchanged, when there is no such step. Touches only what the states hold.
+    // undo() puts the state from before the last done step into the model, redo() the state after the first undone
+    // one; only the parts that differ from the model are written, and only what states hold. False, leaving the model
+    // unchanged, when there is no such step.
     bool undo(CAppData& model);
     bool redo(CAppData& model);
 
@@ -81,9 +82,9 @@ public:
     // once.
     std::size_t heapBytes() const;
 
+private:
     struct State; // what one state holds; shared between states and steps
 
-private:
     // Makes state the current one.
     void moveTo(std::shared_ptr<const State> state);
 

@@ -17,6 +17,8 @@ protected:
         theAppData.language = LANGUAGE_ENGLISH;
         resetToDefaults(theAppData);
     }
+    // The model is shared by every test of the binary: leave it in the language it starts in.
+    void TearDown() override { theAppData.language = LANGUAGE_CHINESE; }
 };
 
 TEST_F(FactoryDefaults, EveryKeyOfTheFirstLayerIsAssigned)

@@ -10,6 +10,9 @@
 #include <AppData.h>
 #include <CaptionFit.h>
 #include <KeyInfo.h>
+#include <KeycapPainter.h>
+#include <KeycapText.h>
+#include <KeymapPicture.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <Profile.h>
@@ -20,6 +23,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -248,11 +252,51 @@ void CLumoDlg::updateInformation()
     }
 }
 
+void CLumoDlg::takeKeyExchangeEnd()
+{
+    if (lastKeyExchange == nullptr)
+        return;
+    switch (lastKeyExchange->state.load()) {
+    case DeviceOutcome::Running:
+        return;
+    case DeviceOutcome::Succeeded:
+        keysOnKeyboard = lastKeyExchange->keysOnKeyboard;
+        break;
+    case DeviceOutcome::Failed:
+        // A failed read left the keyboard as it was; a failed write may have changed any part of it.
+        if (lastKeyOperation == DeviceOperation::WriteKeys)
+            keysOnKeyboard.reset();
+        break;
+    }
+    lastKeyExchange.reset();
+}
+
+void CLumoDlg::paintKeycaps(QPainter& painter)
+{
+    takeKeyExchangeEnd();
+    const int layer = model.currentLayer;
+    for (const CSkinItem& item : items()) {
+        const int key = skin::mainwindow::keyOfItem(item.id);
+        if (key == 0)
+            continue;
+        const int slot = keySlot(key, layer);
+        const bool changed = keysOnKeyboard != nullptr &&
+                             !sameAssignment(model.Mode[slot], model.HWCode[slot], model.ComboKey[slot],
+                                             keysOnKeyboard->Mode[slot], keysOnKeyboard->HWCode[slot],
+                                             keysOnKeyboard->ComboKey[slot]);
+        const KeycapText cap = keycapText(model, key, layer);
+        // The skin already shows a printed legend.
+        if (cap.look != KeycapLook::Printed || changed)
+            skin::paintKeycap(painter, resources(), item.qrect(), cap, {false, changed, {}});
+    }
+}
+
 void CLumoDlg::paintEvent(QPaintEvent*)
 {
     updateActiveKeys();
     QPainter painter(this);
     paintSkin(painter);
+    paintKeycaps(painter);
     updateInformation();
     if (firstPaint) {
         auto callback = std::move(firstPaint);
@@ -271,6 +315,40 @@ void CLumoDlg::leaveEvent(QEvent* event)
 {
     CSkinnedDialog::leaveEvent(event);
     updateInformation();
+}
+
+void CLumoDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    contextMenu()->popup(event->globalPos());
+}
+
+QMenu* CLumoDlg::contextMenu()
+{
+    if (rightClickMenu == nullptr) {
+        rightClickMenu = new QMenu(this);
+        useProgramLook(*rightClickMenu);
+        QAction* savePicture = rightClickMenu->addAction(QString());
+        savePicture->setObjectName(QStringLiteral("saveKeymapPicture"));
+        connect(savePicture, &QAction::triggered, this, &CLumoDlg::saveKeymapPicture);
+        connect(rightClickMenu, &QMenu::aboutToShow, this,
+                [this, savePicture] { savePicture->setText(text({u"保存键位图…", u"Save keymap picture…"})); });
+    }
+    return rightClickMenu;
+}
+
+void CLumoDlg::saveKeymapPicture()
+{
+    const IUserPrompts::FileChoice choice{
+        QStringLiteral("keymap.png"),
+        QStringLiteral("png"),
+        {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
+        rememberedFolder(kProfileFolderKey)};
+    const QString path = userPrompts().chooseFileToSave(this, choice);
+    if (path.isEmpty())
+        return;
+    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, path);
+    if (!problem.isEmpty())
+        showMessage(problem);
 }
 
 void CLumoDlg::closeEvent(QCloseEvent* event)
@@ -476,7 +554,11 @@ void CLumoDlg::importProfile()
 void CLumoDlg::writeKeys()
 {
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
-    if (progress.exec() != QDialog::Accepted)
+    const int ended = progress.exec();
+    lastKeyExchange = progress.sharedOutcome();
+    lastKeyOperation = DeviceOperation::WriteKeys;
+    update();
+    if (ended != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
     if (!progress.succeeded()) {
         showMessage(progress.failureText());
@@ -506,7 +588,10 @@ void CLumoDlg::writeKeys()
 void CLumoDlg::readKeys()
 {
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
-    if (progress.exec() == QDialog::Accepted) {
+    const int ended = progress.exec();
+    lastKeyExchange = progress.sharedOutcome();
+    lastKeyOperation = DeviceOperation::ReadKeys;
+    if (ended == QDialog::Accepted) {
         if (progress.succeeded()) {
             model.askSaveOnExit = true;
             showMessage(text({u"读取键值完成!", u"Read keys completed!"}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceOperations.h"
 #include "DeviceWatcher.h"
 #include "DeviceWorker.h"
 
@@ -8,9 +9,11 @@
 #include <SkinnedDialog.h>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
+class QPainter;
 class QLabel;
 class QSystemTrayIcon;
 class QUrl;
@@ -45,16 +48,27 @@ public:
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 
+    // The window's right-click menu, made on first use: "Save keymap picture…".
+    QMenu* contextMenu();
+    // Asks where to save the keymap picture of both layers, in the folder of the last profile, and saves it there
+    // in the format its extension names; says why when it could not.
+    void saveKeymapPicture();
+
 protected:
     void onCommand(int id) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void updateActiveKeys();
     void updateInformation();
+    // Paints each key's meaning over its cap, and the marker of a key that differs from the keyboard's table.
+    void paintKeycaps(QPainter& painter);
+    // Takes the table the keyboard holds from the last key exchange once it has ended.
+    void takeKeyExchangeEnd();
 
     // Runs the key assignment dialog on a key of the layer shown.
     void editKey(int key);
@@ -91,6 +105,12 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
     QAction* trayExit = nullptr;
+    QMenu* rightClickMenu = nullptr;
+    // The key table last read from or written to the keyboard; none before the first exchange and after a write
+    // that failed half-way. The key exchange that may change it, until it has ended.
+    std::shared_ptr<const KeyAssignments> keysOnKeyboard;
+    std::shared_ptr<const DeviceOutcome> lastKeyExchange;
+    DeviceOperation lastKeyOperation = DeviceOperation::ReadKeys;
     CDeviceWatcher watcher;
     std::function<void()> firstPaint;
     std::function<bool(const QUrl&)> urlOpener; // empty: the desktop's handler

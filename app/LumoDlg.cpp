@@ -10,10 +10,10 @@
 #include <AppData.h>
 #include <CaptionFit.h>
 #include <KeyInfo.h>
+#include <KeyboardLayout.h>
 #include <KeycapPainter.h>
 #include <KeycapText.h>
 #include <KeymapPicture.h>
-#include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <Profile.h>
 #include <SkinResources.h>
@@ -280,10 +280,10 @@ void CLumoDlg::paintKeycaps(QPainter& painter)
         if (key == 0)
             continue;
         const int slot = keySlot(key, layer);
-        const bool changed = keysOnKeyboard != nullptr &&
-                             !sameAssignment(model.Mode[slot], model.HWCode[slot], model.ComboKey[slot],
-                                             keysOnKeyboard->Mode[slot], keysOnKeyboard->HWCode[slot],
-                                             keysOnKeyboard->ComboKey[slot]);
+        const bool changed =
+            keysOnKeyboard != nullptr &&
+            !sameAssignment(model.Mode[slot], model.HWCode[slot], model.ComboKey[slot], keysOnKeyboard->Mode[slot],
+                            keysOnKeyboard->HWCode[slot], keysOnKeyboard->ComboKey[slot]);
         const KeycapText cap = keycapText(model, key, layer);
         // The skin already shows a printed legend.
         if (cap.look != KeycapLook::Printed || changed)
@@ -330,8 +330,9 @@ QMenu* CLumoDlg::contextMenu()
         QAction* savePicture = rightClickMenu->addAction(QString());
         savePicture->setObjectName(QStringLiteral("saveKeymapPicture"));
         connect(savePicture, &QAction::triggered, this, &CLumoDlg::saveKeymapPicture);
-        connect(rightClickMenu, &QMenu::aboutToShow, this,
-                [this, savePicture] { savePicture->setText(text({u"保存键位图…", u"Save keymap picture…"})); });
+        connect(rightClickMenu, &QMenu::aboutToShow, this, [this, savePicture] {
+            savePicture->setText(text({u"保存键位图…", u"Save keymap picture…"}));
+        });
     }
     return rightClickMenu;
 }

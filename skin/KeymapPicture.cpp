@@ -85,8 +85,8 @@ void paintLayer(QPainter& painter, const CSkinResources& resources, const CAppDa
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(66, 70, 76), 1));
     painter.setBrush(QColor(30, 32, 36));
-    painter.drawRoundedRect(QRectF(kPageMargin, top + kTitleRow, kCaseWidth, kCaseHeight).adjusted(0.5, 0.5, -0.5, -0.5),
-                            12, 12);
+    painter.drawRoundedRect(
+        QRectF(kPageMargin, top + kTitleRow, kCaseWidth, kCaseHeight).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     for (const skin::ButtonSpec& place : skin::mainwindow::kKeyPlaces) {
         const int key = skin::mainwindow::keyOfItem(place.id);
         const int* light = data.lightValues[key];

@@ -50,8 +50,7 @@ constexpr std::array<CommandInfo, 8> commands{{
      "Downloads the firmware FILE (Intel HEX) into the keyboard. Every line is checked first (record\n"
      "format, record type, checksum); a damaged file is refused before anything is sent. Leave the\n"
      "keyboard plugged in until its three indicator lights flash together, then plug it in again.\n"},
-    {Command::Render, "render", true, true, false, true, "render FILE -o PICTURE",
-     "draw a profile's keymap picture",
+    {Command::Render, "render", true, true, false, true, "render FILE -o PICTURE", "draw a profile's keymap picture",
      "Draws the keymap of the profile FILE: the keyboard with every key's meaning, the first layer above the\n"
      "Fn layer, each key framed in its backlight colour. Keys that keep their factory assignment show\n"
      "their printed legend. No display is needed.\n"

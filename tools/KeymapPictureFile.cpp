@@ -19,7 +19,8 @@ std::string writeKeymapPicture(const CAppData& data, const std::string& path, in
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
     const CSkinResources fonts;
-    const keymap::Layers layers = layer == 0 ? keymap::Layers::First : layer == 1 ? keymap::Layers::Fn
-                                                                                  : keymap::Layers::Both;
+    const keymap::Layers layers = layer == 0   ? keymap::Layers::First
+                                  : layer == 1 ? keymap::Layers::Fn
+                                               : keymap::Layers::Both;
     return keymap::saveKeymapPicture(fonts, data, layers, QFile::decodeName(path.c_str())).toStdString();
 }

@@ -1,6 +1,6 @@
+#include "KeycapText.h"
 #include "AppData.h"
 #include "KeyboardLayout.h"
-#include "KeycapText.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +59,15 @@ TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
          u"A"},
         {"mouse on the Fn layer", 2, 1, [](CAppData& d) { assign(d, 2, 1, KeyMode::Mouse, 126); },
          KeycapLook::Reassigned, u"Mouse Left", u"Mouse Left"},
-        {"power", 13, 1, [](CAppData& d) { assign(d, 13, 1, KeyMode::Power, 75); }, KeycapLook::Reassigned,
-         u"Wake Up", u"Wake Up"},
+        {"power", 13, 1, [](CAppData& d) { assign(d, 13, 1, KeyMode::Power, 75); }, KeycapLook::Reassigned, u"Wake Up",
+         u"Wake Up"},
         // The factory code under another mode is another assignment.
         {"factory code, other mode", 1, 1, [](CAppData& d) { assign(d, 1, 1, KeyMode::Single, 135); },
          KeycapLook::Reassigned, u"Backlight 100%", u"Backlight 100%"},
         {"combination", 62, 0,
-         [](CAppData& d) { assign(d, 62, 0, KeyMode::Combo, 0, contentOf({u"Ctrl", u"V"})); },
+         [](CAppData& d) {
+             assign(d, 62, 0, KeyMode::Combo, 0, contentOf({u"Ctrl", u"V"}));
+         },
          KeycapLook::Reassigned, u"Ctrl+V", u"Ctrl+V"},
         {"macro of the catalogue", 3, 0,
          [&](CAppData& d) {
@@ -83,8 +85,7 @@ TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
              assign(d, 4, 0, KeyMode::Emulation, 0, greeting);
          },
          KeycapLook::Reassigned, u"Greeting", u"Greeting", KeycapMark::Emulation},
-        {"NotSet", 1, 0, [](CAppData& d) { assign(d, 1, 0, KeyMode::NotSet, 1); }, KeycapLook::Unused, u"ESC",
-         u"ESC"},
+        {"NotSet", 1, 0, [](CAppData& d) { assign(d, 1, 0, KeyMode::NotSet, 1); }, KeycapLook::Unused, u"ESC", u"ESC"},
     };
     for (const Case& c : cases) {
         for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {

@@ -7,6 +7,7 @@
 #include "layout/MainLayout.h"
 
 #include <AppData.h>
+#include <KeyboardLayout.h>
 #include <KeycapText.h>
 
 #include <QBuffer>
@@ -109,6 +110,26 @@ QByteArray pngOf(const CSkinResources& resources, const CAppData& data, Layers l
     return bytes;
 }
 
+// The picture's keys in words, for the SVG's description, which search and screen readers read: each layer's
+// title, then "F1: Play/Pause" for every key that shows other than its printed legend.
+QString keymapInWords(const CAppData& data, Layers layers)
+{
+    QStringList lines;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        if (!shows(layers, layer))
+            continue;
+        lines << skin::textIn(kLayerTitles[layer], data.language);
+        for (const skin::ButtonSpec& place : skin::mainwindow::kKeyPlaces) {
+            const int key = skin::mainwindow::keyOfItem(place.id);
+            if (keycapText(data, key, layer).look == KeycapLook::Printed)
+                continue;
+            lines << QStringLiteral("%1: %2").arg(QString::fromStdU16String(std::u16string(keyLayoutOf(key)->caption)),
+                                                  QString::fromStdU16String(keyMeaning(data, key, layer)));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QByteArray svgOf(const CSkinResources& resources, const CAppData& data, Layers layers)
 {
     QByteArray bytes;
@@ -118,6 +139,7 @@ QByteArray svgOf(const CSkinResources& resources, const CAppData& data, Layers l
     svg.setSize(pictureSize(layers));
     svg.setViewBox(QRect(QPoint(0, 0), pictureSize(layers)));
     svg.setTitle(QStringLiteral("Orvo keymap"));
+    svg.setDescription(keymapInWords(data, layers));
     QPainter painter(&svg);
     paintKeymap(painter, resources, data, layers);
     painter.end();

@@ -3,6 +3,8 @@
 #include "SkinItem.h"
 #include "SkinResources.h"
 
+#include <ShownText.h>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -116,18 +118,22 @@ QRect keycapTextArea(const QRect& place, KeycapMark mark)
 
 FittedCaption fitKeycapText(const CSkinResources& resources, const QString& text, QSize area)
 {
-    const FittedCaption oneLine = fitCaption(resources, text, area, kKeycapFont);
-    const bool oneLineWhole = oneLine.text == text;
-    if (oneLineWhole && oneLine.fontIndex == kKeycapFont)
-        return oneLine;
-    const std::optional<QString> halves = splitInTwo(text);
-    if (!halves)
-        return oneLine;
-    const FittedCaption twoLines = fitCaption(resources, *halves, area, kKeycapFont);
-    const bool twoLinesWhole = twoLines.text == *halves;
-    if (twoLinesWhole && (!oneLineWhole || twoLines.fontIndex > oneLine.fontIndex))
-        return twoLines;
-    return oneLine;
+    // Above the smallest font, the font found is one the text fits in; only there is it measured again.
+    const auto wholeIn = [&resources, area](const QString& lines, int index) {
+        return index > kSmallestCaptionFont || fitsIn(resources.font(index), lines, area);
+    };
+    const bool bounded = std::size_t(text.size()) <= kLongestShownText;
+    const int oneLine = fittingFontIndex(resources, text, area, kKeycapFont);
+    const bool oneLineWhole = bounded && wholeIn(text, oneLine);
+    if (oneLineWhole && oneLine == kKeycapFont)
+        return {oneLine, text};
+    if (const std::optional<QString> halves = bounded ? splitInTwo(text) : std::nullopt) {
+        const int twoLines = fittingFontIndex(resources, *halves, area, kKeycapFont);
+        if ((!oneLineWhole || twoLines > oneLine) && wholeIn(*halves, twoLines))
+            return {twoLines, *halves};
+    }
+    // Cut with an ellipsis where even the smallest font is too wide.
+    return oneLineWhole ? FittedCaption{oneLine, text} : fitCaption(resources, text, area, kKeycapFont);
 }
 
 void paintKeycap(QPainter& painter, const CSkinResources& resources, const QRect& place, const KeycapText& cap,

@@ -84,9 +84,12 @@ KeycapText keycapText(const CAppData& data, int key, int layer)
 bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,
                     const CItemList& otherContent)
 {
+    // The keyboard keeps only the code of a single key, multimedia, mouse, function or power entry: the mode
+    // merely sorts it (a read calls codes Single that the factory table calls Function).
+    const auto codeOnly = [](int m) { return m != KeyMode::NotSet && !usesContent(m); };
+    if (codeOnly(mode) && codeOnly(otherMode))
+        return hwCode == otherHwCode;
     if (mode != otherMode)
         return false;
-    if (mode == KeyMode::NotSet)
-        return true;
-    return usesContent(mode) ? content.equals(otherContent) : hwCode == otherHwCode;
+    return mode == KeyMode::NotSet || content.equals(otherContent);
 }

@@ -41,7 +41,8 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer);
 // The key cap of key (1..81) on a layer. Printed with an empty text for a key or layer out of range.
 KeycapText keycapText(const CAppData& data, int key, int layer);
 
-// Whether two assignments do the same: the same mode and, by mode, the same hardware code or the same content.
-// NotSet keys are all alike.
+// Whether two assignments do the same: the same hardware code for two of a single key, multimedia, mouse, function
+// or power entry, whatever mode sorts them; else the same mode and, for a combination, macro or emulation, the same
+// content. NotSet keys are all alike.
 bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,
                     const CItemList& otherContent);

@@ -61,9 +61,9 @@ TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
          KeycapLook::Reassigned, u"Mouse Left", u"Mouse Left"},
         {"power", 13, 1, [](CAppData& d) { assign(d, 13, 1, KeyMode::Power, 75); }, KeycapLook::Reassigned, u"Wake Up",
          u"Wake Up"},
-        // The factory code under another mode is another assignment.
+        // A read calls the factory's function codes Single: the key still does what it did.
         {"factory code, other mode", 1, 1, [](CAppData& d) { assign(d, 1, 1, KeyMode::Single, 135); },
-         KeycapLook::Reassigned, u"Backlight 100%", u"Backlight 100%"},
+         KeycapLook::Printed, u"ESC", u"ESC"},
         {"combination", 62, 0,
          [](CAppData& d) {
              assign(d, 62, 0, KeyMode::Combo, 0, contentOf({u"Ctrl", u"V"}));
@@ -132,7 +132,10 @@ TEST(KeycapText, SameAssignmentComparesWhatTheModeUses)
     EXPECT_TRUE(sameAssignment(KeyMode::NotSet, 5, a, KeyMode::NotSet, 9, b));
     EXPECT_TRUE(sameAssignment(KeyMode::Single, 5, a, KeyMode::Single, 5, b));
     EXPECT_FALSE(sameAssignment(KeyMode::Single, 5, a, KeyMode::Single, 6, a));
-    EXPECT_FALSE(sameAssignment(KeyMode::Single, 5, a, KeyMode::Function, 5, a));
+    EXPECT_TRUE(sameAssignment(KeyMode::Single, 135, a, KeyMode::Function, 135, b));
+    EXPECT_FALSE(sameAssignment(KeyMode::Multimedia, 111, a, KeyMode::Mouse, 126, a));
+    EXPECT_FALSE(sameAssignment(KeyMode::Single, 5, a, KeyMode::Combo, 5, a));
+    EXPECT_FALSE(sameAssignment(KeyMode::Single, 5, a, KeyMode::NotSet, 5, a));
     EXPECT_TRUE(sameAssignment(KeyMode::Combo, 1, a, KeyMode::Combo, 2, a));
     EXPECT_FALSE(sameAssignment(KeyMode::Combo, 1, a, KeyMode::Combo, 1, b));
     CItemList slower = a;

@@ -33,6 +33,13 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
         auto keys = std::make_shared<const KeyAssignments>(takeKeyAssignments(data));
         runner.run([&runner, &data, keys, window, outcome](CLumoHWI& device) {
             KeyWriteResult result = writeKeysToDevice(device, data, *keys, window);
+            if (result.transferred) {
+                // The keys that could not be sent went as empty slots.
+                auto sent = std::make_shared<KeyAssignments>(*keys);
+                for (const UnsentKey& unsent : result.unsent)
+                    sent->Mode[keySlot(unsent.key, unsent.layer)] = KeyMode::NotSet;
+                outcome->keysOnKeyboard = std::move(sent);
+            }
             outcome->unsent = std::move(result.unsent);
             finish(runner, window, *outcome, result.transferred);
         });
@@ -43,8 +50,10 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
         runner.run([&runner, &data, current, window, outcome](CLumoHWI& device) {
             auto result = std::make_shared<KeyReadResult>(readKeysFromDevice(device, data, *current, window));
             // A failed read leaves the model as it is.
-            if (result->transferred)
+            if (result->transferred) {
                 runner.applyOnUiThread([&data, result] { applyKeyRead(data, *result); });
+                outcome->keysOnKeyboard = std::shared_ptr<const KeyAssignments>(result, &result->keys);
+            }
             finish(runner, window, *outcome, result->transferred);
         });
         break;

@@ -32,6 +32,8 @@ struct DeviceOutcome
     // A key write: the keys that could not be sent and went to the keyboard as empty slots. Written before
     // state leaves Running; read after it did.
     std::vector<UnsentKey> unsent;
+    // A key exchange that succeeded: the table the keyboard holds now. Written before state leaves Running.
+    std::shared_ptr<const KeyAssignments> keysOnKeyboard;
 };
 
 // The progress value at which an operation is complete: the last key slot (161) or the light area (150).

@@ -30,6 +30,8 @@ public:
     bool succeeded() const;
     // A key write that succeeded: the keys that could not be sent (as empty slots instead).
     const std::vector<UnsentKey>& unsentKeys() const { return outcome->unsent; }
+    // How the exchange ends, also when the dialog was cancelled while it ran.
+    std::shared_ptr<const DeviceOutcome> sharedOutcome() const { return outcome; }
     // "Keyboard communication failed!" in the current language.
     QString failureText() const;
     // The last progress value the exchange reported (1 when it has not reported yet).

@@ -11,6 +11,9 @@
 #include <CaptionFit.h>
 #include <KeyInfo.h>
 #include <KeyboardLayout.h>
+#include <KeycapPainter.h>
+#include <KeycapText.h>
+#include <KeymapPicture.h>
 #include <OrvoConfig.h>
 #include <Profile.h>
 #include <SkinResources.h>
@@ -301,11 +304,51 @@ void CLumoDlg::updateInformation()
     }
 }
 
+void CLumoDlg::takeKeyExchangeEnd()
+{
+    if (lastKeyExchange == nullptr)
+        return;
+    switch (lastKeyExchange->state.load()) {
+    case DeviceOutcome::Running:
+        return;
+    case DeviceOutcome::Succeeded:
+        keysOnKeyboard = lastKeyExchange->keysOnKeyboard;
+        break;
+    case DeviceOutcome::Failed:
+        // A failed read left the keyboard as it was; a failed write may have changed any part of it.
+        if (lastKeyOperation == DeviceOperation::WriteKeys)
+            keysOnKeyboard.reset();
+        break;
+    }
+    lastKeyExchange.reset();
+}
+
+void CLumoDlg::paintKeycaps(QPainter& painter)
+{
+    takeKeyExchangeEnd();
+    const int layer = model.currentLayer;
+    for (const CSkinItem& item : items()) {
+        const int key = skin::mainwindow::keyOfItem(item.id);
+        if (key == 0)
+            continue;
+        const int slot = keySlot(key, layer);
+        const bool changed =
+            keysOnKeyboard != nullptr &&
+            !sameAssignment(model.Mode[slot], model.HWCode[slot], model.ComboKey[slot], keysOnKeyboard->Mode[slot],
+                            keysOnKeyboard->HWCode[slot], keysOnKeyboard->ComboKey[slot]);
+        const KeycapText cap = keycapText(model, key, layer);
+        // The skin already shows a printed legend.
+        if (cap.look != KeycapLook::Printed || changed)
+            skin::paintKeycap(painter, resources(), item.qrect(), cap, {false, changed, {}});
+    }
+}
+
 void CLumoDlg::paintEvent(QPaintEvent*)
 {
     updateActiveKeys();
     QPainter painter(this);
     paintSkin(painter);
+    paintKeycaps(painter);
     updateInformation();
     if (firstPaint) {
         auto callback = std::move(firstPaint);
@@ -324,6 +367,21 @@ void CLumoDlg::leaveEvent(QEvent* event)
 {
     CSkinnedDialog::leaveEvent(event);
     updateInformation();
+}
+
+void CLumoDlg::saveKeymapPicture()
+{
+    const IUserPrompts::FileChoice choice{
+        QStringLiteral("keymap.png"),
+        QStringLiteral("png"),
+        {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
+        rememberedFolder(kProfileFolderKey)};
+    const QString path = userPrompts().chooseFileToSave(this, choice);
+    if (path.isEmpty())
+        return;
+    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, path);
+    if (!problem.isEmpty())
+        showMessage(problem);
 }
 
 void CLumoDlg::closeEvent(QCloseEvent* event)
@@ -544,7 +602,11 @@ void CLumoDlg::writeKeys()
 {
     beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
-    if (progress.exec() != QDialog::Accepted)
+    const int ended = progress.exec();
+    lastKeyExchange = progress.sharedOutcome();
+    lastKeyOperation = DeviceOperation::WriteKeys;
+    update();
+    if (ended != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
     if (!progress.succeeded()) {
         showMessage(progress.failureText());
@@ -572,7 +634,10 @@ void CLumoDlg::readKeys()
 {
     beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
-    if (progress.exec() == QDialog::Accepted) {
+    const int ended = progress.exec();
+    lastKeyExchange = progress.sharedOutcome();
+    lastKeyOperation = DeviceOperation::ReadKeys;
+    if (ended == QDialog::Accepted) {
         if (progress.succeeded()) {
             recordAction(actionName(kReadKeysAction));
             showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
@@ -679,6 +744,10 @@ std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
     };
     addStep({u"撤销", u"Undo"}, history.undoName(), kUndoKeys.first(), &CLumoDlg::undoStep);
     addStep({u"重做", u"Redo"}, history.redoName(), kRedoKeys.first(), &CLumoDlg::redoStep);
+    menu->addSeparator();
+    QAction* savePicture = menu->addAction(text({u"保存键位图…", u"Save keymap picture…"}));
+    savePicture->setObjectName(QStringLiteral("saveKeymapPicture"));
+    connect(savePicture, &QAction::triggered, this, &CLumoDlg::saveKeymapPicture);
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceOperations.h"
 #include "DeviceWatcher.h"
 #include "DeviceWorker.h"
 
@@ -13,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QLabel;
 class QSystemTrayIcon;
 class QUrl;
@@ -50,9 +52,12 @@ public:
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 
-    // The menu of a right click outside the keys, in the program's look and the current language: undo and redo.
-    // Further entries are added to it here, one line each.
+    // The menu of a right click outside the keys, in the program's look and the current language: undo, redo and
+    // "Save keymap picture…". Further entries are added to it here, one line each.
     std::unique_ptr<QMenu> buildContextMenu();
+    // Asks where to save the keymap picture of both layers, in the folder of the last profile, and saves it there
+    // in the format its extension names; says why when it could not.
+    void saveKeymapPicture();
 
 protected:
     void onCommand(int id) override;
@@ -65,6 +70,10 @@ protected:
 private:
     void updateActiveKeys();
     void updateInformation();
+    // Paints each key's meaning over its cap, and the marker of a key that differs from the keyboard's table.
+    void paintKeycaps(QPainter& painter);
+    // Takes the table the keyboard holds from the last key exchange once it has ended.
+    void takeKeyExchangeEnd();
 
     // Runs the key assignment dialog on a key of the layer shown.
     void editKey(int key);
@@ -117,6 +126,11 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
     QAction* trayExit = nullptr;
+    // The key table last read from or written to the keyboard; none before the first exchange and after a write
+    // that failed half-way. The key exchange that may change it, until it has ended.
+    std::shared_ptr<const KeyAssignments> keysOnKeyboard;
+    std::shared_ptr<const DeviceOutcome> lastKeyExchange;
+    DeviceOperation lastKeyOperation = DeviceOperation::ReadKeys;
     CDeviceWatcher watcher;
     std::function<void()> firstPaint;
     std::function<bool(const QUrl&)> urlOpener; // empty: the desktop's handler

@@ -14,6 +14,7 @@
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
+#include <KeymapPicture.h>
 #include <OrvoConfig.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
@@ -397,6 +398,80 @@ bool saveFirmwareDialog(const CSkinResources& resources, QWidget& parent, const 
     return ok;
 }
 
+namespace {
+
+// The main window with many keys reassigned on both layers, written to the keyboard and then two of them changed
+// again (their markers show what "Update" will send), in both languages; its right-click menu; and the keymap picture.
+bool saveReassignedKeys(const CSkinResources& resources, CLumoDlg& mainWindow, const QDir& folder)
+{
+    const std::u16string longName = u"Copy the whole line and paste it below";
+    const CItemList copyLine = typed("CL");
+    CItemList signOff(7);
+    for (const char letter : {'B', 'R'})
+        signOff.append(keyNameOfCode(theAppData, letter, false));
+    auto assign = [](int key, int layer, int mode, int hwCode, const CItemList& content = CItemList()) {
+        const int slot = keySlot(key, layer);
+        theAppData.Mode[slot] = mode;
+        theAppData.HWCode[slot] = hwCode;
+        theAppData.ComboKey[slot] = content;
+    };
+    if (theAppData.currentLayer != 0)
+        mainWindow.runCommand(skin::mainwindow::LayerSwitch);
+    resetToDefaults(theAppData);
+    fillCatalogues();
+    addEntry(theAppData.PredefinedMacro, longName, copyLine);
+    addEntry(theAppData.PredefinedEmu, u"Sign-off", signOff);
+    assign(2, 0, KeyMode::Multimedia, 111);                                  // F1: Play/Pause
+    assign(3, 0, KeyMode::Multimedia, 112);                                  // F2: Mute
+    assign(4, 0, KeyMode::Multimedia, 113);                                  // F3: VolumeUp
+    assign(6, 0, KeyMode::Macro, 0, theAppData.PredefinedMacro.childAt(0));  // F5: a macro of the catalogue
+    assign(7, 0, KeyMode::Macro, 0, copyLine);                               // F6: a long name
+    assign(8, 0, KeyMode::Emulation, 0, signOff);                            // F7: an emulation
+    assign(44, 0, KeyMode::Combo, 0, theAppData.PredefinedCombo.childAt(0)); // Caps Lock: Ctrl+C
+    assign(72, 0, KeyMode::Single, 104);                                     // Ctrl
+    assign(73, 0, KeyMode::NotSet, 0);                                       // Win: nothing
+    assign(79, 0, KeyMode::Mouse, 126);                                      // Left: mouse button
+    assign(30, 1, KeyMode::Mouse, 127);                                      // Fn Q
+    assign(31, 1, KeyMode::Function, 137);                                   // Fn W
+    assign(45, 1, KeyMode::Power, 75);                                       // Fn A: wake up
+    // Written, then two keys changed again.
+    bool ok = true;
+    {
+        CPicturePrompts quiet({});
+        mainWindow.runCommand(skin::mainwindow::WriteKeys);
+    }
+    assign(9, 0, KeyMode::Macro, 0, theAppData.PredefinedMacro.childAt(1)); // F8: another macro
+    assign(2, 0, KeyMode::Multimedia, 115);                                 // F1: Media Select
+    constexpr QPoint aside(8, 300);                                         // over no key
+    for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
+        theAppData.language = language;
+        const QString tag = QString::fromLatin1(language);
+        for (int layer = 0; layer < 2; ++layer) {
+            if (theAppData.currentLayer != layer)
+                mainWindow.runCommand(skin::mainwindow::LayerSwitch);
+            pointAt(mainWindow, aside);
+            const QString name = QStringLiteral("main-%1-reassigned%2.png").arg(tag, layer == 0 ? "" : "-fn");
+            ok = save(mainWindow, folder, name) && ok;
+        }
+        const std::unique_ptr<QMenu> menu = mainWindow.buildContextMenu();
+        menu->popup(mainWindow.mapToGlobal(aside));
+        QCoreApplication::processEvents();
+        ok = save(*menu, folder, QStringLiteral("main-%1-menu.png").arg(tag)) && ok;
+        menu->close();
+        const QString picture = folder.filePath(QStringLiteral("keymap-%1.png").arg(tag));
+        if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both, picture);
+            !problem.isEmpty()) {
+            std::fprintf(stderr, "screenshots: %s\n", qPrintable(problem));
+            ok = false;
+        } else {
+            std::printf("%s\n", qPrintable(picture));
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -463,5 +538,6 @@ int main(int argc, char** argv)
         ok = saveFirmwareDialog(resources, mainWindow, folder, tag) && ok;
         QDir::setCurrent(current);
     }
+    ok = saveReassignedKeys(resources, mainWindow, folder) && ok;
     return ok ? 0 : 1;
 }

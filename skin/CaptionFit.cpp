@@ -48,7 +48,10 @@ int alignmentOf(int textFormat)
     }
 }
 
-bool fitsIn(const QFont& font, const QString& text, QSize place)
+namespace {
+
+// The widest line's advance and the height from the first line's ascent to the last one's descent.
+QSizeF extentOf(const QFont& font, const QString& text)
 {
     // Fractional metrics, as text layout uses them: the rounded ones can be a pixel short.
     const QFontMetricsF metrics(font);
@@ -57,15 +60,41 @@ bool fitsIn(const QFont& font, const QString& text, QSize place)
     for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    const qreal height = qreal(lines.size() - 1) * metrics.lineSpacing() + metrics.ascent() + metrics.descent();
-    return std::ceil(widest) <= place.width() && std::ceil(height) <= place.height();
+    return {widest, qreal(lines.size() - 1) * metrics.lineSpacing() + metrics.ascent() + metrics.descent()};
+}
+
+bool extentFits(QSizeF extent, QSize place)
+{
+    return std::ceil(extent.width()) <= place.width() && std::ceil(extent.height()) <= place.height();
+}
+
+} // namespace
+
+bool fitsIn(const QFont& font, const QString& text, QSize place)
+{
+    return extentFits(extentOf(font, text), place);
 }
 
 int fittingFontIndex(const CSkinResources& resources, const QString& text, QSize place, int preferred)
 {
     const int smallest = std::min(preferred, kSmallestCaptionFont);
-    for (int index = preferred; index > smallest; --index) {
-        if (fitsIn(resources.font(index), text, place)) {
+    const QSizeF extent = extentOf(resources.font(preferred), text);
+    if (extentFits(extent, place) || preferred <= smallest) {
+        return preferred;
+    }
+    // Text grows about in step with its font: start from the size that scale gives, and measure from there, since
+    // each size measured lays the text out again (a window of many captions would wait for all of them).
+    const qreal scale = std::min(place.width() / std::max(extent.width(), 1.0),
+                                 place.height() / std::max(extent.height(), 1.0));
+    int index = std::clamp(int(preferred * scale), smallest, preferred - 1);
+    if (fitsIn(resources.font(index), text, place)) {
+        while (index + 1 < preferred && fitsIn(resources.font(index + 1), text, place)) {
+            ++index;
+        }
+        return index;
+    }
+    while (index > smallest) {
+        if (fitsIn(resources.font(--index), text, place)) {
             return index;
         }
     }

@@ -115,6 +115,20 @@ constexpr SkinRgb kDefaultTextColour{200, 200, 200};
 constexpr SkinRgb kPanelColour{52, 52, 52};
 constexpr SkinRgb kHighlightColour{255, 230, 0};
 
+// Key caps: where the face lies inside a key's place, the face's colours when lit (a key with an assignment) and
+// the skin's accent colour. The artwork draws them; the windows and the keymap picture paint keys' meanings on them.
+struct SkinInsets
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+constexpr SkinInsets kKeyFaceInsets{7, 5, 7, 10};
+constexpr SkinRgb kLitFaceTop{46, 58, 66};
+constexpr SkinRgb kLitFaceBottom{34, 44, 52};
+constexpr SkinRgb kAccentColour{56, 196, 240};
+
 // Called only when a descriptor is looked up under an id it does not hold; not constexpr, so that such a
 // lookup does not compile.
 void unknownSkinId();

@@ -15,40 +15,49 @@ struct CommandInfo
     bool takesFile;   // a FILE argument is required
     bool takesOutput; // -o FILE is allowed
     bool takesVerify; // --verify is allowed
+    bool takesLayer;  // --layer is allowed, and -o FILE required
     const char* usage;
     const char* summary;
     const char* description;
 };
 
-constexpr std::array<CommandInfo, 7> commands{{
-    {Command::Detect, "detect", false, false, false, "detect", "say whether the keyboard is attached",
+constexpr std::array<CommandInfo, 8> commands{{
+    {Command::Detect, "detect", false, false, false, false, "detect", "say whether the keyboard is attached",
      "Says whether the keyboard is attached, and its device type.\n"
      "Exit status 0 when it is present, 1 when it is not.\n"},
-    {Command::Version, "version", false, false, false, "version", "print the keyboard's version",
+    {Command::Version, "version", false, false, false, false, "version", "print the keyboard's version",
      "Prints the keyboard's firmware version text.\n"},
-    {Command::Read, "read", false, true, false, "read [-o FILE]", "read keys and backlight into a profile",
+    {Command::Read, "read", false, true, false, false, "read [-o FILE]", "read keys and backlight into a profile",
      "Reads the key assignments of both layers and the backlight from the keyboard and writes them as a\n"
      "profile (.prf). Keys the keyboard does not report keep their factory assignment; the catalogues of\n"
      "named combinations, macros and emulations are empty, since the keyboard does not store them.\n"
      "\n"
      "  -o, --output FILE   write the profile to FILE; without it, or with '-', to standard output\n"},
-    {Command::Write, "write", true, false, true, "write FILE [--verify]", "write a profile's keys and backlight",
+    {Command::Write, "write", true, false, true, false, "write FILE [--verify]", "write a profile's keys and backlight",
      "Loads the profile FILE and writes its key assignments and backlight to the keyboard.\n"
      "\n"
      "  --verify   read both back afterwards and list every key and light value the keyboard holds\n"
      "             otherwise than the profile asks (a colour outside 0-255 arrives as its low byte);\n"
      "             exit status 1 when anything differs\n"},
-    {Command::Default, "default", false, true, false, "default [-o FILE]", "write the factory default profile",
+    {Command::Default, "default", false, true, false, false, "default [-o FILE]", "write the factory default profile",
      "Writes the factory default profile. Nothing is sent to the keyboard; use 'write' for that.\n"
      "\n"
      "  -o, --output FILE   write the profile to FILE; without it, or with '-', to standard output\n"},
-    {Command::Show, "show", true, false, false, "show FILE", "print a profile as a table",
+    {Command::Show, "show", true, false, false, false, "show FILE", "print a profile as a table",
      "Prints the profile FILE as a table: every key with its caption and, on the first layer and the Fn\n"
      "layer, its mode and what it does; then the catalogues and the backlight colours.\n"},
-    {Command::Flash, "flash", true, false, false, "flash FILE", "download a firmware file",
+    {Command::Flash, "flash", true, false, false, false, "flash FILE", "download a firmware file",
      "Downloads the firmware FILE (Intel HEX) into the keyboard. Every line is checked first (record\n"
      "format, record type, checksum); a damaged file is refused before anything is sent. Leave the\n"
      "keyboard plugged in until its three indicator lights flash together, then plug it in again.\n"},
+    {Command::Render, "render", true, true, false, true, "render FILE -o PICTURE", "draw a profile's keymap picture",
+     "Draws the keymap of the profile FILE: the keyboard with every key's meaning, the first layer above the\n"
+     "Fn layer, each key framed in its backlight colour. Keys that keep their factory assignment show\n"
+     "their printed legend. No display is needed.\n"
+     "\n"
+     "  -o, --output PICTURE   the picture to write; its extension chooses the format: .png, .svg\n"
+     "                         (vector, text as text) or .pdf (one A4 landscape page)\n"
+     "  --layer 0|1            draw only the first layer (0) or the Fn layer (1)\n"},
 }};
 
 const CommandInfo* findCommand(std::string_view name)
@@ -155,6 +164,8 @@ private:
             takeOutput(name, hasValue, value);
         else if (name == "--verify" && !hasValue && info && info->takesVerify)
             invocation().verify = true;
+        else if (name == "--layer" && info && info->takesLayer)
+            takeLayer(name, hasValue, value);
         else
             return false;
         return true;
@@ -202,6 +213,21 @@ private:
         return true;
     }
 
+    bool takeLayer(std::string_view option, bool hasValue, std::string_view glued)
+    {
+        if (!once(layerGiven, option))
+            return false;
+        std::string layer;
+        if (hasValue)
+            layer = std::string(glued);
+        else if (next < arguments.size())
+            layer = arguments[next++];
+        if (layer != "0" && layer != "1")
+            return fail("option --layer takes 0 (first layer) or 1 (Fn layer), not '" + layer + "'");
+        invocation().layer = layer == "0" ? 0 : 1;
+        return true;
+    }
+
     void finish()
     {
         if (invocation().help)
@@ -218,8 +244,13 @@ private:
             invocation().file = positional.front();
             positional.erase(positional.begin());
         }
-        if (!positional.empty())
+        if (!positional.empty()) {
             fail("unexpected argument '" + positional.front() + "'");
+            return;
+        }
+        // A picture has no place on standard output: its file's extension chooses the format.
+        if (info->takesLayer && invocation().output.empty())
+            fail("missing -o PICTURE (.png, .svg or .pdf)");
     }
 
     Invocation& invocation() { return result.invocation; }
@@ -232,6 +263,7 @@ private:
     bool optionsEnded = false;
     bool outputGiven = false;
     bool traceGiven = false;
+    bool layerGiven = false;
 };
 
 } // namespace
@@ -278,6 +310,7 @@ std::string helpText(Command command)
             "  orvoctl write gaming.prf --verify         apply a profile and check it\n"
             "  orvoctl show gaming.prf | less            look at a profile\n"
             "  orvoctl default -o factory.prf            save the factory profile\n"
-            "  orvoctl flash firmware-1.2.hex            update the firmware\n";
+            "  orvoctl flash firmware-1.2.hex            update the firmware\n"
+            "  orvoctl render gaming.prf -o gaming.pdf   print a profile's keymap\n";
     return text;
 }

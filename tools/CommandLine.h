@@ -16,6 +16,7 @@ enum class Command
     Default,
     Show,
     Flash,
+    Render,
 };
 
 // Exit status of orvoctl.
@@ -29,9 +30,10 @@ struct Invocation
     bool help = false;     // --help or -h: print the help of the command (or of the tool) and do nothing else
     bool simulate = false; // --simulate: talk to the simulated keyboard
     std::string traceFile; // --trace FILE: log every report exchanged
-    std::string file;      // the FILE argument of write, show and flash
-    std::string output;    // -o FILE of read and default; empty: standard output (no -o, or -o -)
+    std::string file;      // the FILE argument of write, show, flash and render
+    std::string output;    // -o FILE of read, default and render; empty: standard output (no -o, or -o -)
     bool verify = false;   // --verify of write
+    int layer = -1;        // --layer of render: 0 the first layer, 1 the Fn layer; -1 both
 };
 
 struct ParseResult

@@ -1,6 +1,7 @@
 #include "Orvoctl.h"
 
 #include "DeviceCommands.h"
+#include "KeymapPictureFile.h"
 #include "ProfileFiles.h"
 #include "ProfileTable.h"
 #include "ToolOutput.h"
@@ -51,6 +52,16 @@ int show(const std::string& path, const ToolOutput& io)
     return EXIT_OK;
 }
 
+int render(const Invocation& invocation, const ToolOutput& io)
+{
+    if (int status = loadModel(invocation.file, io); status != EXIT_OK)
+        return status;
+    if (const std::string problem = writeKeymapPicture(theAppData, invocation.output, invocation.layer);
+        !problem.empty())
+        return io.fail(EXIT_USAGE, "%s", problem.c_str());
+    return EXIT_OK;
+}
+
 int runCommand(const Invocation& invocation, const ToolOutput& io)
 {
     if (int status = prepareLibrary(invocation, io); status != EXIT_OK)
@@ -73,6 +84,8 @@ int runCommand(const Invocation& invocation, const ToolOutput& io)
         return CDeviceCommands(invocation, io).read();
     case Command::Write:
         return CDeviceCommands(invocation, io).write();
+    case Command::Render:
+        return render(invocation, io);
     }
     return io.fail(EXIT_USAGE, "no command given");
 }

@@ -27,6 +27,7 @@
 #include <layout/ProgressLayout.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,7 +255,8 @@ private:
             if (menu == nullptr)
                 return;
             for (const QAction* action : menu->actions())
-                entries << (action->isEnabled() ? QString() : QStringLiteral("(off) ")) + action->text();
+                if (!action->isSeparator())
+                    entries << (action->isEnabled() ? QString() : QStringLiteral("(off) ")) + action->text();
             if (chosen)
                 chosen(*menu);
             menu->close();
@@ -767,8 +769,9 @@ private slots:
 
         editKey(2, {MultimediaTab, 402, Confirm});
         keep();
-        QCOMPARE(contextMenuAt(aside), (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"),
-                                                    QStringLiteral("(off) Redo\tCtrl+Shift+Z")}));
+        QCOMPARE(contextMenuAt(aside),
+                 (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"), QStringLiteral("(off) Redo\tCtrl+Shift+Z"),
+                              QStringLiteral("Save keymap picture…")}));
         click(skin::mainwindow::Default);
         keep();
         {
@@ -804,9 +807,9 @@ private slots:
 
         // Redo from the menu, in Chinese; then a new change, after which there is nothing to redo.
         theAppData.language = LANGUAGE_CHINESE;
-        QCOMPARE(
-            contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
-            (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: Play/Pause\tCtrl+Shift+Z")}));
+        QCOMPARE(contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
+                 (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: Play/Pause\tCtrl+Shift+Z"),
+                              QStringLiteral("保存键位图…")}));
         QVERIFY(states[1].first == ModelCopy::take());
         editKey(4, {MultimediaTab, 402, Confirm});
         QCOMPARE(contextMenuAt(aside).value(1), QStringLiteral("(off) 重做\tCtrl+Shift+Z"));
@@ -819,7 +822,7 @@ private slots:
 
         // Keys have no menu: a right click on one opens none. The menu key opens it wherever the pointer is.
         QCOMPARE(contextMenuAt(keyCentre(2)), QStringList());
-        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 2);
+        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 3);
     }
 
     void undoReachesBackAHundredSteps()
@@ -1182,6 +1185,98 @@ private slots:
             QCOMPARE(finished.count(), 0);
         }
         QCOMPARE(seen, looks);
+    }
+
+    // Reassigned keys show their meaning; a key carries the gold corner marker while it differs from the table last
+    // written to or read from the keyboard, and only then.
+    void keycapsShowMeaningsAndMarkWhatUpdateWillChange()
+    {
+        open();
+        const auto marked = [this](int key) {
+            const QImage picture = window->grab().toImage();
+            const QRect place = qrectOf(window->findItem(skin::mainwindow::keyItem(key))->rect);
+            const QPoint corner = QPoint(place.right() - 4, place.top() + 4) * qRound(picture.devicePixelRatio());
+            return QColor(picture.pixel(corner)) == toQColor(skin::kHighlightColour);
+        };
+        const auto accentPixels = [this](int key) {
+            const QImage picture = window->grab().toImage();
+            const QRect place = qrectOf(window->findItem(skin::mainwindow::keyItem(key))->rect);
+            const QColor accent = toQColor(skin::kAccentColour);
+            int count = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    const QColor colour(picture.pixel(x, y));
+                    count += std::abs(colour.red() - accent.red()) + std::abs(colour.green() - accent.green()) +
+                                 std::abs(colour.blue() - accent.blue()) <
+                             40;
+                }
+            }
+            return count;
+        };
+        const int printedF1 = accentPixels(2);
+        // F1 plays and pauses: its meaning shows at once, but nothing was exchanged yet to compare with.
+        theAppData.Mode[keySlot(2, 0)] = KeyMode::Multimedia;
+        theAppData.HWCode[keySlot(2, 0)] = 111;
+        QVERIFY(accentPixels(2) > printedF1 + 20);
+        QVERIFY(!marked(2));
+        {
+            CPromptScript script;
+            click(skin::mainwindow::WriteKeys);
+            QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        }
+        QVERIFY(!marked(2));
+        // F2 mutes: marked until it is its written self again.
+        theAppData.Mode[keySlot(3, 0)] = KeyMode::Multimedia;
+        theAppData.HWCode[keySlot(3, 0)] = 112;
+        QVERIFY(marked(3));
+        QVERIFY(!marked(2));
+        theAppData.Mode[keySlot(3, 0)] = KeyMode::Single;
+        theAppData.HWCode[keySlot(3, 0)] = 3;
+        QVERIFY(!marked(3));
+        // A changed key on the Fn layer is marked there only.
+        theAppData.Mode[keySlot(4, 1)] = KeyMode::Power;
+        theAppData.HWCode[keySlot(4, 1)] = 75;
+        QVERIFY(!marked(4));
+        click(skin::mainwindow::LayerSwitch);
+        QVERIFY(marked(4));
+        // After a read the window shows what the keyboard holds: nothing differs.
+        CPromptScript script;
+        click(skin::mainwindow::ReadKeys);
+        QVERIFY(!marked(4));
+        click(skin::mainwindow::LayerSwitch);
+        QVERIFY(!marked(2));
+    }
+
+    // The right-click menu's last entry saves the keymap picture where the user chooses, starting in the profile
+    // folder.
+    void keymapPictureIsSavedFromTheMenu()
+    {
+        QSettings(QStringLiteral("Orvo"), QStringLiteral("Orvo")).clear();
+        open();
+        const QPoint aside(500, 20);
+        QCOMPARE(contextMenuAt(aside).value(2), QStringLiteral("保存键位图…"));
+        click(skin::mainwindow::Language);
+        QCOMPARE(contextMenuAt(aside).value(2), QStringLiteral("Save keymap picture…"));
+
+        const QString picture = folder.filePath(QStringLiteral("keymap.svg"));
+        const QString wrong = folder.filePath(QStringLiteral("keymap.bmp"));
+        CPromptScript script({{false, picture}, {false, wrong}, {false, {}}});
+        contextMenuAt(aside,
+                      [](QMenu& menu) { menu.findChild<QAction*>(QStringLiteral("saveKeymapPicture"))->trigger(); });
+        QFile saved(picture);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray svg = saved.readAll();
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(svg.contains(">First Layer</text>"));
+        window->saveKeymapPicture();
+        window->saveKeymapPicture(); // cancelled
+        QVERIFY(!QFile::exists(wrong));
+        QCOMPARE(script.messages,
+                 QStringList{QStringLiteral("A keymap picture's file name must end in .png, .svg or .pdf: ") + wrong});
+        QCOMPARE(script.offered.first(), QDir::homePath() + QStringLiteral(" keymap.png"));
+        QCOMPARE(
+            script.fileChoices.first().nameFilters,
+            (QStringList{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")}));
     }
 
     void fileDialogsStartInTheLastProfileFolder()

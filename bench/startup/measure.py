@@ -11,6 +11,10 @@ ratios of this build's Orvo to it are printed too.
     bench/startup/measure.py                      # builds build/startup (Release) first
     bench/startup/measure.py --build-dir DIR --no-build --runs 20
     bench/startup/measure.py --build-dir DIR --no-build --against-build OLD_DIR
+
+With --keycaps it measures the main window instead with the factory table and with every key reassigned (each
+key cap then paints its meaning), started as the program starts it, and holds the second to at most
+KEYCAPS_TARGET_RATIO times the first.
 """
 import argparse
 import os
@@ -24,6 +28,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MARKER = b"orvo: first paint"
 TARGET_RATIO = 1.5
+KEYCAPS_TARGET_RATIO = 1.1
 
 
 def peak_memory_mib(pid):
@@ -49,6 +54,35 @@ def run_once(command, env, timeout):
         process.wait()
 
 
+def measure_keycaps(bin_dir, args):
+    window = os.path.join(bin_dir, "orvo_bench_keycaps_window")
+    programs = {"factory table": [window], "every key reassigned": [window, "--reassigned"]}
+    with tempfile.TemporaryDirectory() as state:
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        envs = {name: dict(env, ORVO_SIM_STATE=os.path.join(state, "%d.sim" % n)) for n, name in enumerate(programs)}
+        results = {name: [] for name in programs}
+        for run in range(args.runs + 1):
+            order = list(programs) if run % 2 == 0 else list(reversed(list(programs)))
+            for name in order:
+                sample = run_once(programs[name], envs[name], args.timeout)
+                if run > 0:
+                    results[name].append(sample)
+    print("platform: %s, %d runs each (median, min)" % (env["QT_QPA_PLATFORM"], args.runs))
+    print("| Main window | First paint (ms) | Peak memory (MiB) |")
+    print("|---|---|---|")
+    medians = {}
+    for name, samples in results.items():
+        times = [t for t, _ in samples]
+        medians[name] = statistics.median(times)
+        print("| %s | %.1f (min %.1f) | %.1f |" % (name, medians[name], min(times),
+                                                  statistics.median([m for _, m in samples])))
+    ratio = medians["every key reassigned"] / medians["factory table"]
+    print("ratio every key reassigned / factory table: %.3f; target at most %.1f: %s" % (
+        ratio, KEYCAPS_TARGET_RATIO, "met" if ratio <= KEYCAPS_TARGET_RATIO else "not met"))
+    return 0 if ratio <= KEYCAPS_TARGET_RATIO else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "startup"))
@@ -56,14 +90,18 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--against-build", help="a build folder whose Orvo to measure alongside (not built here)")
+    parser.add_argument("--keycaps", action="store_true",
+                        help="the main window with the factory table against every key reassigned")
     args = parser.parse_args()
 
     if not args.no_build:
         subprocess.run(["cmake", "-S", ROOT, "-B", args.build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                         "-DORVO_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", args.build_dir, "--target", "Orvo", "orvo_bench_bare_window", "-j",
-                        "2"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", args.build_dir, "--target", "Orvo", "orvo_bench_bare_window",
+                        "orvo_bench_keycaps_window", "-j", "2"], check=True, stdout=subprocess.DEVNULL)
     bin_dir = os.path.join(args.build_dir, "bin")
+    if args.keycaps:
+        return measure_keycaps(bin_dir, args)
 
     with tempfile.TemporaryDirectory() as state:
         env = dict(os.environ)

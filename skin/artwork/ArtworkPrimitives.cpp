@@ -14,7 +14,7 @@ const QColor kBodyTop(40, 42, 46);
 const QColor kBodyBottom(27, 28, 31);
 const QColor kBodyEdge(70, 74, 80);
 const QColor kPanel(skin::kPanelColour.r, skin::kPanelColour.g, skin::kPanelColour.b); // the information box sits on it
-const QColor kAccent(56, 196, 240);
+const QColor kAccent(skin::kAccentColour.r, skin::kAccentColour.g, skin::kAccentColour.b);
 const QColor kAccentDeep(24, 136, 186);
 const QColor kGold(skin::kHighlightColour.r, skin::kHighlightColour.g, skin::kHighlightColour.b);
 const QColor kMuted(140, 146, 154);
@@ -141,7 +141,8 @@ void beginPainting(QPainter& p, QImage& canvas)
 void drawKey(QPainter& p, const QRectF& place, const Legend& legend, ItemState state)
 {
     const QRectF skirt = place.adjusted(2, 2, -2, -2);
-    const QRectF face = skirt.adjusted(5, 3, -5, -8);
+    const QRectF face = place.adjusted(skin::kKeyFaceInsets.left, skin::kKeyFaceInsets.top, -skin::kKeyFaceInsets.right,
+                                       -skin::kKeyFaceInsets.bottom);
 
     if (state == ItemState::Active) {
         // Backlight bleeding around the cap.
@@ -166,8 +167,8 @@ void drawKey(QPainter& p, const QRectF& place, const Legend& legend, ItemState s
     } else if (state == ItemState::Active) {
         skirtTop = QColor(20, 40, 50);
         skirtBottom = QColor(12, 26, 34);
-        faceTop = QColor(46, 58, 66);
-        faceBottom = QColor(34, 44, 52);
+        faceTop = QColor(skin::kLitFaceTop.r, skin::kLitFaceTop.g, skin::kLitFaceTop.b);
+        faceBottom = QColor(skin::kLitFaceBottom.r, skin::kLitFaceBottom.g, skin::kLitFaceBottom.b);
         edge = kAccent;
         legendColour = QColor(150, 232, 255);
     }

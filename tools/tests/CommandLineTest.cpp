@@ -17,6 +17,7 @@ struct GoodLine
     bool simulate;
     std::string trace;
     bool help;
+    int layer = -1;
 };
 
 TEST(CommandLine, SoundLinesAreUnderstood)
@@ -39,6 +40,17 @@ TEST(CommandLine, SoundLinesAreUnderstood)
         {{"default", "-o", "./-"}, Command::Default, "", "./-", false, false, "", false},
         {{"show", "p.prf"}, Command::Show, "p.prf", "", false, false, "", false},
         {{"flash", "fw.hex"}, Command::Flash, "fw.hex", "", false, false, "", false},
+        {{"render", "p.prf", "-o", "p.png"}, Command::Render, "p.prf", "p.png", false, false, "", false},
+        {{"render", "--layer", "1", "p.prf", "-op.svg"}, Command::Render, "p.prf", "p.svg", false, false, "", false, 1},
+        {{"render", "p.prf", "--layer=0", "-o", "p.pdf"},
+         Command::Render,
+         "p.prf",
+         "p.pdf",
+         false,
+         false,
+         "",
+         false,
+         0},
         // Help needs nothing else, not even the command's arguments.
         {{"--help"}, Command::None, "", "", false, false, "", true},
         {{"write", "-h"}, Command::Write, "", "", false, false, "", true},
@@ -56,6 +68,7 @@ TEST(CommandLine, SoundLinesAreUnderstood)
         EXPECT_EQ(inv.simulate, row.simulate) << line;
         EXPECT_EQ(inv.traceFile, row.trace) << line;
         EXPECT_EQ(inv.help, row.help) << line;
+        EXPECT_EQ(inv.layer, row.layer) << line;
     }
 }
 
@@ -79,6 +92,15 @@ TEST(CommandLine, BadLinesGiveOneClearLine)
         {{"--trace"}, "option --trace needs a FILE"},
         {{"--simulate=yes", "detect"}, "unknown option '--simulate=yes'"},
         {{"detect", "--bogus"}, "detect: unknown option '--bogus'"},
+        // A picture's format is its file's extension: standard output has none.
+        {{"render", "p.prf"}, "render: missing -o PICTURE (.png, .svg or .pdf)"},
+        {{"render", "p.prf", "-o", "-"}, "render: missing -o PICTURE (.png, .svg or .pdf)"},
+        {{"render", "p.prf", "-o", "x.png", "--layer", "2"},
+         "render: option --layer takes 0 (first layer) or 1 (Fn layer), not '2'"},
+        {{"render", "p.prf", "-o", "x.png", "--layer"},
+         "render: option --layer takes 0 (first layer) or 1 (Fn layer), not ''"},
+        {{"render", "p.prf", "-o", "x.png", "--layer", "0", "--layer=1"}, "render: option --layer given twice"},
+        {{"show", "p.prf", "--layer", "0"}, "show: unknown option '--layer'"},
     };
     for (const auto& [arguments, error] : table)
         EXPECT_EQ(parseCommandLine(arguments).error, error) << testing::PrintToString(arguments);

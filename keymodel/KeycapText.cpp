@@ -1,0 +1,95 @@
+#include "KeycapText.h"
+
+#include "AppData.h"
+#include "KeyboardLayout.h"
+
+namespace {
+
+bool usesContent(int mode)
+{
+    return mode == KeyMode::Combo || mode == KeyMode::Macro || mode == KeyMode::Emulation;
+}
+
+// The name of the catalogue entry whose content is content; empty when none is.
+std::u16string entryNameOf(const CItemList& catalogue, const CItemList& content)
+{
+    const auto& children = catalogue.childLists();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].equals(content))
+            return catalogue.itemTexts()[i];
+    }
+    return {};
+}
+
+std::u16string joined(const CItemList& content, std::u16string_view separator)
+{
+    std::u16string text;
+    for (const std::u16string& item : content.itemTexts()) {
+        if (!text.empty())
+            text += separator;
+        text += item;
+    }
+    return text;
+}
+
+} // namespace
+
+std::u16string keyMeaning(const CAppData& data, int key, int layer)
+{
+    if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
+        return {};
+    const int slot = keySlot(key, layer);
+    const int mode = data.Mode[slot];
+    const CItemList& content = data.ComboKey[slot];
+    std::u16string text;
+    switch (mode) {
+    case KeyMode::NotSet:
+        break;
+    case KeyMode::Combo:
+        text = joined(content, u"+");
+        break;
+    case KeyMode::Macro:
+        text = entryNameOf(data.PredefinedMacro, content);
+        break;
+    case KeyMode::Emulation:
+        text = entryNameOf(data.PredefinedEmu, content);
+        break;
+    default:
+        // Every other value, unknown ones from a profile included, is shown like a single key.
+        return keyNameOfHWCode(data, data.HWCode[slot]);
+    }
+    if (text.empty() && mode >= 0 && mode < KEY_MODE_COUNT)
+        text = textIn(data.modeNames[mode], data.language);
+    return text;
+}
+
+KeycapText keycapText(const CAppData& data, int key, int layer)
+{
+    const KeyLayout* place = keyLayoutOf(key);
+    if (place == nullptr || layer < 0 || layer >= LAYER_COUNT)
+        return {};
+    const int slot = keySlot(key, layer);
+    const int mode = data.Mode[slot];
+    if (mode == KeyMode::NotSet)
+        return {KeycapLook::Unused, std::u16string(place->caption)};
+    const int factory = factoryHWCode(key, layer);
+    if (sameAssignment(mode, data.HWCode[slot], data.ComboKey[slot], modeOfDefaultHWCode(factory), factory, {}))
+        return {KeycapLook::Printed, std::u16string(place->caption)};
+    const KeycapMark mark = mode == KeyMode::Macro       ? KeycapMark::Macro
+                            : mode == KeyMode::Emulation ? KeycapMark::Emulation
+                                                         : KeycapMark::None;
+    return {KeycapLook::Reassigned, keyMeaning(data, key, layer), mark};
+}
+
+bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,
+                    const CItemList& otherContent)
+{
+    // The keyboard keeps only the code of a single key, multimedia, mouse, function or power entry: the mode
+    // merely sorts it (a read calls codes Single that the factory table calls Function).
+    const auto codeOnly = [](int m) { return m != KeyMode::NotSet && !usesContent(m); };
+    if (codeOnly(mode) && codeOnly(otherMode))
+        return hwCode == otherHwCode;
+    if (mode != otherMode)
+        return false;
+    return mode == KeyMode::NotSet || content.equals(otherContent);
+}

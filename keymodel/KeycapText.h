@@ -1,0 +1,48 @@
+#pragma once
+
+// What a key of the keyboard picture shows: its printed legend while it keeps its factory assignment, else what
+// it now does. The main window, the keymap picture and the names read out for a key share these texts.
+
+#include <string>
+
+class CAppData;
+class CItemList;
+
+// How a key cap looks.
+enum class KeycapLook
+{
+    Printed,    // the factory assignment: the printed legend alone
+    Reassigned, // another assignment: its meaning, in the accent colour
+    Unused,     // nothing assigned: a faded cap
+};
+
+// The small sign of a content played by the keyboard, beside the name of its catalogue entry.
+enum class KeycapMark
+{
+    None,
+    Macro,
+    Emulation,
+};
+
+struct KeycapText
+{
+    KeycapLook look = KeycapLook::Printed;
+    std::u16string text; // the printed caption (Printed, Unused) or the meaning (Reassigned)
+    KeycapMark mark = KeycapMark::None;
+};
+
+// What key (1..81) does on a layer (0 first, 1 Fn), in data's language where the text is the program's own: the
+// key's name for a single key and for multimedia, mouse, function and power entries; the keys joined with "+"
+// for a combination; the name of the catalogue entry holding a macro's or an emulation's content, or the mode's
+// name when no entry holds it (a table read from the keyboard); the mode's name for "NotSet". Empty for a key or
+// layer out of range.
+std::u16string keyMeaning(const CAppData& data, int key, int layer);
+
+// The key cap of key (1..81) on a layer. Printed with an empty text for a key or layer out of range.
+KeycapText keycapText(const CAppData& data, int key, int layer);
+
+// Whether two assignments do the same: the same hardware code for two of a single key, multimedia, mouse, function
+// or power entry, whatever mode sorts them; else the same mode and, for a combination, macro or emulation, the same
+// content. NotSet keys are all alike.
+bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,
+                    const CItemList& otherContent);

@@ -20,6 +20,11 @@ class QPlainTextEdit;
 // turns clicks, scroll bar moves and edits into its calls and shows its state again after each. Closes with
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.
 //
+// From the keyboard: Ctrl+Tab and Ctrl+Shift+Tab change pages; the arrow keys move among the tabs, a page's entries,
+// its choices and the rows of its lists (past a list's first or last row they scroll it like the bar's arrows);
+// Space, or Enter, presses the focused element. Enter with no element focused closes the dialog as before. The
+// wheel over a list or its bar moves the bar a line a notch.
+//
 // Recording (CKeyRecorder) takes the keys from the library's keyboard grab, which posts them to this window. Where
 // the grab holds no keyboard (no access to /dev/input), the window grabs the keyboard of its own window instead
 // and turns its key events into the grab's messages. Every way out of a recording releases the grab: a click,
@@ -52,6 +57,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool isFocusable(const CSkinItem& item) const override;
+    int focusGroup(const CSkinItem& item) const override;
+    void focusAtEdge(skin::FocusDirection direction) override;
 
 private:
     // The title with the key and layer the dialog edits, in its language.
@@ -90,6 +99,10 @@ private:
     void commitDelayEditor();
     void intervalEdited(const QString& text);
     void showStepMenu(int row, const QPoint& globalPos);
+    // Shows the page step pages after (or before) the one shown, by its tab, and focuses that tab.
+    void turnPage(int step);
+    // The bar that scrolls the list a row item belongs to, or nullptr; entries tells which of the two.
+    CSkinScrollBar* barOfRow(int id, bool& entries) const;
 
     CKeyMapSettings m_settings;
     CKeyRecorder m_recorder;

@@ -22,10 +22,14 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -33,6 +37,9 @@
 namespace {
 
 const QString kProgramName = QStringLiteral("Orvo");
+
+// The keys of the picture are one group of the keyboard focus.
+constexpr int kKeyFocusGroup = 1;
 
 QString fromU16(const std::u16string& text)
 {
@@ -158,6 +165,37 @@ CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWork
     setWindowIcon(programIcon());
     // Shown in the task bar like any top-level window, although it is a dialog.
     setWindowFlag(Qt::Window);
+    auto* layerKeys = new QShortcut(layerSwitchShortcut(), this);
+    connect(layerKeys, &QShortcut::activated, this, &CLumoDlg::switchLayer);
+}
+
+QKeySequence CLumoDlg::layerSwitchShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_L);
+}
+
+int CLumoDlg::focusGroup(const CSkinItem& item) const
+{
+    return skin::mainwindow::keyOfItem(item.id) != 0 ? kKeyFocusGroup : 0;
+}
+
+bool CLumoDlg::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CSkinnedDialog::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CSkinItem* layerButton = findItem(skin::mainwindow::LayerSwitch);
+    if (layerButton != nullptr && layerButton->contains(help->pos())) {
+        const QString shortcut = layerSwitchShortcut().toString(QKeySequence::NativeText);
+        QToolTip::showText(help->globalPos(),
+                           text({u"切换首层与Fn层（%1）", u"Switch between the first layer and the Fn layer (%1)"})
+                               .arg(shortcut),
+                           this, layerButton->qrect());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 CLumoDlg::~CLumoDlg()

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QLabel;
 class QSystemTrayIcon;
@@ -18,6 +19,10 @@ class QUrl;
 // The main window: the skinned picture of the keyboard with its buttons, the information box that describes
 // the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
 // whole run and starts every other window, handing each the model and the worker it was given.
+//
+// From the keyboard: the keys of the picture are one Tab stop among the buttons, and the arrow keys move among them
+// by where they lie; Enter or Space opens the key dialog of the focused key or presses the focused button. Ctrl+L
+// switches the layer, as its button's tooltip says.
 class CLumoDlg : public CSkinnedDialog
 {
     Q_OBJECT
@@ -45,8 +50,13 @@ public:
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 
+    // The keys that switch the layer shown, as the layer button's tooltip names them.
+    static QKeySequence layerSwitchShortcut();
+
 protected:
     void onCommand(int id) override;
+    int focusGroup(const CSkinItem& item) const override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

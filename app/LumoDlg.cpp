@@ -23,11 +23,11 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QUrl>
@@ -165,8 +165,6 @@ CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWork
     setWindowIcon(programIcon());
     // Shown in the task bar like any top-level window, although it is a dialog.
     setWindowFlag(Qt::Window);
-    auto* layerKeys = new QShortcut(layerSwitchShortcut(), this);
-    connect(layerKeys, &QShortcut::activated, this, &CLumoDlg::switchLayer);
 }
 
 QKeySequence CLumoDlg::layerSwitchShortcut()
@@ -177,6 +175,15 @@ QKeySequence CLumoDlg::layerSwitchShortcut()
 int CLumoDlg::focusGroup(const CSkinItem& item) const
 {
     return skin::mainwindow::keyOfItem(item.id) != 0 ? kKeyFocusGroup : 0;
+}
+
+void CLumoDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (QKeySequence(event->keyCombination()) == layerSwitchShortcut()) {
+        switchLayer();
+        return;
+    }
+    CSkinnedDialog::keyPressEvent(event);
 }
 
 bool CLumoDlg::event(QEvent* event)

@@ -57,6 +57,7 @@ protected:
     void onCommand(int id) override;
     int focusGroup(const CSkinItem& item) const override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

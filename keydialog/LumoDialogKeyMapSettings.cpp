@@ -499,6 +499,7 @@ void CLumoDialogKeyMapSettings::openNameEditor()
     // A long name is shown cut; committed unchanged it keeps the whole name (commitNameEditor).
     m_nameEdit->setText(QString::fromStdU16String(shownPart(editor.text)));
     m_nameEdit->show();
+    rememberFocusBeforeEdit();
     m_nameEdit->setFocus();
     // The proposed name is there to be typed over.
     m_nameEdit->selectAll();
@@ -687,6 +688,20 @@ void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
         turnPage(back ? -1 : 1);
         return;
     }
+    const int focused = focusedItemIndex();
+    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (upOrDown && event->modifiers() == Qt::NoModifier && focused >= 0 &&
+        focusGroup(items()[static_cast<std::size_t>(focused)]) == EntryRowGroup) {
+        // The entry list's bar is its cursor: the arrows move the selection, and the focus stays on it.
+        if (m_entryBar->isVisible()) {
+            scrolled(*m_entryBar, event->key() == Qt::Key_Up ? skin::scroll::LineUp : skin::scroll::LineDown, 0,
+                     true);
+        }
+        if (const CSkinItem* row = findItem(selectedEntryRow())) {
+            setFocusedItem(static_cast<int>(row - items().data()));
+        }
+        return;
+    }
     // Enter on the dialog itself closes it like Esc, without writing anything: only "Confirm" assigns. On a
     // focused element it presses that element.
     if (isEnterKey(event) && focusedItemIndex() < 0) {
@@ -709,6 +724,41 @@ void CLumoDialogKeyMapSettings::turnPage(int step)
             }
         }
     }
+}
+
+void CLumoDialogKeyMapSettings::rememberFocusBeforeEdit()
+{
+    const int index = focusedItemIndex();
+    m_focusBeforeEdit = index >= 0 ? items()[static_cast<std::size_t>(index)].id : 0;
+}
+
+void CLumoDialogKeyMapSettings::refocusAfterEdit()
+{
+    const CSkinItem* item = m_focusBeforeEdit > 0 ? findItem(m_focusBeforeEdit) : nullptr;
+    m_focusBeforeEdit = 0;
+    if (item != nullptr && isFocusable(*item)) {
+        setFocusedItem(static_cast<int>(item - items().data()));
+    }
+}
+
+int CLumoDialogKeyMapSettings::selectedEntryRow() const
+{
+    const int page = m_settings.page();
+    const EntryRows rows = entryRowsOf(page);
+    const CItemList* list = page == CKeyMapSettings::SinglePage      ? &m_settings.comboList()
+                            : page == CKeyMapSettings::MacroPage     ? &m_settings.macroList()
+                            : page == CKeyMapSettings::EmulationPage ? &m_settings.emuList()
+                                                                     : nullptr;
+    if (list == nullptr || list->CursorPos < 0 || list->CursorPos >= rows.rows ||
+        list->selectedIndex() >= static_cast<std::int64_t>(list->count())) {
+        return 0;
+    }
+    return rows.first + list->CursorPos;
+}
+
+int CLumoDialogKeyMapSettings::groupEntry(int group) const
+{
+    return group == EntryRowGroup && selectedEntryRow() > 0 ? selectedEntryRow() : -1;
 }
 
 bool CLumoDialogKeyMapSettings::isFocusable(const CSkinItem& item) const
@@ -814,11 +864,15 @@ bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_delayEdit) {
         if (isEnterKey(event) || event->type() == QEvent::FocusOut) {
             commitDelayEditor();
+            if (isEnterKey(event)) {
+                refocusAfterEdit();
+            }
             return isEnterKey(event);
         }
     } else if (watched == m_nameEdit) {
         if (isEnterKey(event)) {
             commitNameEditor();
+            refocusAfterEdit();
             return true;
         }
         if (event->type() == QEvent::FocusOut) {
@@ -1045,6 +1099,7 @@ void CLumoDialogKeyMapSettings::refreshDelayEditor()
     m_delayEdit->setGeometry(row->qrect());
     m_delayEdit->setText(QString::fromStdU16String(shownPart(editor->text)));
     m_delayEdit->show();
+    rememberFocusBeforeEdit();
     m_delayEdit->setFocus();
     m_delayEdit->selectAll();
 }

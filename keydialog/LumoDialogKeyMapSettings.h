@@ -21,8 +21,9 @@ class QPlainTextEdit;
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.
 //
 // From the keyboard: Ctrl+Tab and Ctrl+Shift+Tab change pages; the arrow keys move among the tabs, a page's entries,
-// its choices and the rows of its lists (past a list's first or last row they scroll it like the bar's arrows);
-// Space, or Enter, presses the focused element. Enter with no element focused closes the dialog as before. The
+// its choices and the rows of its lists. On an entry list, whose bar is its cursor, they move the selection as the
+// bar's arrows do; on a content list they move the focus, and past its first or last row scroll it like its bar's
+// arrows. Space, or Enter, presses the focused element. Enter with no element focused closes the dialog as before. The
 // wheel over a list or its bar moves the bar a line a notch.
 //
 // Recording (CKeyRecorder) takes the keys from the library's keyboard grab, which posts them to this window. Where
@@ -61,6 +62,7 @@ protected:
     bool isFocusable(const CSkinItem& item) const override;
     int focusGroup(const CSkinItem& item) const override;
     void focusAtEdge(skin::FocusDirection direction) override;
+    int groupEntry(int group) const override;
 
 private:
     // The title with the key and layer the dialog edits, in its language.
@@ -103,6 +105,11 @@ private:
     void turnPage(int step);
     // The bar that scrolls the list a row item belongs to, or nullptr; entries tells which of the two.
     CSkinScrollBar* barOfRow(int id, bool& entries) const;
+    // The row of the page's entry list that shows the selected entry, or 0 when it is out of view.
+    int selectedEntryRow() const;
+    // An edit opened in place over a row takes the keys; Enter in it gives them back to the element that had them.
+    void rememberFocusBeforeEdit();
+    void refocusAfterEdit();
 
     CKeyMapSettings m_settings;
     CKeyRecorder m_recorder;
@@ -126,4 +133,5 @@ private:
     QPlainTextEdit* m_comboKeysEdit = nullptr; // page 1: the keys of the shown combination
     CSkinScrollBar* m_entryBar = nullptr;
     CSkinScrollBar* m_contentBar = nullptr;
+    int m_focusBeforeEdit = 0; // id of the element focused when an in-place edit opened
 };

@@ -69,7 +69,9 @@ int nearestInDirection(std::span<const SkinRect> rects, int from, FocusDirection
     const SkinRect& start = rects[from];
     const Span startAlong = along(start, direction);
     const Span startAcross = across(start, direction);
-    const int startMiddle = middle2(startAlong.low, startAlong.high);
+    // A candidate's middle must lie past from's edge that way: a key of the next row that starts half a pixel
+    // to the left is not to the left.
+    const int startEdge = 2 * (forward(direction) ? startAlong.high : startAlong.low);
     const int startAcrossMiddle = middle2(startAcross.low, startAcross.high);
     const int sign = forward(direction) ? 1 : -1;
 
@@ -77,7 +79,7 @@ int nearestInDirection(std::span<const SkinRect> rects, int from, FocusDirection
     bool anyShared = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const Span a = along(rects[i], direction);
-        if (static_cast<int>(i) == from || sign * (middle2(a.low, a.high) - startMiddle) <= 0) {
+        if (static_cast<int>(i) == from || sign * (middle2(a.low, a.high) - startEdge) <= 0) {
             continue;
         }
         beyond.push_back(static_cast<int>(i));

@@ -24,7 +24,7 @@ enum class FocusDirection
 std::vector<int> readingOrder(std::span<const SkinRect> rects);
 
 // The index of the rectangle the arrow key in direction reaches from rects[from], or -1 when none lies that way.
-// Only rectangles whose middle lies beyond from's middle count; those that share some of from's height (left,
+// Only rectangles whose middle lies past from's edge that way count; those that share some of from's height (left,
 // right) or width (up, down) come first. Of those, the nearest row or column wins, and in it the one nearest to
 // from's middle across the direction: from F1 down lands on the key under F1's middle, not on the nearest one.
 int nearestInDirection(std::span<const SkinRect> rects, int from, FocusDirection direction);

@@ -496,11 +496,14 @@ bool CSkinnedDialog::focusNextPrevChild(bool next)
             groupSeen[group] = group > 0;
             int target = index;
             if (group > 0) {
-                // Back to the element of the group focused last, while it is there.
+                // The element the window names, else back to the one focused last, while it is there.
                 const auto last = m_groupFocus.find(group);
+                const int entry = groupEntry(group) > 0 ? groupEntry(group)
+                                  : last != m_groupFocus.end() ? last->second
+                                                               : -1;
                 for (int other : focusable) {
                     const CSkinItem& candidate = m_items[static_cast<std::size_t>(other)];
-                    if (last != m_groupFocus.end() && candidate.id == last->second && focusGroup(candidate) == group) {
+                    if (candidate.id == entry && focusGroup(candidate) == group) {
                         target = other;
                     }
                 }

@@ -94,6 +94,8 @@ protected:
     // Elements of one group above 0 share a Tab stop and the arrow keys move among them; 0 makes an element a
     // stop of its own.
     virtual int focusGroup(const CSkinItem& /*item*/) const { return 0; }
+    // The id of the element that takes the focus when Tab reaches a group, or -1 for the one focused there last.
+    virtual int groupEntry(int /*group*/) const { return -1; }
     // An arrow key on the focused element with no element of its group that way.
     virtual void focusAtEdge(skin::FocusDirection /*direction*/) {}
     // Space or Enter on the focused element: runs its command.

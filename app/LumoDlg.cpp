@@ -165,6 +165,7 @@ CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWork
     setWindowIcon(programIcon());
     // Shown in the task bar like any top-level window, although it is a dialog.
     setWindowFlag(Qt::Window);
+    connect(this, &CSkinnedDialog::itemFocusChanged, this, &CLumoDlg::updateInformation);
 }
 
 QKeySequence CLumoDlg::layerSwitchShortcut()
@@ -194,10 +195,10 @@ bool CLumoDlg::event(QEvent* event)
     const CSkinItem* layerButton = findItem(skin::mainwindow::LayerSwitch);
     if (layerButton != nullptr && layerButton->contains(help->pos())) {
         const QString shortcut = layerSwitchShortcut().toString(QKeySequence::NativeText);
-        QToolTip::showText(help->globalPos(),
-                           text({u"切换首层与Fn层（%1）", u"Switch between the first layer and the Fn layer (%1)"})
-                               .arg(shortcut),
-                           this, layerButton->qrect());
+        QToolTip::showText(
+            help->globalPos(),
+            text({u"切换首层与Fn层（%1）", u"Switch between the first layer and the Fn layer (%1)"}).arg(shortcut),
+            this, layerButton->qrect());
         return true;
     }
     QToolTip::hideText();
@@ -281,6 +282,11 @@ void CLumoDlg::updateInformation()
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
             text += fromU16(keyInfoText(model, key));
+    }
+    // Without a key under the pointer, the key the keyboard's focus is on.
+    if (text.isEmpty() && focusedItemIndex() >= 0) {
+        if (const int key = skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(focusedItemIndex())].id))
+            text = fromU16(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -116,10 +116,10 @@ enum FocusGroup
 {
     Alone = 0,
     TabGroup,
-    EntryGroup,     // pages 4 to 7
-    EntryRowGroup,  // the rows of a page's list of combinations, macros or emulations
+    EntryGroup,      // pages 4 to 7
+    EntryRowGroup,   // the rows of a page's list of combinations, macros or emulations
     ContentRowGroup, // the rows of the selected macro's steps or emulation's keys
-    ModeGroup,      // single key or combination
+    ModeGroup,       // single key or combination
     PlayModeGroup,
     DelayGroup,
 };
@@ -131,7 +131,8 @@ bool isTab(int id)
 
 bool isEntry(int id)
 {
-    return std::any_of(std::begin(kEntries), std::end(kEntries), [id](const EntrySpec& entry) { return entry.id == id; });
+    return std::any_of(std::begin(kEntries), std::end(kEntries),
+                       [id](const EntrySpec& entry) { return entry.id == id; });
 }
 
 // Tooltips come this soon after the pointer stops, instead of the platform's 700 ms or so.
@@ -694,8 +695,7 @@ void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
         focusGroup(items()[static_cast<std::size_t>(focused)]) == EntryRowGroup) {
         // The entry list's bar is its cursor: the arrows move the selection, and the focus stays on it.
         if (m_entryBar->isVisible()) {
-            scrolled(*m_entryBar, event->key() == Qt::Key_Up ? skin::scroll::LineUp : skin::scroll::LineDown, 0,
-                     true);
+            scrolled(*m_entryBar, event->key() == Qt::Key_Up ? skin::scroll::LineUp : skin::scroll::LineDown, 0, true);
         }
         if (const CSkinItem* row = findItem(selectedEntryRow())) {
             setFocusedItem(static_cast<int>(row - items().data()));
@@ -714,7 +714,8 @@ void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
 void CLumoDialogKeyMapSettings::turnPage(int step)
 {
     constexpr int pages = CKeyMapSettings::LastPage - CKeyMapSettings::FirstPage + 1;
-    const int page = (m_settings.page() - CKeyMapSettings::FirstPage + step + pages) % pages + CKeyMapSettings::FirstPage;
+    const int page =
+        (m_settings.page() - CKeyMapSettings::FirstPage + step + pages) % pages + CKeyMapSettings::FirstPage;
     for (const TabSpec& tab : kTabs) {
         if (tab.page == page) {
             onCommand(tab.button);

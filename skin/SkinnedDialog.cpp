@@ -321,8 +321,8 @@ void CSkinnedDialog::paintFocusRing(QPainter& painter)
     const QRect area = m_items[static_cast<std::size_t>(m_focusedItem)].qrect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(skin::kHighlightColour), kFocusRingWidth, Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin));
+    painter.setPen(
+        QPen(toQColor(skin::kHighlightColour), kFocusRingWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     // The pen's middle runs half its width inside the edge, so the whole ring lies within the element.
     const qreal inside = kFocusRingInset + kFocusRingWidth / 2.0;
@@ -498,7 +498,7 @@ bool CSkinnedDialog::focusNextPrevChild(bool next)
             if (group > 0) {
                 // The element the window names, else back to the one focused last, while it is there.
                 const auto last = m_groupFocus.find(group);
-                const int entry = groupEntry(group) > 0 ? groupEntry(group)
+                const int entry = groupEntry(group) > 0        ? groupEntry(group)
                                   : last != m_groupFocus.end() ? last->second
                                                                : -1;
                 for (int other : focusable) {
@@ -524,14 +524,13 @@ bool CSkinnedDialog::focusNextPrevChild(bool next)
     // Where the focus is now, in that order.
     int current = -1;
     QWidget* focused = focusWidget();
-    const int focusedGroup =
-        m_focusedItem >= 0 ? focusGroup(m_items[static_cast<std::size_t>(m_focusedItem)]) : 0;
+    const int focusedGroup = m_focusedItem >= 0 ? focusGroup(m_items[static_cast<std::size_t>(m_focusedItem)]) : 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Stop& stop = stops[static_cast<std::size_t>(order[i])];
-        const bool here = stop.control != nullptr
-                              ? focused != nullptr && (focused == stop.control || stop.control->isAncestorOf(focused))
-                              : m_focusedItem >= 0 && (focusedGroup > 0 ? stop.group == focusedGroup
-                                                                       : stop.item == m_focusedItem);
+        const bool here =
+            stop.control != nullptr
+                ? focused != nullptr && (focused == stop.control || stop.control->isAncestorOf(focused))
+                : m_focusedItem >= 0 && (focusedGroup > 0 ? stop.group == focusedGroup : stop.item == m_focusedItem);
         if (here) {
             current = static_cast<int>(i);
             break;

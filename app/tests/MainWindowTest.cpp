@@ -13,6 +13,7 @@
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
 #include <KeyCatalogue.h>
+#include <KeyInfo.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
@@ -497,8 +498,8 @@ private slots:
         auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QWidget* target = QApplication::focusWidget();
             if (target == nullptr)
-                target = QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget()
-                                                                      : window.get();
+                target =
+                    QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget() : window.get();
             QTest::keyClick(target, Qt::Key(key), modifiers);
         };
         auto focusedId = [](CSkinnedDialog& on) {
@@ -509,6 +510,9 @@ private slots:
         QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(1));
         press(Qt::Key_Right);
         QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(2));
+        // The information box tells of the focused key as of the key under the pointer.
+        QCOMPARE(window->informationText(), QString::fromStdU16String(keyInfoText(theAppData, 2))
+                                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         QStringList steps;
         QTimer::singleShot(0, window.get(), [&] {

@@ -231,14 +231,13 @@ private slots:
     void wheelDoesWhatTheArrowsDo_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("entries");   // the entry list and its bar, else the content list and its bar
-        QTest::addColumn<bool>("overList");  // over the list's first row, else over the bar
+        QTest::addColumn<bool>("entries");    // the entry list and its bar, else the content list and its bar
+        QTest::addColumn<bool>("overList");   // over the list's first row, else over the bar
         QTest::addColumn<int>("partsANotch"); // 1: whole notches; 4: quarters
-        for (const auto& [tab, entries, name] : {std::tuple{SingleTab, true, "combinations"},
-                                                 std::tuple{MacroTab, true, "macros"},
-                                                 std::tuple{MacroTab, false, "steps"},
-                                                 std::tuple{EmulationTab, true, "emulations"},
-                                                 std::tuple{EmulationTab, false, "emulation keys"}}) {
+        for (const auto& [tab, entries, name] :
+             {std::tuple{SingleTab, true, "combinations"}, std::tuple{MacroTab, true, "macros"},
+              std::tuple{MacroTab, false, "steps"}, std::tuple{EmulationTab, true, "emulations"},
+              std::tuple{EmulationTab, false, "emulation keys"}}) {
             QTest::addRow("%s, over the bar", name) << tab << entries << false << 1;
             QTest::addRow("%s, over the list", name) << tab << entries << true << 1;
             QTest::addRow("%s, over the list, high resolution", name) << tab << entries << true << 4;
@@ -306,11 +305,11 @@ private slots:
                         if (overList) {
                             under = dialog.get();
                             const int page = dialog->settings().page();
-                            const int firstRow = entries ? (page == CKeyMapSettings::SinglePage  ? FirstComboRow
-                                                            : page == CKeyMapSettings::MacroPage ? FirstMacroRow
-                                                                                                 : FirstEmulationRow)
-                                                         : (page == CKeyMapSettings::MacroPage ? FirstStepRow
-                                                                                               : FirstEmulationKeyRow);
+                            const int firstRow =
+                                entries ? (page == CKeyMapSettings::SinglePage  ? FirstComboRow
+                                           : page == CKeyMapSettings::MacroPage ? FirstMacroRow
+                                                                                : FirstEmulationRow)
+                                        : (page == CKeyMapSettings::MacroPage ? FirstStepRow : FirstEmulationKeyRow);
                             at = centreOf(dialog->findItem(firstRow)->rect);
                         }
                         QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,

@@ -270,6 +270,8 @@ void CLumoDialogKeyMapSettings::createControls()
     m_comboKeysEdit->setStyleSheet(editStyle);
     m_comboKeysEdit->setFont(font);
     m_comboKeysEdit->setReadOnly(true);
+    // Tab passes it by: read-only, it would hold the focus without showing it.
+    m_comboKeysEdit->setFocusPolicy(Qt::ClickFocus);
     m_comboKeysEdit->setFrameShape(QFrame::NoFrame);
     // The keys wrap; a long combination scrolls by the wheel rather than by scroll bars of another look.
     m_comboKeysEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

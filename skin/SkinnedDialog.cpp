@@ -43,9 +43,11 @@ void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
     }
 }
 
-// The focus ring: its width, and how far inside the element's edge it lies.
+// The focus ring: its width, and how far inside the element's edge it lies. Around a list row, lower than
+// kThinRingBelow, it is thin and on the edge, clear of the row's text.
 constexpr int kFocusRingWidth = 2;
 constexpr int kFocusRingInset = 1;
+constexpr int kThinRingBelow = 20;
 
 // Rows of a picture taken band by band from the top, in picture pixels.
 constexpr int kBandRows = 32;
@@ -321,11 +323,12 @@ void CSkinnedDialog::paintFocusRing(QPainter& painter)
     const QRect area = m_items[static_cast<std::size_t>(m_focusedItem)].qrect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(
-        QPen(toQColor(skin::kHighlightColour), kFocusRingWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const bool thin = area.height() < kThinRingBelow;
+    const int width = thin ? 1 : kFocusRingWidth;
+    painter.setPen(QPen(toQColor(skin::kHighlightColour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     // The pen's middle runs half its width inside the edge, so the whole ring lies within the element.
-    const qreal inside = kFocusRingInset + kFocusRingWidth / 2.0;
+    const qreal inside = (thin ? 0 : kFocusRingInset) + width / 2.0;
     painter.drawRect(QRectF(area).adjusted(inside, inside, -inside, -inside));
     painter.restore();
 }

@@ -321,16 +321,16 @@ void CSkinnedDialog::paintFocusRing(QPainter& painter)
         return;
     }
     const QRect area = m_items[static_cast<std::size_t>(m_focusedItem)].qrect();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
     const bool thin = area.height() < kThinRingBelow;
     const int width = thin ? 1 : kFocusRingWidth;
-    painter.setPen(QPen(toQColor(skin::kHighlightColour), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    // The pen's middle runs half its width inside the edge, so the whole ring lies within the element.
-    const qreal inside = (thin ? 0 : kFocusRingInset) + width / 2.0;
-    painter.drawRect(QRectF(area).adjusted(inside, inside, -inside, -inside));
-    painter.restore();
+    const int inset = thin ? 0 : kFocusRingInset;
+    // Four bands, whole pixels at every scale, all within the element.
+    const QRect outer = area.adjusted(inset, inset, -inset, -inset);
+    const QColor gold = toQColor(skin::kHighlightColour);
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), gold);
+    painter.fillRect(QRect(outer.left(), outer.bottom() + 1 - width, outer.width(), width), gold);
+    painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), gold);
+    painter.fillRect(QRect(outer.right() + 1 - width, outer.top(), width, outer.height()), gold);
 }
 
 void CSkinnedDialog::setFocusedItem(int index)
@@ -428,13 +428,6 @@ bool CSkinnedDialog::moveFocus(skin::FocusDirection direction)
     return true;
 }
 
-void CSkinnedDialog::activateFocusedItem()
-{
-    if (m_focusedItem >= 0) {
-        onCommand(m_items[static_cast<std::size_t>(m_focusedItem)].id);
-    }
-}
-
 void CSkinnedDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
@@ -460,7 +453,7 @@ void CSkinnedDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_focusedItem >= 0 && !event->isAutoRepeat()) {
-            activateFocusedItem();
+            onCommand(m_items[static_cast<std::size_t>(m_focusedItem)].id);
             return;
         }
         break;

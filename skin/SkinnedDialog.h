@@ -98,11 +98,6 @@ protected:
     virtual int groupEntry(int /*group*/) const { return -1; }
     // An arrow key on the focused element with no element of its group that way.
     virtual void focusAtEdge(skin::FocusDirection /*direction*/) {}
-    // Space or Enter on the focused element: runs its command.
-    virtual void activateFocusedItem();
-    // Moves the focus by an arrow key: within the focused element's group, or to the first group's first element
-    // when no element has it. False when nothing takes the focus.
-    bool moveFocus(skin::FocusDirection direction);
     // The ring around the focused element, over everything else; a painting step of its own.
     void paintFocusRing(QPainter& painter);
     // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
@@ -137,6 +132,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Moves the focus by an arrow key: within the focused element's group, or to the first group's first element
+    // when no element has it. False when nothing takes the focus.
+    bool moveFocus(skin::FocusDirection direction);
     // The focusable elements of items() as indices, and the child controls that take the focus by Tab.
     std::vector<int> focusableItems() const;
     QList<QWidget*> tabControls() const;

@@ -20,8 +20,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -113,23 +116,51 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
     return problem;
 }
 
-// Runs the backlight dialog modally; its light exchanges go through the progress dialog and the one worker.
-void editBacklight(QWidget& window, const CSkinResources& resources, CAppData& model, IExchangeRunner& runner)
+// The keys that undo and redo; the first of each is shown in the menu.
+const QList<QKeySequence> kUndoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+const QList<QKeySequence> kRedoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                       QKeySequence(Qt::CTRL | Qt::Key_Y)};
+
+// The widest a menu entry's text is drawn; longer step names end in "…".
+constexpr int kMenuTextWidth = 420;
+// A step name holds no more of a key's assignment: a combination read from a profile can be any length.
+constexpr std::size_t kAssignmentChars = 60;
+
+ActionName actionName(const BilingualText& text)
 {
-    using Dialog = CLumoDialogBkLightSettings;
-    auto runExchange = [&resources, &model, &runner](Dialog::Exchange exchange, QWidget* parent) {
-        CLumoDialogProgress progress(resources, runner, model,
-                                     exchange == Dialog::Exchange::Read ? CLumoDialogProgress::ReadLight
-                                                                        : CLumoDialogProgress::WriteLight,
-                                     parent);
-        if (progress.exec() != QDialog::Accepted)
-            return Dialog::ExchangeEnd::Cancelled;
-        return progress.succeeded() ? Dialog::ExchangeEnd::Completed : Dialog::ExchangeEnd::Failed;
-    };
-    Dialog dialog(resources, model, runExchange, &window);
-    dialog.exec();
-    window.update();
+    return {std::u16string(text.zh), std::u16string(text.en)};
 }
+
+// The key's name in the picture, or its number for the one key without a cap.
+std::u16string keyCaption(int key)
+{
+    const KeyLayout* place = keyLayoutOf(key);
+    if (place != nullptr && place->inPicture())
+        return std::u16string(place->caption);
+    const std::string number = std::to_string(key);
+    return std::u16string(number.begin(), number.end());
+}
+
+// "F1: Play/Pause", the key's new assignment, and the layer when it is the Fn layer.
+ActionName keyActionName(const CAppData& model, int key, int layer)
+{
+    static constexpr BilingualText kFnLayer = {u" (Fn层)", u" (Fn Layer)"};
+    auto nameIn = [&](std::string_view language) {
+        std::u16string name = keyCaption(key);
+        if (layer == 1)
+            name += textIn(kFnLayer, language);
+        std::u16string assignment = keyAssignmentText(model, key, layer, language);
+        if (assignment.size() > kAssignmentChars)
+            assignment = assignment.substr(0, kAssignmentChars) + u"…";
+        return name + u": " + assignment;
+    };
+    return {nameIn(LANGUAGE_CHINESE), nameIn(LANGUAGE_ENGLISH)};
+}
+
+constexpr BilingualText kDefaultAction = {u"默认配置", u"Default"};
+constexpr BilingualText kReadKeysAction = {u"读取按键", u"Read key settings"};
+constexpr BilingualText kBacklightAction = {u"背光设置", u"Backlight"};
+constexpr BilingualText kReadLightAction = {u"读取背光", u"Read backlight"};
 
 // Where the user keeps profiles; the firmware dialog remembers its folder apart.
 const QString kProfileFolderKey = QStringLiteral("profileFolder");
@@ -159,12 +190,22 @@ QString chooseProfile(QWidget* parent, ProfileUse use)
 } // namespace
 
 CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWorker& worker, QWidget* parent)
-    : CSkinnedDialog(resources, model.language, skin::mainwindow::kLayout, parent), model(model), worker(worker)
+    : CSkinnedDialog(resources, model.language, skin::mainwindow::kLayout, parent), model(model), worker(worker),
+      history(model)
 {
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
     // Shown in the task bar like any top-level window, although it is a dialog.
     setWindowFlag(Qt::Window);
+
+    auto* undoKeys = new QAction(this);
+    undoKeys->setShortcuts(kUndoKeys);
+    connect(undoKeys, &QAction::triggered, this, &CLumoDlg::undoStep);
+    addAction(undoKeys);
+    auto* redoKeys = new QAction(this);
+    redoKeys->setShortcuts(kRedoKeys);
+    connect(redoKeys, &QAction::triggered, this, &CLumoDlg::redoStep);
+    addAction(redoKeys);
     connect(this, &CSkinnedDialog::itemFocusChanged, this, &CLumoDlg::updateInformation);
 }
 
@@ -236,6 +277,7 @@ bool CLumoDlg::openWindow()
     resetToDefaults(model);
     findItem(skin::mainwindow::FnLayerLabel)->active = true;
     findItem(skin::mainwindow::FirstLayerLabel)->active = false;
+    history.reset(model);
     model.askSaveOnExit = false;
 
     // Read-only text without border, caret or selection.
@@ -262,6 +304,16 @@ bool CLumoDlg::openWindow()
 QString CLumoDlg::informationText() const
 {
     return informationBox != nullptr ? informationBox->text() : QString();
+}
+
+QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
+{
+    const int key = skin::mainwindow::keyOfItem(item.id);
+    const KeyLayout* place = key != 0 ? keyLayoutOf(key) : nullptr;
+    if (place == nullptr || !place->inPicture())
+        return {};
+    return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
+           text({u"：", u": "}) + fromU16(keyAssignmentText(model, key, model.currentLayer, model.language));
 }
 
 void CLumoDlg::updateActiveKeys()
@@ -354,7 +406,9 @@ void CLumoDlg::onCommand(int id)
         importProfile();
         break;
     case Default:
+        beginAction();
         resetToDefaults(model);
+        recordAction(actionName(kDefaultAction));
         update();
         break;
     case WriteKeys:
@@ -375,7 +429,7 @@ void CLumoDlg::onCommand(int id)
         break;
     }
     case Backlight:
-        editBacklight(*this, resources(), model, worker);
+        editBacklight();
         break;
     default:
         if (const int key = keyOfItem(id))
@@ -386,11 +440,11 @@ void CLumoDlg::onCommand(int id)
 
 void CLumoDlg::editKey(int key)
 {
+    beginAction();
     model.currentKey = key;
     CLumoDialogKeyMapSettings dialog(resources(), model, this);
-    // Confirmed changes are the user's work, to be offered for saving like a transfer.
     if (dialog.exec() == QDialog::Accepted)
-        model.askSaveOnExit = true;
+        recordAction(keyActionName(model, key, model.currentLayer));
     updateInformation();
     update();
 }
@@ -480,6 +534,7 @@ void CLumoDlg::exitProgram()
 
 bool CLumoDlg::askSaveBeforeLeaving(Leaving how)
 {
+    recordLandedRead();
     if (!model.askSaveOnExit)
         return true;
     const QString question = text({u"是否保存配置文件?", u"Save configuration file?"});
@@ -510,14 +565,25 @@ bool CLumoDlg::saveProfileTo(const QString& path)
     const QString problem = profileProblem(result, model.language);
     if (!problem.isEmpty())
         showMessage(problem);
-    return result.status == ProfileStatus::Ok;
+    if (result.status != ProfileStatus::Ok)
+        return false;
+    markKept(CUndoHistory::Kept::Everything);
+    return true;
 }
 
 void CLumoDlg::importProfile()
 {
     const QString path = chooseProfile(this, ProfileUse::Open);
     if (!path.isEmpty()) {
-        const QString problem = profileProblem(loadProfile(model, localPath(path)), model.language);
+        beginAction();
+        const ProfileResult result = loadProfile(model, localPath(path));
+        if (result.status == ProfileStatus::Ok) {
+            const std::u16string file = QFileInfo(path).fileName().toStdU16String();
+            recordAction({u"导入配置 " + file, u"Import " + file});
+            // The file holds what the model now holds.
+            markKept(CUndoHistory::Kept::Everything);
+        }
+        const QString problem = profileProblem(result, model.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }
@@ -526,6 +592,7 @@ void CLumoDlg::importProfile()
 
 void CLumoDlg::writeKeys()
 {
+    beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
     if (progress.exec() != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
@@ -533,8 +600,8 @@ void CLumoDlg::writeKeys()
         showMessage(progress.failureText());
         return;
     }
-    model.askSaveOnExit = true;
     if (progress.unsentKeys().empty()) {
+        markKept(CUndoHistory::Kept::Keys);
         showMessage(QStringLiteral("OK!"));
         return;
     }
@@ -542,10 +609,7 @@ void CLumoDlg::writeKeys()
     QString message = text({u"以下按键的设置超出键盘的限制，未能写入：",
                             u"These keys' settings exceed what the keyboard takes and were not written:"});
     for (const UnsentKey& unsent : progress.unsentKeys()) {
-        const KeyLayout* place = keyLayoutOf(unsent.key);
-        const QString caption = place != nullptr && place->inPicture()
-                                    ? QString::fromUtf16(place->caption.data(), place->caption.size())
-                                    : QString::number(unsent.key);
+        const QString caption = QString::fromStdU16String(keyCaption(unsent.key));
         const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
         if (unsent.reason == UnsentReason::UnknownStepText)
@@ -556,16 +620,127 @@ void CLumoDlg::writeKeys()
 
 void CLumoDlg::readKeys()
 {
+    beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
     if (progress.exec() == QDialog::Accepted) {
         if (progress.succeeded()) {
-            model.askSaveOnExit = true;
+            recordAction(actionName(kReadKeysAction));
             showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
         } else {
             showMessage(progress.failureText());
         }
+    } else {
+        readLanding = true;
     }
     update();
+}
+
+void CLumoDlg::editBacklight()
+{
+    using Dialog = CLumoDialogBkLightSettings;
+    beginAction();
+    // The dialog's Read and Write are steps of their own; what it hands to the model on closing is one more.
+    auto runExchange = [this](Dialog::Exchange exchange, QWidget* parent) {
+        const bool reading = exchange == Dialog::Exchange::Read;
+        if (!reading)
+            recordAction(actionName(kBacklightAction)); // the colours it is about to write
+        CLumoDialogProgress progress(resources(), worker, model,
+                                     reading ? CLumoDialogProgress::ReadLight : CLumoDialogProgress::WriteLight,
+                                     parent);
+        if (progress.exec() != QDialog::Accepted)
+            return Dialog::ExchangeEnd::Cancelled;
+        if (!progress.succeeded())
+            return Dialog::ExchangeEnd::Failed;
+        if (reading)
+            recordAction(actionName(kReadLightAction));
+        else
+            markKept(CUndoHistory::Kept::Light);
+        return Dialog::ExchangeEnd::Completed;
+    };
+    Dialog dialog(resources(), model, runExchange, this);
+    dialog.exec();
+    recordAction(actionName(kBacklightAction));
+    update();
+}
+
+void CLumoDlg::beginAction()
+{
+    recordLandedRead();
+    history.begin(model);
+}
+
+void CLumoDlg::recordAction(ActionName name)
+{
+    if (history.record(model, std::move(name)))
+        showHistoryState();
+}
+
+void CLumoDlg::markKept(CUndoHistory::Kept what)
+{
+    history.markKept(model, what);
+    showHistoryState();
+}
+
+void CLumoDlg::recordLandedRead()
+{
+    if (readLanding && history.record(model, actionName(kReadKeysAction))) {
+        readLanding = false;
+        showHistoryState();
+    }
+}
+
+void CLumoDlg::undoStep()
+{
+    recordLandedRead();
+    if (history.undo(model))
+        showHistoryState();
+}
+
+void CLumoDlg::redoStep()
+{
+    recordLandedRead();
+    if (history.redo(model))
+        showHistoryState();
+}
+
+void CLumoDlg::showHistoryState()
+{
+    model.askSaveOnExit = history.unsaved();
+    updateInformation();
+    update();
+}
+
+std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("mainMenu"));
+    useProgramLook(*menu);
+    const QFontMetrics metrics(menu->font());
+    // "Undo F1: Play/Pause" with its key beside it; the bare word, not to be chosen, when there is nothing to do.
+    auto addStep = [&](const BilingualText& verb, const ActionName* step, const QKeySequence& keys,
+                       void (CLumoDlg::*run)()) {
+        QString caption = text(verb);
+        if (step != nullptr)
+            caption += QLatin1Char(' ') + text({step->zh, step->en});
+        caption = metrics.elidedText(caption, Qt::ElideRight, kMenuTextWidth);
+        QAction* entry = menu->addAction(caption + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
+        entry->setEnabled(step != nullptr);
+        connect(entry, &QAction::triggered, this, run);
+    };
+    addStep({u"撤销", u"Undo"}, history.undoName(), kUndoKeys.first(), &CLumoDlg::undoStep);
+    addStep({u"重做", u"Redo"}, history.redoName(), kRedoKeys.first(), &CLumoDlg::redoStep);
+    return menu;
+}
+
+void CLumoDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A key has no menu of its own; a click on it edits it. The menu key opens the menu wherever the pointer is.
+    const int index = itemIndexAt(event->pos());
+    if (event->reason() == QContextMenuEvent::Mouse && index >= 0 &&
+        skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(index)].id) != 0)
+        return;
+    recordLandedRead();
+    buildContextMenu()->exec(event->globalPos());
 }
 
 void CLumoDlg::switchLayer()

@@ -4,10 +4,12 @@
 #include "DeviceWorker.h"
 
 #include <AppData.h>
+#include <UndoHistory.h>
 
 #include <SkinnedDialog.h>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeySequence;
@@ -47,11 +49,18 @@ public:
     // Opens the help page (a file URL) in place of the desktop's handler; false when it could not.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
 
+    // A key reads as its legend and its meaning on the layer shown: "F1: Play/Pause".
+    QString accessibleNameOf(const CSkinItem& item) const override;
+
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 
     // The keys that switch the layer shown, as the layer button's tooltip names them.
     static QKeySequence layerSwitchShortcut();
+
+    // The menu of a right click outside the keys, in the program's look and the current language: undo and redo.
+    // Further entries are added to it here, one line each.
+    std::unique_ptr<QMenu> buildContextMenu();
 
 protected:
     void onCommand(int id) override;
@@ -62,6 +71,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void updateActiveKeys();
@@ -79,6 +89,20 @@ private:
     void readKeys();
     void switchLayer();
     void openWebSite();
+    void editBacklight();
+
+    // Every change of the model by a user action is one step of the history: beginAction() before the action,
+    // recordAction() when it is done.
+    void beginAction();
+    void recordAction(ActionName name);
+    // The model as it is now was saved, loaded or written (in part).
+    void markKept(CUndoHistory::Kept what);
+    void undoStep();
+    void redoStep();
+    // A read the user cancelled still lands in the model when it ends: a step of its own once it has.
+    void recordLandedRead();
+    // After the model's state changed: the exit question, the keyboard picture and the information box follow.
+    void showHistoryState();
 
     // Whether the user may still return to the window instead of leaving.
     enum class Leaving
@@ -98,6 +122,8 @@ private:
 
     CAppData& model;
     CDeviceWorker& worker;
+    CUndoHistory history;
+    bool readLanding = false; // a cancelled key read whose result has not been made a step yet
     QLabel* informationBox = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;

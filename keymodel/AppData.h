@@ -33,7 +33,7 @@ public:
     CAppData& operator=(const CAppData&) = delete;
 
     std::string language = LANGUAGE_CHINESE; // "zh-CN" or "en-US"
-    bool askSaveOnExit = false;              // set by a successful key read or write and a confirmed key dialog
+    bool askSaveOnExit = false;              // the model differs from what was last saved or written
 
     // Key code catalogue (KeyCatalogue.h), filled once by buildKeyCatalogue.
     std::map<int, std::u16string> keyNames;        // key number 0..511 -> English name

@@ -2,32 +2,38 @@
 
 #include "AppData.h"
 
+std::u16string keyAssignmentText(const CAppData& data, int key, int layer, std::string_view language)
+{
+    if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
+        return {};
+    const int slot = keySlot(key, layer);
+    const int mode = data.Mode[slot];
+    if (mode == KeyMode::NotSet || mode == KeyMode::Macro)
+        return std::u16string(textIn(data.modeNames[mode], language));
+    if (mode == KeyMode::Combo || mode == KeyMode::Emulation) {
+        std::u16string text;
+        const auto& items = data.ComboKey[slot].itemTexts();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                text += u" | ";
+            text += items[i];
+        }
+        return text;
+    }
+    // Every other value, unknown ones from a profile included, is shown like a single key.
+    return keyNameOfHWCode(data, data.HWCode[slot]);
+}
+
 std::u16string keyInfoLine(const CAppData& data, int key, int layer)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
-    // The line exists in the program's two languages only.
     if (data.language != LANGUAGE_CHINESE && data.language != LANGUAGE_ENGLISH)
         return {};
     static constexpr BilingualText kLayerNames[LAYER_COUNT] = {{u"首层：", u"First Layer: "},
                                                                {u"Fn层：", u"Fn Layer: "}};
     std::u16string line(textIn(kLayerNames[layer], data.language));
-
-    const int slot = keySlot(key, layer);
-    const int mode = data.Mode[slot];
-    if (mode == KeyMode::NotSet || mode == KeyMode::Macro) {
-        line += textIn(data.modeNames[mode], data.language);
-    } else if (mode == KeyMode::Combo || mode == KeyMode::Emulation) {
-        const auto& items = data.ComboKey[slot].itemTexts();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i > 0)
-                line += u" | ";
-            line += items[i];
-        }
-    } else {
-        // Every other value, unknown ones from a profile included, is shown like a single key.
-        line += keyNameOfHWCode(data, data.HWCode[slot]);
-    }
+    line += keyAssignmentText(data, key, layer, data.language);
     if (layer == 0)
         line += u"\r\n";
     return line;

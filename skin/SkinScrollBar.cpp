@@ -3,6 +3,7 @@
 #include "PicturePixels.h"
 #include "layout/ScrollBarLayout.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -69,7 +70,12 @@ bool CSkinScrollBar::setSkinBitmap(const QImage& skin)
 
 void CSkinScrollBar::setScrollInfo(const ScrollInfo& info, unsigned mask, bool redraw)
 {
+    const int before = m_controller.info().pos;
     m_controller.setScrollInfo(info, mask);
+    if (m_controller.info().pos != before && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_controller.info().pos);
+        QAccessible::updateAccessibility(&event);
+    }
     if (redraw) {
         update();
     }

@@ -2,6 +2,7 @@
 
 #include "CaptionFit.h"
 #include "PicturePixels.h"
+#include "SkinAccessible.h"
 #include "SkinResources.h"
 #include "SkinText.h"
 
@@ -134,6 +135,7 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
     setWindowFlag(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    skinaccess::install();
     // A child control that takes the focus (a click into an edit) takes it from the elements.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && now != this && isAncestorOf(now)) {
@@ -143,6 +145,11 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
 }
 
 CSkinnedDialog::~CSkinnedDialog() = default;
+
+QString CSkinnedDialog::accessibleNameOf(const CSkinItem&) const
+{
+    return {};
+}
 
 CSkinItem* CSkinnedDialog::findItem(int id)
 {
@@ -297,6 +304,8 @@ bool CSkinnedDialog::event(QEvent* event)
     m_paintArea = static_cast<QPaintEvent*>(event)->rect();
     const bool handled = QDialog::event(event);
     m_paintArea = QRect();
+    // What the user now sees changed is what a screen reader hears of.
+    skinaccess::noticeChanges(*this);
     return handled;
 }
 

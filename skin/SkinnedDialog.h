@@ -75,12 +75,17 @@ public:
     void setFocusedItem(int index);
 
     const std::string& languageTag() const { return m_languageTag; }
+    const skin::WindowLayout& layout() const { return m_layout; }
     // The text in the current language.
     QString text(const skin::Text& text) const;
     const CSkinResources& resources() const { return m_resources; }
     // The shared font a label's caption is drawn in: the largest its place takes, down from the label's own. Labels
     // beside the same item stand in a column and take one font, the largest that all their captions fit.
     int captionFontIndex(const CSkinItem& item) const;
+
+    // The name a screen reader gives the item where the window knows more than its layout (a key with its
+    // meaning); empty for the name that the layout gives (skin::elementAccessOf).
+    virtual QString accessibleNameOf(const CSkinItem& item) const;
 
 signals:
     // After the keyboard focus moved to another element (index into items(), or -1).
@@ -150,6 +155,7 @@ private:
     const std::string& m_languageTag;
     const skin::WindowLayout& m_layout;
     std::vector<CSkinItem> m_items;
+    int m_focusedItem = -1;
     QPoint m_lastPointerPos{0, 0};
     int m_backgroundId = 0;
     QSize m_backgroundPixels; // empty without a background picture
@@ -172,7 +178,6 @@ private:
     QPoint m_dragStartGlobal;
     QRect m_dragStartGeometry;
 
-    int m_focusedItem = -1;
     // The element of each group that had the focus last, by id: Tab returns to it.
     std::map<int, int> m_groupFocus;
 };

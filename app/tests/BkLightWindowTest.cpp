@@ -183,8 +183,8 @@ private slots:
         });
         QCOMPARE(script.messages, (QStringList{QStringLiteral("OK!"), QStringLiteral("OK!")}));
         QCOMPARE(orvoSimLight(), std::vector<std::uint8_t>(243, 0));
-        QCOMPARE(rowOf(81), (Colour{0, 0, 0}));
-        QVERIFY(theAppData.askSaveOnExit); // the model changed, although the dialog was cancelled
+        QCOMPARE(rowOf(81), (Colour{0, 0, 0})); // the model changed, although the dialog was cancelled
+        QVERIFY(!theAppData.askSaveOnExit);     // and the keyboard holds it: nothing to save
     }
 
     void colorSetColoursTheSelectedAreasAndEndsTheSelection()

@@ -21,6 +21,7 @@
 #include <SkinResources.h>
 #include <UserPrompts.h>
 #include <WindowClicks.h>
+#include <layout/BacklightLayout.h>
 #include <layout/FirmwareLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
@@ -48,6 +50,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -102,6 +105,35 @@ struct ModelCopy
     }
 };
 
+// Everything the keyboard holds of the keys: the configuration array of every key on both layers.
+using KeyTable = std::vector<std::vector<int>>;
+
+KeyTable keyboardKeys()
+{
+    KeyTable table;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key)
+            table.push_back(orvoSimKeyConfiguration(layer, key));
+    }
+    return table;
+}
+
+const QKeySequence kUndo(Qt::CTRL | Qt::Key_Z);
+const QKeySequence kRedoY(Qt::CTRL | Qt::Key_Y);
+const QKeySequence kRedoShiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+
+// Every kind of user action that changes the model.
+enum class Undoable
+{
+    KeyDialog,
+    Default,
+    ReadKeys,
+    Import,
+    BacklightConfirm,
+    BacklightWrite,
+    BacklightRead,
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -153,6 +185,95 @@ private:
         });
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, keyCentre(key));
         QVERIFY2(closed, "the key dialog stayed open");
+    }
+
+    // Runs work in the backlight dialog that the main window's button opens; work must close it.
+    void inBacklight(const std::function<void(CSkinnedDialog&)>& work)
+    {
+        bool closed = false;
+        QTimer::singleShot(0, window.get(), [&closed, &work] {
+            auto* dialog = qobject_cast<CLumoDialogBkLightSettings*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                qFatal("the Backlight button opened no backlight dialog");
+            work(*dialog);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        click(skin::mainwindow::Backlight);
+        QVERIFY2(closed, "the backlight dialog stayed open");
+    }
+
+    // What "Update" sends of the keys, or the backlight dialog's "Write" of the light, as the keyboard received it.
+    std::vector<std::vector<int>> send(bool light)
+    {
+        CPromptScript script;
+        if (light) {
+            inBacklight([](CSkinnedDialog& dialog) {
+                clickItem(dialog, skin::backlight::Write);
+                clickItem(dialog, skin::backlight::Cancel);
+            });
+        } else {
+            click(skin::mainwindow::WriteKeys);
+        }
+        if (script.seen != QStringList{QStringLiteral("OK!")})
+            qWarning("the write said %s", qPrintable(script.seen.join(QLatin1Char('|'))));
+        if (!light)
+            return keyboardKeys();
+        const std::vector<std::uint8_t> bytes = orvoSimLight();
+        return {std::vector<int>(bytes.begin(), bytes.end())};
+    }
+
+    void press(const QKeySequence& keys)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(window.get(), keys);
+    }
+
+    // Opens the main window again after the keyboard was given other contents, as another program might.
+    void reopenWith(const std::function<void(CLumoHWI&)>& plant)
+    {
+        window.reset();
+        deviceWorker().runAndWait([](CLumoHWI& device) { device.__closeDev(); });
+        {
+            CLumoHWI device;
+            QVERIFY(device.__createDev());
+            plant(device);
+        }
+        open();
+    }
+
+    // The right-click menu at a point of the window: its entries as shown, after running chosen (or closing it).
+    QStringList contextMenuAt(QPoint at, const std::function<void(QMenu&)>& chosen = {},
+                              QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse)
+    {
+        QStringList entries;
+        // Goes with the function when no menu opened to run it.
+        QTimer inspect;
+        inspect.setSingleShot(true);
+        connect(&inspect, &QTimer::timeout, window.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            for (const QAction* action : menu->actions())
+                entries << (action->isEnabled() ? QString() : QStringLiteral("(off) ")) + action->text();
+            if (chosen)
+                chosen(*menu);
+            menu->close();
+        });
+        inspect.start(0);
+        QContextMenuEvent event(reason, at, window->mapToGlobal(at));
+        QApplication::sendEvent(window.get(), &event);
+        return entries;
+    }
+
+    // Whether Exit asks the save question; the question is answered with Cancel, so the window stays.
+    bool exitAsks()
+    {
+        CPromptScript script({{false, {}, true}});
+        click(skin::mainwindow::Exit);
+        return !script.seen.isEmpty();
     }
 
     void pointAt(QPoint position)
@@ -630,6 +751,229 @@ private slots:
         CPromptScript script({{false, {}}});
         click(skin::mainwindow::Exit);
         QCOMPARE(script.seen, QStringList{});
+    }
+
+    void undoAndRedoGiveTheKeyboardTheTableBeforeAndAfter_data()
+    {
+        QTest::addColumn<Undoable>("action");
+        QTest::addColumn<QKeySequence>("redo");
+        QTest::newRow("key dialog") << Undoable::KeyDialog << kRedoY;
+        QTest::newRow("Default") << Undoable::Default << kRedoShiftZ;
+        QTest::newRow("Read key settings") << Undoable::ReadKeys << kRedoY;
+        QTest::newRow("import") << Undoable::Import << kRedoShiftZ;
+        QTest::newRow("backlight confirmed") << Undoable::BacklightConfirm << kRedoY;
+        QTest::newRow("backlight written") << Undoable::BacklightWrite << kRedoShiftZ;
+        QTest::newRow("backlight read") << Undoable::BacklightRead << kRedoY;
+    }
+
+    // Each action, then Ctrl+Z and "Update": the keyboard gets the table it got before the action; then redo and
+    // "Update": the one after it.
+    void undoAndRedoGiveTheKeyboardTheTableBeforeAndAfter()
+    {
+        using namespace skin::keydialog;
+        QFETCH(Undoable, action);
+        QFETCH(QKeySequence, redo);
+        const bool light = action == Undoable::BacklightConfirm || action == Undoable::BacklightWrite ||
+                           action == Undoable::BacklightRead;
+        writeFile(QStringLiteral("one.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n"
+                                             "<CurrentSettings>\r\n"
+                                             "<KEY ID=\"5\" Level=\"0\" Mode=\"1\" HWCode=\"31\"/>\r\n"
+                                             "</CurrentSettings>\r\n</Orvo>\r\n");
+        open();
+        theAppData.lightValues[30][1] = 40;
+        if (action == Undoable::Default)
+            editKey(3, {MultimediaTab, 402, Confirm}); // something for Default to take back
+        const auto before = send(light);
+
+        CPromptScript script({{false, folder.filePath(QStringLiteral("one.prf")), false, QColor(255, 0, 0)}});
+        switch (action) {
+        case Undoable::KeyDialog:
+            editKey(2, {MultimediaTab, 402, Confirm});
+            break;
+        case Undoable::Default:
+            click(skin::mainwindow::Default);
+            break;
+        case Undoable::ReadKeys:
+            reopenWith([](CLumoHWI& device) {
+                int combination[] = {0, 2, 67, 58};
+                device.setKeyConfiguration(0, 31, combination, 4);
+                device.writeKeyConfigurationToDev(0);
+            });
+            click(skin::mainwindow::ReadKeys);
+            break;
+        case Undoable::Import:
+            click(skin::mainwindow::Import);
+            break;
+        case Undoable::BacklightConfirm:
+            inBacklight([](CSkinnedDialog& dialog) {
+                clickItem(dialog, skin::backlight::SetAll);
+                clickItem(dialog, skin::backlight::Confirm);
+            });
+            break;
+        case Undoable::BacklightWrite:
+            inBacklight([](CSkinnedDialog& dialog) {
+                clickItem(dialog, skin::backlight::SetAll);
+                clickItem(dialog, skin::backlight::Write);
+                clickItem(dialog, skin::backlight::Cancel);
+            });
+            break;
+        case Undoable::BacklightRead:
+            reopenWith([](CLumoHWI& device) {
+                int values[LIGHT_ROWS * 3] = {};
+                std::fill(std::begin(values), std::end(values), 77);
+                device.setKeyboardLightArea(values);
+            });
+            inBacklight([](CSkinnedDialog& dialog) {
+                clickItem(dialog, skin::backlight::Read);
+                clickItem(dialog, skin::backlight::Cancel);
+            });
+            break;
+        }
+        const auto after = send(light);
+        QVERIFY(after != before);
+
+        press(kUndo);
+        QVERIFY(send(light) == before);
+        press(redo);
+        QVERIFY(send(light) == after);
+    }
+
+    // Steps of every kind come back in the reverse order, each named in the menu; a new change drops what was undone.
+    void undoGoesBackThroughMixedStepsInOrder()
+    {
+        using namespace skin::keydialog;
+        writeFile(QStringLiteral("mixed.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n"
+                                               "<CurrentSettings>\r\n"
+                                               "<KEY ID=\"7\" Level=\"1\" Mode=\"1\" HWCode=\"30\"/>\r\n"
+                                               "</CurrentSettings>\r\n</Orvo>\r\n");
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        auto light = [] {
+            return std::vector<int>(&theAppData.lightValues[0][0], &theAppData.lightValues[0][0] + LIGHT_ROWS * 3);
+        };
+        std::vector<std::pair<ModelCopy, std::vector<int>>> states{{ModelCopy::take(), light()}};
+        auto keep = [&] { states.emplace_back(ModelCopy::take(), light()); };
+        const QPoint aside(500, 20); // on no key
+
+        editKey(2, {MultimediaTab, 402, Confirm});
+        keep();
+        QCOMPARE(contextMenuAt(aside), (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"),
+                                                    QStringLiteral("(off) Redo\tCtrl+Shift+Z")}));
+        click(skin::mainwindow::Default);
+        keep();
+        {
+            CPromptScript script({{.colour = QColor(0, 0, 200)}});
+            inBacklight([](CSkinnedDialog& dialog) {
+                clickItem(dialog, skin::backlight::SetAll);
+                clickItem(dialog, skin::backlight::Confirm);
+            });
+        }
+        keep();
+        {
+            CPromptScript script({{false, folder.filePath(QStringLiteral("mixed.prf"))}});
+            click(skin::mainwindow::Import);
+        }
+        keep();
+        QCOMPARE(theAppData.HWCode[keySlot(7, 1)], 30);
+
+        const QStringList undoNames = {QStringLiteral("Undo Import mixed.prf\tCtrl+Z"),
+                                       QStringLiteral("Undo Backlight\tCtrl+Z"), QStringLiteral("Undo Default\tCtrl+Z"),
+                                       QStringLiteral("Undo F1: Play/Pause\tCtrl+Z")};
+        for (int back = 3; back >= 0; --back) {
+            QCOMPARE(contextMenuAt(aside).value(0), undoNames[3 - back]);
+            pointAt(keyCentre(2));
+            press(kUndo);
+            QVERIFY2(states[back].first == ModelCopy::take(), ModelCopy::take().firstDifference(states[back].first));
+            QVERIFY(states[back].second == light());
+        }
+        // The box shows the restored key at once, without the pointer moving.
+        QCOMPARE(window->informationText(), QStringLiteral("First Layer: F1\nFn Layer: NotSet"));
+        QCOMPARE(contextMenuAt(aside).value(0), QStringLiteral("(off) Undo\tCtrl+Z"));
+        press(kUndo); // nothing left: nothing happens
+        QVERIFY(states[0].first == ModelCopy::take());
+
+        // Redo from the menu, in Chinese; then a new change, after which there is nothing to redo.
+        theAppData.language = LANGUAGE_CHINESE;
+        QCOMPARE(
+            contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
+            (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: Play/Pause\tCtrl+Shift+Z")}));
+        QVERIFY(states[1].first == ModelCopy::take());
+        editKey(4, {MultimediaTab, 402, Confirm});
+        QCOMPARE(contextMenuAt(aside).value(1), QStringLiteral("(off) 重做\tCtrl+Shift+Z"));
+        const ModelCopy changed = ModelCopy::take();
+        press(kRedoY);
+        QVERIFY(changed == ModelCopy::take());
+        press(kUndo);
+        press(kUndo);
+        QVERIFY(states[0].first == ModelCopy::take());
+
+        // Keys have no menu: a right click on one opens none. The menu key opens it wherever the pointer is.
+        QCOMPARE(contextMenuAt(keyCentre(2)), QStringList());
+        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 2);
+    }
+
+    void undoReachesBackAHundredSteps()
+    {
+        writeFile(QStringLiteral("a.prf"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n<CurrentSettings>\r\n"
+                  "<KEY ID=\"5\" Level=\"0\" Mode=\"1\" HWCode=\"31\"/>\r\n"
+                  "</CurrentSettings>\r\n</Orvo>\r\n");
+        writeFile(QStringLiteral("b.prf"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n<CurrentSettings>\r\n"
+                  "<KEY ID=\"5\" Level=\"0\" Mode=\"1\" HWCode=\"32\"/>\r\n"
+                  "</CurrentSettings>\r\n</Orvo>\r\n");
+        open();
+        for (int step = 0; step < 105; ++step) {
+            CPromptScript script(
+                {{false, folder.filePath(step % 2 == 0 ? QStringLiteral("a.prf") : QStringLiteral("b.prf"))}});
+            click(skin::mainwindow::Import);
+        }
+        QCOMPARE(theAppData.HWCode[keySlot(5, 0)], 31);
+        for (int step = 0; step < 99; ++step)
+            press(kUndo);
+        QCOMPARE(theAppData.HWCode[keySlot(5, 0)], 32);
+        QCOMPARE(contextMenuAt(QPoint(500, 20)).value(0), QStringLiteral("撤销 导入配置 b.prf\tCtrl+Z"));
+        press(kUndo); // the hundredth
+        QCOMPARE(theAppData.HWCode[keySlot(5, 0)], 31);
+        QCOMPARE(contextMenuAt(QPoint(500, 20)).value(0), QStringLiteral("(off) 撤销\tCtrl+Z"));
+    }
+
+    void exitAsksWhileTheModelDiffersFromWhatWasKept_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("edit") << QStringList{"edit"} << true;
+        QTest::newRow("edit, undo") << QStringList{"edit", "undo"} << false;
+        QTest::newRow("edit, undo, redo") << QStringList{"edit", "undo", "redo"} << true;
+        QTest::newRow("edit, export") << QStringList{"edit", "export"} << false;
+        QTest::newRow("edit, export, undo") << QStringList{"edit", "export", "undo"} << true;
+        QTest::newRow("edit, export, edit, undo") << QStringList{"edit", "export", "edit", "undo"} << false;
+        QTest::newRow("edit, update") << QStringList{"edit", "update"} << false;
+        QTest::newRow("edit, update, undo") << QStringList{"edit", "update", "undo"} << true;
+    }
+
+    void exitAsksWhileTheModelDiffersFromWhatWasKept()
+    {
+        using namespace skin::keydialog;
+        QFETCH(QStringList, steps);
+        QFETCH(bool, asks);
+        open();
+        int edits = 0;
+        for (const QString& step : steps) {
+            CPromptScript script({{false, folder.filePath(QStringLiteral("kept.prf"))}});
+            if (step == QLatin1String("edit"))
+                editKey(2 + edits++, {MultimediaTab, 402, Confirm});
+            else if (step == QLatin1String("undo"))
+                press(kUndo);
+            else if (step == QLatin1String("redo"))
+                press(kRedoY);
+            else if (step == QLatin1String("export"))
+                click(skin::mainwindow::Export);
+            else
+                click(skin::mainwindow::WriteKeys);
+        }
+        QCOMPARE(exitAsks(), asks);
+        QCOMPARE(window->isVisible(), asks); // the question was cancelled; without one the window went
     }
 
     void failedExchangeShowsFailure_data()

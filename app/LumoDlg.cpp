@@ -28,11 +28,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -40,6 +43,9 @@
 namespace {
 
 const QString kProgramName = QStringLiteral("Orvo");
+
+// The keys of the picture are one group of the keyboard focus.
+constexpr int kKeyFocusGroup = 1;
 
 QString fromU16(const std::u16string& text)
 {
@@ -203,6 +209,45 @@ CLumoDlg::CLumoDlg(const CSkinResources& resources, CAppData& model, CDeviceWork
     redoKeys->setShortcuts(kRedoKeys);
     connect(redoKeys, &QAction::triggered, this, &CLumoDlg::redoStep);
     addAction(redoKeys);
+    connect(this, &CSkinnedDialog::itemFocusChanged, this, &CLumoDlg::updateInformation);
+}
+
+QKeySequence CLumoDlg::layerSwitchShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_L);
+}
+
+int CLumoDlg::focusGroup(const CSkinItem& item) const
+{
+    return skin::mainwindow::keyOfItem(item.id) != 0 ? kKeyFocusGroup : 0;
+}
+
+void CLumoDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (QKeySequence(event->keyCombination()) == layerSwitchShortcut()) {
+        switchLayer();
+        return;
+    }
+    CSkinnedDialog::keyPressEvent(event);
+}
+
+bool CLumoDlg::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CSkinnedDialog::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CSkinItem* layerButton = findItem(skin::mainwindow::LayerSwitch);
+    if (layerButton != nullptr && layerButton->contains(help->pos())) {
+        const QString shortcut = layerSwitchShortcut().toString(QKeySequence::NativeText);
+        QToolTip::showText(
+            help->globalPos(),
+            text({u"切换首层与Fn层（%1）", u"Switch between the first layer and the Fn layer (%1)"}).arg(shortcut),
+            this, layerButton->qrect());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 CLumoDlg::~CLumoDlg()
@@ -292,6 +337,11 @@ void CLumoDlg::updateInformation()
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
             text += fromU16(keyInfoText(model, key));
+    }
+    // Without a key under the pointer, the key the keyboard's focus is on.
+    if (text.isEmpty() && focusedItemIndex() >= 0) {
+        if (const int key = skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(focusedItemIndex())].id))
+            text = fromU16(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPainter;
 class QLabel;
@@ -22,6 +23,10 @@ class QUrl;
 // The main window: the skinned picture of the keyboard with its buttons, the information box that describes
 // the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
 // whole run and starts every other window, handing each the model and the worker it was given.
+//
+// From the keyboard: the keys of the picture are one Tab stop among the buttons, and the arrow keys move among them
+// by where they lie; Enter or Space opens the key dialog of the focused key or presses the focused button. Ctrl+L
+// switches the layer, as its button's tooltip says.
 class CLumoDlg : public CSkinnedDialog
 {
     Q_OBJECT
@@ -52,6 +57,9 @@ public:
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
 
+    // The keys that switch the layer shown, as the layer button's tooltip names them.
+    static QKeySequence layerSwitchShortcut();
+
     // The menu of a right click outside the keys, in the program's look and the current language: undo, redo and
     // "Save keymap picture…". Further entries are added to it here, one line each.
     std::unique_ptr<QMenu> buildContextMenu();
@@ -61,6 +69,9 @@ public:
 
 protected:
     void onCommand(int id) override;
+    int focusGroup(const CSkinItem& item) const override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -54,6 +54,8 @@ CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resou
         edit->setObjectName(name);
         edit->setStyleSheet(boxStyle);
         edit->setReadOnly(true);
+        // Tab goes among the buttons: a read-only box would hold the focus without showing it.
+        edit->setFocusPolicy(Qt::ClickFocus);
         edit->setFont(this->resources().font(kTextFont));
         edit->setGeometry(qrectOf(rect));
         return edit;

@@ -24,6 +24,7 @@
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <linux/input-event-codes.h>
 
@@ -108,6 +109,30 @@ EntryRows entryRowsOf(int page)
     default:
         return {0, 0};
     }
+}
+
+// Elements the arrow keys move among, as one Tab stop each.
+enum FocusGroup
+{
+    Alone = 0,
+    TabGroup,
+    EntryGroup,      // pages 4 to 7
+    EntryRowGroup,   // the rows of a page's list of combinations, macros or emulations
+    ContentRowGroup, // the rows of the selected macro's steps or emulation's keys
+    ModeGroup,       // single key or combination
+    PlayModeGroup,
+    DelayGroup,
+};
+
+bool isTab(int id)
+{
+    return std::any_of(std::begin(kTabs), std::end(kTabs), [id](const TabSpec& tab) { return tab.button == id; });
+}
+
+bool isEntry(int id)
+{
+    return std::any_of(std::begin(kEntries), std::end(kEntries),
+                       [id](const EntrySpec& entry) { return entry.id == id; });
 }
 
 // Tooltips come this soon after the pointer stops, instead of the platform's 700 ms or so.
@@ -245,6 +270,8 @@ void CLumoDialogKeyMapSettings::createControls()
     m_comboKeysEdit->setStyleSheet(editStyle);
     m_comboKeysEdit->setFont(font);
     m_comboKeysEdit->setReadOnly(true);
+    // Tab passes it by: read-only, it would hold the focus without showing it.
+    m_comboKeysEdit->setFocusPolicy(Qt::ClickFocus);
     m_comboKeysEdit->setFrameShape(QFrame::NoFrame);
     // The keys wrap; a long combination scrolls by the wheel rather than by scroll bars of another look.
     m_comboKeysEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -287,15 +314,22 @@ void CLumoDialogKeyMapSettings::showPageItems()
         return;
     }
     m_shownPage = page;
+    // The focus stays on an element of every page; one of the page left loses it.
+    const int focusedId = focusedItemIndex() >= 0 ? items()[static_cast<std::size_t>(focusedItemIndex())].id : 0;
     // Hit testing, clicks and painting consider the items of the page shown, and those of every page.
     std::vector<CSkinItem>& shown = items();
     shown.clear();
+    int focused = -1;
     for (const CSkinItem& item : m_allItems) {
         const int itemPage = pageOf(item.id);
         if (itemPage == 0 || itemPage == page) {
+            if (item.id == focusedId && itemPage == 0) {
+                focused = static_cast<int>(shown.size());
+            }
             shown.push_back(item);
         }
     }
+    setFocusedItem(focused);
     m_dynamicCaptions.clear();
     usePictures(kPageBitmaps[page - CKeyMapSettings::FirstPage]);
     QToolTip::hideText();
@@ -468,6 +502,7 @@ void CLumoDialogKeyMapSettings::openNameEditor()
     // A long name is shown cut; committed unchanged it keeps the whole name (commitNameEditor).
     m_nameEdit->setText(QString::fromStdU16String(shownPart(editor.text)));
     m_nameEdit->show();
+    rememberFocusBeforeEdit();
     m_nameEdit->setFocus();
     // The proposed name is there to be typed over.
     m_nameEdit->selectAll();
@@ -650,16 +685,179 @@ void CLumoDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event)
 
 void CLumoDialogKeyMapSettings::keyPressEvent(QKeyEvent* event)
 {
-    // Enter closes the dialog like Esc, without writing anything: only "Confirm" assigns.
-    if (isEnterKey(event)) {
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    if (control && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        turnPage(back ? -1 : 1);
+        return;
+    }
+    const int focused = focusedItemIndex();
+    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (upOrDown && event->modifiers() == Qt::NoModifier && focused >= 0 &&
+        focusGroup(items()[static_cast<std::size_t>(focused)]) == EntryRowGroup) {
+        // The entry list's bar is its cursor: the arrows move the selection, and the focus stays on it.
+        if (m_entryBar->isVisible()) {
+            scrolled(*m_entryBar, event->key() == Qt::Key_Up ? skin::scroll::LineUp : skin::scroll::LineDown, 0, true);
+        }
+        if (const CSkinItem* row = findItem(selectedEntryRow())) {
+            setFocusedItem(static_cast<int>(row - items().data()));
+        }
+        return;
+    }
+    // Enter on the dialog itself closes it like Esc, without writing anything: only "Confirm" assigns. On a
+    // focused element it presses that element.
+    if (isEnterKey(event) && focusedItemIndex() < 0) {
         reject();
         return;
     }
     CSkinnedDialog::keyPressEvent(event);
 }
 
+void CLumoDialogKeyMapSettings::turnPage(int step)
+{
+    constexpr int pages = CKeyMapSettings::LastPage - CKeyMapSettings::FirstPage + 1;
+    const int page =
+        (m_settings.page() - CKeyMapSettings::FirstPage + step + pages) % pages + CKeyMapSettings::FirstPage;
+    for (const TabSpec& tab : kTabs) {
+        if (tab.page == page) {
+            onCommand(tab.button);
+            const CSkinItem* shown = findItem(tab.button);
+            if (shown != nullptr && m_settings.page() == page) {
+                setFocusedItem(static_cast<int>(shown - items().data()));
+            }
+        }
+    }
+}
+
+void CLumoDialogKeyMapSettings::rememberFocusBeforeEdit()
+{
+    const int index = focusedItemIndex();
+    m_focusBeforeEdit = index >= 0 ? items()[static_cast<std::size_t>(index)].id : 0;
+}
+
+void CLumoDialogKeyMapSettings::refocusAfterEdit()
+{
+    const CSkinItem* item = m_focusBeforeEdit > 0 ? findItem(m_focusBeforeEdit) : nullptr;
+    m_focusBeforeEdit = 0;
+    if (item != nullptr && isFocusable(*item)) {
+        setFocusedItem(static_cast<int>(item - items().data()));
+    }
+}
+
+int CLumoDialogKeyMapSettings::selectedEntryRow() const
+{
+    const int page = m_settings.page();
+    const EntryRows rows = entryRowsOf(page);
+    const CItemList* list = page == CKeyMapSettings::SinglePage      ? &m_settings.comboList()
+                            : page == CKeyMapSettings::MacroPage     ? &m_settings.macroList()
+                            : page == CKeyMapSettings::EmulationPage ? &m_settings.emuList()
+                                                                     : nullptr;
+    if (list == nullptr || list->CursorPos < 0 || list->CursorPos >= rows.rows ||
+        list->selectedIndex() >= static_cast<std::int64_t>(list->count())) {
+        return 0;
+    }
+    return rows.first + list->CursorPos;
+}
+
+int CLumoDialogKeyMapSettings::groupEntry(int group) const
+{
+    return group == EntryRowGroup && selectedEntryRow() > 0 ? selectedEntryRow() : -1;
+}
+
+bool CLumoDialogKeyMapSettings::isFocusable(const CSkinItem& item) const
+{
+    if (!item.isClickable() || item.id == KeyHeading || item.id == EmulationDelay ||
+        rowOf(item.id, FirstComboKeyRow, CKeyMapSettings::ComboRows) >= 0) {
+        return false;
+    }
+    // A list's rows below its last item hold nothing to choose.
+    return !item.isListRow || !text(item.caption).isEmpty();
+}
+
+int CLumoDialogKeyMapSettings::focusGroup(const CSkinItem& item) const
+{
+    const int id = item.id;
+    if (isTab(id)) {
+        return TabGroup;
+    }
+    if (isEntry(id)) {
+        return EntryGroup;
+    }
+    if (const EntryRows rows = entryRowsOf(pageOf(id)); rowOf(id, rows.first, rows.rows) >= 0) {
+        return EntryRowGroup;
+    }
+    if (item.isListRow) {
+        return ContentRowGroup;
+    }
+    switch (id) {
+    case SingleMode:
+    case ComboMode:
+        return ModeGroup;
+    case TimesPlay:
+    case PressPlay:
+    case TogglePlay:
+        return PlayModeGroup;
+    case AutoDelay:
+    case RecordDelay:
+        return DelayGroup;
+    default:
+        return Alone;
+    }
+}
+
+CSkinScrollBar* CLumoDialogKeyMapSettings::barOfRow(int id, bool& entries) const
+{
+    const int page = m_settings.page();
+    if (pageOf(id) != page || page > CKeyMapSettings::EmulationPage) {
+        return nullptr;
+    }
+    if (const EntryRows rows = entryRowsOf(page); rowOf(id, rows.first, rows.rows) >= 0) {
+        entries = true;
+        return m_entryBar;
+    }
+    if (rowOf(id, FirstStepRow, CKeyMapSettings::MacroRows) >= 0 ||
+        rowOf(id, FirstEmulationKeyRow, CKeyMapSettings::EmuRows) >= 0) {
+        entries = false;
+        return m_contentBar;
+    }
+    return nullptr;
+}
+
+void CLumoDialogKeyMapSettings::focusAtEdge(skin::FocusDirection direction)
+{
+    // Past a list's first or last row the list scrolls, as its bar's arrow would scroll it.
+    if (direction != skin::FocusDirection::Up && direction != skin::FocusDirection::Down) {
+        return;
+    }
+    bool entries = false;
+    CSkinScrollBar* bar =
+        focusedItemIndex() >= 0 ? barOfRow(items()[static_cast<std::size_t>(focusedItemIndex())].id, entries) : nullptr;
+    if (bar != nullptr && bar->isVisible()) {
+        scrolled(*bar, direction == skin::FocusDirection::Up ? skin::scroll::LineUp : skin::scroll::LineDown, 0,
+                 entries);
+    }
+}
+
+void CLumoDialogKeyMapSettings::wheelEvent(QWheelEvent* event)
+{
+    const int index = itemIndexAt(event->position().toPoint());
+    bool entries = false;
+    CSkinScrollBar* bar = index >= 0 ? barOfRow(items()[static_cast<std::size_t>(index)].id, entries) : nullptr;
+    // A recording keeps its list where it is.
+    if (bar == nullptr || !bar->isVisible() || m_recorder.recording() != CKeyRecorder::Recording::None) {
+        CSkinnedDialog::wheelEvent(event);
+        return;
+    }
+    bar->turnWheel(event->angleDelta());
+    event->accept();
+}
+
 bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_recorder.recording() != CKeyRecorder::Recording::None && event->type() == QEvent::Wheel &&
+        (watched == m_entryBar || watched == m_contentBar)) {
+        return true;
+    }
     if (m_recorder.recording() != CKeyRecorder::Recording::None && isMouseClick(event)) {
         if (event->type() == QEvent::MouseButtonRelease) {
             clickGoesOn(false);
@@ -669,11 +867,15 @@ bool CLumoDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_delayEdit) {
         if (isEnterKey(event) || event->type() == QEvent::FocusOut) {
             commitDelayEditor();
+            if (isEnterKey(event)) {
+                refocusAfterEdit();
+            }
             return isEnterKey(event);
         }
     } else if (watched == m_nameEdit) {
         if (isEnterKey(event)) {
             commitNameEditor();
+            refocusAfterEdit();
             return true;
         }
         if (event->type() == QEvent::FocusOut) {
@@ -745,6 +947,7 @@ void CLumoDialogKeyMapSettings::paintEvent(QPaintEvent*)
         paintCaption(painter, item);
     }
     paintRecordingNote(painter);
+    paintFocusRing(painter);
 }
 
 void CLumoDialogKeyMapSettings::paintCaption(QPainter& painter, const CSkinItem& item)
@@ -899,6 +1102,7 @@ void CLumoDialogKeyMapSettings::refreshDelayEditor()
     m_delayEdit->setGeometry(row->qrect());
     m_delayEdit->setText(QString::fromStdU16String(shownPart(editor->text)));
     m_delayEdit->show();
+    rememberFocusBeforeEdit();
     m_delayEdit->setFocus();
     m_delayEdit->selectAll();
 }

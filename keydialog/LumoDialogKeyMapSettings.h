@@ -20,6 +20,12 @@ class QPlainTextEdit;
 // turns clicks, scroll bar moves and edits into its calls and shows its state again after each. Closes with
 // Accepted when "Confirm" wrote the key, with Rejected on "Cancel", the close button, Esc or Enter.
 //
+// From the keyboard: Ctrl+Tab and Ctrl+Shift+Tab change pages; the arrow keys move among the tabs, a page's entries,
+// its choices and the rows of its lists. On an entry list, whose bar is its cursor, they move the selection as the
+// bar's arrows do; on a content list they move the focus, and past its first or last row scroll it like its bar's
+// arrows. Space, or Enter, presses the focused element. Enter with no element focused closes the dialog as before. The
+// wheel over a list or its bar moves the bar a line a notch.
+//
 // Recording (CKeyRecorder) takes the keys from the library's keyboard grab, which posts them to this window. Where
 // the grab holds no keyboard (no access to /dev/input), the window grabs the keyboard of its own window instead
 // and turns its key events into the grab's messages. Every way out of a recording releases the grab: a click,
@@ -52,6 +58,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool isFocusable(const CSkinItem& item) const override;
+    int focusGroup(const CSkinItem& item) const override;
+    void focusAtEdge(skin::FocusDirection direction) override;
+    int groupEntry(int group) const override;
 
 private:
     // The title with the key and layer the dialog edits, in its language.
@@ -90,6 +101,15 @@ private:
     void commitDelayEditor();
     void intervalEdited(const QString& text);
     void showStepMenu(int row, const QPoint& globalPos);
+    // Shows the page step pages after (or before) the one shown, by its tab, and focuses that tab.
+    void turnPage(int step);
+    // The bar that scrolls the list a row item belongs to, or nullptr; entries tells which of the two.
+    CSkinScrollBar* barOfRow(int id, bool& entries) const;
+    // The row of the page's entry list that shows the selected entry, or 0 when it is out of view.
+    int selectedEntryRow() const;
+    // An edit opened in place over a row takes the keys; Enter in it gives them back to the element that had them.
+    void rememberFocusBeforeEdit();
+    void refocusAfterEdit();
 
     CKeyMapSettings m_settings;
     CKeyRecorder m_recorder;
@@ -113,4 +133,5 @@ private:
     QPlainTextEdit* m_comboKeysEdit = nullptr; // page 1: the keys of the shown combination
     CSkinScrollBar* m_entryBar = nullptr;
     CSkinScrollBar* m_contentBar = nullptr;
+    int m_focusBeforeEdit = 0; // id of the element focused when an in-place edit opened
 };

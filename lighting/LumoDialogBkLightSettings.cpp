@@ -7,12 +7,16 @@
 #include <layout/BacklightLayout.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 using namespace skin::backlight;
 
 namespace {
+
+// The areas are one group of the keyboard focus.
+constexpr int kAreaFocusGroup = 1;
 
 QColor toQColor(const CBkLightSettings::Colour& colour)
 {
@@ -198,6 +202,31 @@ void CLumoDialogBkLightSettings::mouseDoubleClickEvent(QMouseEvent* event)
     chooseAreaColour(area);
 }
 
+int CLumoDialogBkLightSettings::focusGroup(const CSkinItem& item) const
+{
+    return areaOfItem(item.id) != 0 ? kAreaFocusGroup : 0;
+}
+
+void CLumoDialogBkLightSettings::keyPressEvent(QKeyEvent* event)
+{
+    const int index = focusedItemIndex();
+    const int area = index >= 0 ? areaOfItem(items()[static_cast<std::size_t>(index)].id) : 0;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (area == 0 || !enter || event->modifiers() != Qt::NoModifier || event->isAutoRepeat()) {
+        CSkinnedDialog::keyPressEvent(event);
+        return;
+    }
+    bool anySelected = false;
+    for (int other = FirstArea; other <= LastArea; ++other) {
+        anySelected = anySelected || m_settings.selected(areaOfItem(other));
+    }
+    if (!anySelected) {
+        chooseAreaColour(area);
+        return;
+    }
+    onCommand(ColorSet);
+}
+
 void CLumoDialogBkLightSettings::paintFrame(QPainter& painter, const CSkinItem& area)
 {
     // Four bands outside the place, the colour even when it is off.
@@ -234,4 +263,5 @@ void CLumoDialogBkLightSettings::paintEvent(QPaintEvent*)
         painter.setBrush(QColor(56, 196, 240, 40));
         painter.drawRect(m_band.adjusted(0, 0, -1, -1));
     }
+    paintFocusRing(painter);
 }

@@ -12,6 +12,10 @@
 // over the picture selects the areas it touches (Ctrl adds them to the selection); the buttons set all areas or the
 // selected ones, turn all off, read from and write to the keyboard, and close. Closes with Accepted on "Confirm",
 // which hands the colours to the model, and with Rejected on "Cancel" and the close button.
+//
+// From the keyboard: the areas are one Tab stop among the buttons and the arrow keys move among them; Space adds the
+// focused area to the selection or takes it out, Enter chooses the colour of the selection (of the focused area when
+// none is selected).
 class CLumoDialogBkLightSettings : public CSkinnedDialog
 {
     Q_OBJECT
@@ -44,6 +48,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    int focusGroup(const CSkinItem& item) const override;
 
 private:
     void chooseAreaColour(int area);

@@ -7,8 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace skin;
 using namespace skin::scrollbar;
@@ -77,6 +79,22 @@ void CSkinScrollBar::setScrollInfo(const ScrollInfo& info, unsigned mask, bool r
     if (redraw) {
         update();
     }
+}
+
+void CSkinScrollBar::turnWheel(QPoint angleDelta)
+{
+    // A horizontal bar takes a vertical wheel too, the only one most mice have.
+    const int delta = orientation() == Qt::Vertical || angleDelta.x() == 0 ? angleDelta.y() : angleDelta.x();
+    const int notches = m_wheel.add(delta);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        emit scrolled(notches > 0 ? scroll::LineUp : scroll::LineDown, 0);
+    }
+}
+
+void CSkinScrollBar::wheelEvent(QWheelEvent* event)
+{
+    turnWheel(event->angleDelta());
+    event->accept();
 }
 
 void CSkinScrollBar::adjustScrollRange(int delta)

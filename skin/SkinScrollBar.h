@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusOrder.h"
 #include "ScrollBarController.h"
 
 #include <QBasicTimer>
@@ -19,6 +20,7 @@
 //
 // A press on an arrow or the channel notifies its code at once, again after 500 ms and then every 100 ms while
 // held; dragging the thumb notifies skin::scroll::Thumb with each new track position and EndTrack on release.
+// Each notch of the mouse wheel notifies LineUp or LineDown once, like a click on an arrow.
 class CSkinScrollBar : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     // The wait before a held press repeats and the interval of its repetition, in milliseconds.
     void setRepeatIntervals(int delayMs, int repeatMs) { m_controller.setIntervals(delayMs, repeatMs); }
 
+    // The wheel turned over the bar or over what it scrolls: a line arrow's notification for every whole notch.
+    void turnWheel(QPoint angleDelta);
+
 signals:
     // The user scrolled: code is one of skin::scroll's LineUp to Thumb; trackPos is the dragged thumb's position
     // for EndTrack and Thumb, else 0. Emitted synchronously; the owner sets the new pos before it returns.
@@ -56,6 +61,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -87,4 +93,5 @@ private:
     TimerHost m_host;
     CScrollBarController m_controller;
     QImage m_skin;
+    skin::WheelNotches m_wheel;
 };

@@ -6,7 +6,9 @@
 #include "SkinResources.h"
 #include "SkinText.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -41,6 +43,12 @@ void runsOfRow(int width, IsKey isKey, std::vector<std::pair<int, int>>& runs)
         }
     }
 }
+
+// The focus ring: its width, and how far inside the element's edge it lies. Around a list row, lower than
+// kThinRingBelow, it is thin and on the edge, clear of the row's text.
+constexpr int kFocusRingWidth = 2;
+constexpr int kFocusRingInset = 1;
+constexpr int kThinRingBelow = 20;
 
 // Rows of a picture taken band by band from the top, in picture pixels.
 constexpr int kBandRows = 32;
@@ -128,6 +136,12 @@ CSkinnedDialog::CSkinnedDialog(const CSkinResources& resources, const std::strin
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     skinaccess::install();
+    // A child control that takes the focus (a click into an edit) takes it from the elements.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != this && isAncestorOf(now)) {
+            setFocusedItem(-1);
+        }
+    });
 }
 
 CSkinnedDialog::~CSkinnedDialog() = default;
@@ -307,6 +321,237 @@ void CSkinnedDialog::paintSkin(QPainter& painter)
     for (CSkinItem& item : m_items) {
         paintItemCaption(painter, item);
     }
+    paintFocusRing(painter);
+}
+
+void CSkinnedDialog::paintFocusRing(QPainter& painter)
+{
+    if (m_focusedItem < 0 || static_cast<std::size_t>(m_focusedItem) >= m_items.size()) {
+        return;
+    }
+    const QRect area = m_items[static_cast<std::size_t>(m_focusedItem)].qrect();
+    const bool thin = area.height() < kThinRingBelow;
+    const int width = thin ? 1 : kFocusRingWidth;
+    const int inset = thin ? 0 : kFocusRingInset;
+    // Four bands, whole pixels at every scale, all within the element.
+    const QRect outer = area.adjusted(inset, inset, -inset, -inset);
+    const QColor gold = toQColor(skin::kHighlightColour);
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), gold);
+    painter.fillRect(QRect(outer.left(), outer.bottom() + 1 - width, outer.width(), width), gold);
+    painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), gold);
+    painter.fillRect(QRect(outer.right() + 1 - width, outer.top(), width, outer.height()), gold);
+}
+
+void CSkinnedDialog::setFocusedItem(int index)
+{
+    if (index < -1 || index >= static_cast<int>(m_items.size())) {
+        index = -1;
+    }
+    if (index == m_focusedItem) {
+        return;
+    }
+    m_focusedItem = index;
+    if (index >= 0) {
+        const CSkinItem& item = m_items[static_cast<std::size_t>(index)];
+        if (const int group = focusGroup(item)) {
+            m_groupFocus[group] = item.id;
+        }
+        // The keys come to the window itself, not to a control that had them.
+        if (focusWidget() != nullptr && focusWidget() != this) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
+    update();
+    emit itemFocusChanged(index);
+}
+
+std::vector<int> CSkinnedDialog::focusableItems() const
+{
+    std::vector<int> found;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id > 0 && isFocusable(m_items[i])) {
+            found.push_back(static_cast<int>(i));
+        }
+    }
+    return found;
+}
+
+QList<QWidget*> CSkinnedDialog::tabControls() const
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+            child->focusProxy() == nullptr && !child->isWindow()) {
+            controls.push_back(child);
+        }
+    }
+    return controls;
+}
+
+bool CSkinnedDialog::moveFocus(skin::FocusDirection direction)
+{
+    const std::vector<int> focusable = focusableItems();
+    if (focusable.empty()) {
+        return false;
+    }
+    if (m_focusedItem < 0 || !isFocusable(m_items[static_cast<std::size_t>(m_focusedItem)])) {
+        // The first element of the first group in reading order, else the first element.
+        std::vector<skin::SkinRect> rects;
+        for (int index : focusable) {
+            rects.push_back(m_items[static_cast<std::size_t>(index)].rect);
+        }
+        const std::vector<int> order = skin::readingOrder(rects);
+        int chosen = focusable[static_cast<std::size_t>(order.front())];
+        for (int position : order) {
+            const int index = focusable[static_cast<std::size_t>(position)];
+            if (focusGroup(m_items[static_cast<std::size_t>(index)]) > 0) {
+                chosen = index;
+                break;
+            }
+        }
+        setFocusedItem(chosen);
+        return true;
+    }
+    const int group = focusGroup(m_items[static_cast<std::size_t>(m_focusedItem)]);
+    if (group == 0) {
+        return true;
+    }
+    std::vector<int> members;
+    std::vector<skin::SkinRect> rects;
+    int from = -1;
+    for (int index : focusable) {
+        if (focusGroup(m_items[static_cast<std::size_t>(index)]) == group) {
+            if (index == m_focusedItem) {
+                from = static_cast<int>(members.size());
+            }
+            members.push_back(index);
+            rects.push_back(m_items[static_cast<std::size_t>(index)].rect);
+        }
+    }
+    const int to = skin::nearestInDirection(rects, from, direction);
+    if (to < 0) {
+        focusAtEdge(direction);
+    } else {
+        setFocusedItem(members[static_cast<std::size_t>(to)]);
+    }
+    return true;
+}
+
+void CSkinnedDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        using skin::FocusDirection;
+        const FocusDirection direction = event->key() == Qt::Key_Left    ? FocusDirection::Left
+                                         : event->key() == Qt::Key_Right ? FocusDirection::Right
+                                         : event->key() == Qt::Key_Up    ? FocusDirection::Up
+                                                                         : FocusDirection::Down;
+        if (moveFocus(direction)) {
+            return;
+        }
+        break;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_focusedItem >= 0 && !event->isAutoRepeat()) {
+            onCommand(m_items[static_cast<std::size_t>(m_focusedItem)].id);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CSkinnedDialog::focusNextPrevChild(bool next)
+{
+    // The stops: each focusable element outside a group, each group at its first element in reading order, and
+    // the child controls that take the focus by Tab.
+    struct Stop
+    {
+        int item = -1; // the element Tab gives the focus to
+        QWidget* control = nullptr;
+        int group = 0;
+    };
+    std::vector<Stop> stops;
+    std::vector<skin::SkinRect> rects;
+    const std::vector<int> focusable = focusableItems();
+    {
+        std::vector<skin::SkinRect> itemRects;
+        for (int index : focusable) {
+            itemRects.push_back(m_items[static_cast<std::size_t>(index)].rect);
+        }
+        std::map<int, bool> groupSeen;
+        for (int position : skin::readingOrder(itemRects)) {
+            const int index = focusable[static_cast<std::size_t>(position)];
+            const CSkinItem& item = m_items[static_cast<std::size_t>(index)];
+            const int group = focusGroup(item);
+            if (group > 0 && groupSeen[group]) {
+                continue;
+            }
+            groupSeen[group] = group > 0;
+            int target = index;
+            if (group > 0) {
+                // The element the window names, else back to the one focused last, while it is there.
+                const auto last = m_groupFocus.find(group);
+                const int entry = groupEntry(group) > 0        ? groupEntry(group)
+                                  : last != m_groupFocus.end() ? last->second
+                                                               : -1;
+                for (int other : focusable) {
+                    const CSkinItem& candidate = m_items[static_cast<std::size_t>(other)];
+                    if (candidate.id == entry && focusGroup(candidate) == group) {
+                        target = other;
+                    }
+                }
+            }
+            stops.push_back({target, nullptr, group});
+            rects.push_back(item.rect);
+        }
+    }
+    for (QWidget* control : tabControls()) {
+        const QRect place(control->mapTo(this, QPoint(0, 0)), control->size());
+        stops.push_back({-1, control, 0});
+        rects.push_back({place.left(), place.top(), place.left() + place.width(), place.top() + place.height()});
+    }
+    if (stops.empty()) {
+        return false;
+    }
+    const std::vector<int> order = skin::readingOrder(rects);
+    // Where the focus is now, in that order.
+    int current = -1;
+    QWidget* focused = focusWidget();
+    const int focusedGroup = m_focusedItem >= 0 ? focusGroup(m_items[static_cast<std::size_t>(m_focusedItem)]) : 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Stop& stop = stops[static_cast<std::size_t>(order[i])];
+        const bool here =
+            stop.control != nullptr
+                ? focused != nullptr && (focused == stop.control || stop.control->isAncestorOf(focused))
+                : m_focusedItem >= 0 && (focusedGroup > 0 ? stop.group == focusedGroup : stop.item == m_focusedItem);
+        if (here) {
+            current = static_cast<int>(i);
+            break;
+        }
+    }
+    const int count = static_cast<int>(order.size());
+    const int nextPosition = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    const Stop& stop = stops[static_cast<std::size_t>(order[static_cast<std::size_t>(nextPosition)])];
+    if (stop.control != nullptr) {
+        stop.control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        setFocusedItem(-1);
+    } else {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        setFocusedItem(stop.item);
+    }
+    return true;
 }
 
 void CSkinnedDialog::paintBackground(QPainter& painter)

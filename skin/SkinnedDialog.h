@@ -1,11 +1,13 @@
 #pragma once
 
+#include "FocusOrder.h"
 #include "SkinItem.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QRegion>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ class CSkinResources;
 // outside every item resize it.
 //
 // Windows that add painting steps override paintEvent() and call paintSkin() from it.
+//
+// The keyboard: Tab and Shift+Tab move the focus through the window's elements and child controls in reading order;
+// the elements of one group (focusGroup(), such as the keys of the keyboard picture) are one stop, among which the
+// arrow keys move by position. Space, and Enter, run the focused element's command. A ring in the accent colour
+// marks the focused element.
 class CSkinnedDialog : public QDialog
 {
     Q_OBJECT
@@ -62,6 +69,11 @@ public:
     int itemIndexAt(QPoint clientPos) const;
     QPoint lastPointerPos() const { return m_lastPointerPos; }
 
+    // Index into items() of the element holding the keyboard focus, or -1.
+    int focusedItemIndex() const { return m_focusedItem; }
+    // Gives the keyboard focus to the element at index of items(), or to none with -1.
+    void setFocusedItem(int index);
+
     const std::string& languageTag() const { return m_languageTag; }
     const skin::WindowLayout& layout() const { return m_layout; }
     // The text in the current language.
@@ -71,8 +83,6 @@ public:
     // beside the same item stand in a column and take one font, the largest that all their captions fit.
     int captionFontIndex(const CSkinItem& item) const;
 
-    // Index into items() of the element holding the keyboard focus, or -1.
-    int focusedItemIndex() const { return m_focusedItem; }
     // The name a screen reader gives the item where the window knows more than its layout (a key with its
     // meaning); empty for the name that the layout gives (skin::elementAccessOf).
     virtual QString accessibleNameOf(const CSkinItem& item) const;
@@ -84,6 +94,17 @@ signals:
 protected:
     // Runs the command of a clicked item (id greater than 0).
     virtual void onCommand(int id) = 0;
+    // Whether an element takes the keyboard focus; by default every clickable one.
+    virtual bool isFocusable(const CSkinItem& item) const { return item.isClickable(); }
+    // Elements of one group above 0 share a Tab stop and the arrow keys move among them; 0 makes an element a
+    // stop of its own.
+    virtual int focusGroup(const CSkinItem& /*item*/) const { return 0; }
+    // The id of the element that takes the focus when Tab reaches a group, or -1 for the one focused there last.
+    virtual int groupEntry(int /*group*/) const { return -1; }
+    // An arrow key on the focused element with no element of its group that way.
+    virtual void focusAtEdge(skin::FocusDirection /*direction*/) {}
+    // The ring around the focused element, over everything else; a painting step of its own.
+    void paintFocusRing(QPainter& painter);
     // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
     // label lies on (litBy) and that button is not active, else activeTextColour when active, else textColour.
     virtual QColor captionColour(const CSkinItem& item) const;
@@ -112,8 +133,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Moves the focus by an arrow key: within the focused element's group, or to the first group's first element
+    // when no element has it. False when nothing takes the focus.
+    bool moveFocus(skin::FocusDirection direction);
+    // The focusable elements of items() as indices, and the child controls that take the focus by Tab.
+    std::vector<int> focusableItems() const;
+    QList<QWidget*> tabControls() const;
     void centreOnScreen();
     // The background, and with items the item images, band by band down to the bottom of the area being painted.
     void paintPictures(QPainter& painter, bool withItems);
@@ -148,4 +177,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragStartGlobal;
     QRect m_dragStartGeometry;
+
+    // The element of each group that had the focus last, by id: Tab returns to it.
+    std::map<int, int> m_groupFocus;
 };

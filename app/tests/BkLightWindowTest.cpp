@@ -214,6 +214,32 @@ private slots:
         QCOMPARE(rowOf(1), (Colour{0, 0, 0})); // cancelled
     }
 
+    void keysSelectAreasAndChooseTheirColour()
+    {
+        CPromptScript script({{.colour = QColor(0, 0, 255)}, {.colour = QColor(0, 255, 0)}});
+        const int result = inDialog([](CLumoDialogBkLightSettings& dialog) {
+            auto press = [&dialog](std::initializer_list<Qt::Key> keys) {
+                for (Qt::Key key : keys)
+                    QTest::keyClick(&dialog, key);
+            };
+            // ESC, then F1 and F2 into the selection; Space again takes F2 out and puts it back.
+            press({Qt::Key_Right, Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space});
+            QCOMPARE(selectedAreas(dialog), std::vector<int>{2});
+            press({Qt::Key_Space});
+            QCOMPARE(selectedAreas(dialog), (std::vector<int>{2, 3}));
+            // Enter colours the selection; with none left, the focused area alone.
+            press({Qt::Key_Return});
+            QCOMPARE(selectedAreas(dialog), std::vector<int>{});
+            press({Qt::Key_Left, Qt::Key_Return});
+            QCOMPARE(dialog.settings().working(2), (Colour{0, 255, 0}));
+            QCOMPARE(dialog.settings().working(3), (Colour{0, 0, 255}));
+            QCOMPARE(dialog.settings().working(1), (Colour{0, 0, 0}));
+            press({Qt::Key_Escape});
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(script.seen, (QStringList{QStringLiteral("colour dialog"), QStringLiteral("colour dialog")}));
+    }
+
     void selectionEndsWithTheDialog()
     {
         inDialog([](CLumoDialogBkLightSettings& dialog) {

@@ -13,6 +13,7 @@
 #include <AppData.h>
 #include <FakeExchangeRunner.h>
 #include <KeyCatalogue.h>
+#include <KeyInfo.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <linux/input-event-codes.h>
 
@@ -598,6 +601,93 @@ private slots:
         // Cycles go as the macro holds them in every play mode.
         QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 1, 0, 20, 2, 29, 30}));
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
+    }
+
+    // The whole way through the keyboard alone: keys go where the focus is, as the desktop delivers them.
+    void keyboardAloneAssignsAKeyAndWritesIt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("zh-CN") << QString::fromLatin1(LANGUAGE_CHINESE);
+        QTest::newRow("en-US") << QString::fromLatin1(LANGUAGE_ENGLISH);
+    }
+
+    void keyboardAloneAssignsAKeyAndWritesIt()
+    {
+        using namespace skin::keydialog;
+        QFETCH(QString, language);
+        open();
+        theAppData.language = language.toStdString();
+        // To the focused control, else to the window on top, as the desktop would deliver them.
+        auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* target = QApplication::focusWidget();
+            if (target == nullptr)
+                target =
+                    QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget() : window.get();
+            QTest::keyClick(target, Qt::Key(key), modifiers);
+        };
+        auto focusedId = [](CSkinnedDialog& on) {
+            return on.focusedItemIndex() >= 0 ? on.items()[static_cast<std::size_t>(on.focusedItemIndex())].id : 0;
+        };
+        // The first arrow finds ESC, the next one F1.
+        press(Qt::Key_Right);
+        QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(1));
+        press(Qt::Key_Right);
+        QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(2));
+        // The information box tells of the focused key as of the key under the pointer.
+        QCOMPARE(window->informationText(), QString::fromStdU16String(keyInfoText(theAppData, 2))
+                                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+        QStringList steps;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = qobject_cast<CLumoDialogKeyMapSettings*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                qFatal("Enter opened no key dialog");
+            for (int page = 0; page < 3; ++page)
+                press(Qt::Key_Tab, Qt::ControlModifier);
+            steps << QString::number(dialog->settings().page()) << QString::number(focusedId(*dialog));
+            press(Qt::Key_Tab); // the first entry
+            press(Qt::Key_Right);
+            steps << QString::number(focusedId(*dialog));
+            press(Qt::Key_Space);
+            for (int button = 0; button < 3; ++button) // Default, Empty, Confirm
+                press(Qt::Key_Tab);
+            steps << QString::number(focusedId(*dialog));
+            press(Qt::Key_Space);
+            if (dialog->isVisible()) {
+                steps << QStringLiteral("still open");
+                dialog->reject();
+            }
+        });
+        press(Qt::Key_Return);
+        QCOMPARE(steps, (QStringList{QString::number(CKeyMapSettings::MultimediaPage), QString::number(MultimediaTab),
+                                     QString::number(FirstMediaEntry + 1), QString::number(Confirm)}));
+        QCOMPARE(theAppData.HWCode[keySlot(2, 0)], 111); // Play/Pause
+
+        // From the keys the next stops are the buttons under the picture, "Update" the fourth.
+        for (int button = 0; button < 4; ++button)
+            press(Qt::Key_Tab);
+        QCOMPARE(focusedId(*window), skin::mainwindow::WriteKeys);
+        CPromptScript script;
+        press(Qt::Key_Space);
+        QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
+        QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 1, 111}));
+    }
+
+    void layerSwitchTooltipNamesItsShortcut()
+    {
+        open();
+        const QPoint at = centreOf(window->findItem(skin::mainwindow::LayerSwitch)->rect);
+        for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
+            theAppData.language = language;
+            QHelpEvent help(QEvent::ToolTip, at, window->mapToGlobal(at));
+            QApplication::sendEvent(window.get(), &help);
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().contains(CLumoDlg::layerSwitchShortcut().toString(QKeySequence::NativeText)),
+                     qPrintable(QToolTip::text()));
+        }
+        const int layer = theAppData.currentLayer;
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(theAppData.currentLayer, 1 - layer);
     }
 
     void recordedMacroReachesTheKeyboardWithItsDelays()

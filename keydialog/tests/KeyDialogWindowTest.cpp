@@ -19,9 +19,11 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 using namespace skin::keydialog;
 
@@ -222,6 +224,163 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, downArrow);
         QCOMPARE(caption(FirstStepRow), QStringLiteral("D"));
         QCOMPARE(bar->scrollInfo().pos, 3);
+    }
+
+    // The wheel over a list or its bar, by whole notches or by a high-resolution wheel's quarters, ends where as
+    // many clicks on the bar's arrows end.
+    void wheelDoesWhatTheArrowsDo_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("entries");    // the entry list and its bar, else the content list and its bar
+        QTest::addColumn<bool>("overList");   // over the list's first row, else over the bar
+        QTest::addColumn<int>("partsANotch"); // 1: whole notches; 4: quarters
+        for (const auto& [tab, entries, name] :
+             {std::tuple{SingleTab, true, "combinations"}, std::tuple{MacroTab, true, "macros"},
+              std::tuple{MacroTab, false, "steps"}, std::tuple{EmulationTab, true, "emulations"},
+              std::tuple{EmulationTab, false, "emulation keys"}}) {
+            QTest::addRow("%s, over the bar", name) << tab << entries << false << 1;
+            QTest::addRow("%s, over the list", name) << tab << entries << true << 1;
+            QTest::addRow("%s, over the list, high resolution", name) << tab << entries << true << 4;
+        }
+    }
+
+    void wheelDoesWhatTheArrowsDo()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, entries);
+        QFETCH(bool, overList);
+        QFETCH(int, partsANotch);
+        // Lists longer than their rows, and a selected entry whose content is longer too.
+        auto longList = [](int count, const char16_t* name) {
+            CItemList list(7);
+            for (int i = 0; i < count; ++i) {
+                list.append(std::u16string(name) + char16_t(u'A' + i));
+                CItemList content(7);
+                for (int step = 0; step < 12; ++step) {
+                    content.append(std::u16string(1, char16_t(u'A' + step)));
+                }
+                list.setChild(list.CursorPos, content);
+            }
+            list.selectIndex(0);
+            return list;
+        };
+        // The dialog's state after the moves: both lists' views and selections, and the bars.
+        auto outcome = [this] {
+            const CKeyMapSettings& settings = dialog->settings();
+            QStringList state;
+            for (const CItemList* list : {&settings.comboList(), &settings.macroList(), &settings.macroContent(),
+                                          &settings.emuList(), &settings.emuContent()}) {
+                state << QStringLiteral("%1/%2").arg(list->ViewStartAt).arg(list->CursorPos);
+            }
+            for (const char* name : {"entryScrollBar", "contentScrollBar"}) {
+                const auto* bar = child<CSkinScrollBar>(name);
+                state << (bar->isVisible() ? QString::number(bar->scrollInfo().pos) : QStringLiteral("-"));
+            }
+            return state.join(QLatin1Char(' '));
+        };
+        // Notches or clicks down, then up: an entry list starts at its first entry, a content list at its end.
+        const std::vector<int> moves = entries ? std::vector<int>{3, -1} : std::vector<int>{-3, 1};
+        QStringList results;
+        for (const bool byWheel : {false, true}) {
+            theAppData.PredefinedCombo = longList(9, u"Combo ");
+            theAppData.PredefinedCombo.SizeOfView = 5;
+            theAppData.PredefinedMacro = longList(10, u"Macro ");
+            theAppData.PredefinedEmu = longList(11, u"Emulation ");
+            open();
+            click(tab);
+            auto* bar = child<CSkinScrollBar>(entries ? "entryScrollBar" : "contentScrollBar");
+            QVERIFY(bar->isVisible());
+            for (int move : moves) {
+                for (int step = 0; step < std::abs(move); ++step) {
+                    if (!byWheel) {
+                        const QPoint arrow(bar->width() / 2, move > 0 ? bar->height() - 3 : 3);
+                        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+                        continue;
+                    }
+                    // Away from the user is up.
+                    const QPoint delta(0, (move > 0 ? -120 : 120) / partsANotch);
+                    for (int part = 0; part < partsANotch; ++part) {
+                        QWidget* under = bar;
+                        QPoint at(bar->width() / 2, bar->height() / 2);
+                        if (overList) {
+                            under = dialog.get();
+                            const int page = dialog->settings().page();
+                            const int firstRow =
+                                entries ? (page == CKeyMapSettings::SinglePage  ? FirstComboRow
+                                           : page == CKeyMapSettings::MacroPage ? FirstMacroRow
+                                                                                : FirstEmulationRow)
+                                        : (page == CKeyMapSettings::MacroPage ? FirstStepRow : FirstEmulationKeyRow);
+                            at = centreOf(dialog->findItem(firstRow)->rect);
+                        }
+                        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                                          Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(under, &wheel);
+                    }
+                }
+            }
+            results << outcome();
+            dialog.reset();
+        }
+        QCOMPARE(results[1], results[0]);
+        // The moves did move something.
+        dialog.reset();
+        open();
+        click(tab);
+        QVERIFY2(outcome() != results[0], qPrintable(results[0]));
+    }
+
+    void keysTurnPagesAndWalkTheEntryList()
+    {
+        CItemList macros(7);
+        for (int i = 0; i < 10; ++i) {
+            macros.append(u"Macro " + std::u16string(1, char16_t(u'0' + i)));
+        }
+        macros.selectIndex(0);
+        theAppData.PredefinedMacro = macros;
+        open();
+        auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* focused = dialog->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : dialog.get(), Qt::Key(key), modifiers);
+        };
+        auto focusedId = [this] {
+            const int index = dialog->focusedItemIndex();
+            return index >= 0 ? dialog->items()[static_cast<std::size_t>(index)].id : 0;
+        };
+        QCOMPARE(dialog->settings().page(), int(CKeyMapSettings::SinglePage));
+        // Back from the first page is the last.
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialog->settings().page(), int(CKeyMapSettings::LastPage));
+        QCOMPARE(focusedId(), PowerTab);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(dialog->settings().page(), int(CKeyMapSettings::MacroPage));
+        QCOMPARE(focusedId(), MacroTab);
+
+        // Tab reaches the list at its selected entry.
+        for (int stop = 0; stop < 20 && focusedId() != FirstMacroRow; ++stop) {
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(focusedId(), FirstMacroRow);
+        // The arrows move the selection like the bar's arrows, past the last row too; the focus stays on it.
+        for (int i = 0; i < 8; ++i) {
+            press(Qt::Key_Down);
+        }
+        press(Qt::Key_Up);
+        QCOMPARE(dialog->settings().macroList().selectedIndex(), 7);
+        QCOMPARE(child<CSkinScrollBar>("entryScrollBar")->scrollInfo().pos, 7);
+        QCOMPARE(focusedId(), FirstMacroRow + dialog->settings().macroList().CursorPos);
+        QCOMPARE(caption(focusedId()), QStringLiteral("Macro 7"));
+
+        // Enter on the focused row presses it: the selected entry opens for renaming; the dialog stays.
+        press(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(child<QLineEdit>("nameEdit")->isVisible());
+        press(Qt::Key_Return);
+        QVERIFY(!child<QLineEdit>("nameEdit")->isVisible());
+        QCOMPARE(focusedId(), FirstMacroRow + dialog->settings().macroList().CursorPos);
+        press(Qt::Key_Escape);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
     }
 
     void enterClosesOnlyOutsideTheNumberEdits()

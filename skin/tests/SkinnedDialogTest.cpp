@@ -7,6 +7,7 @@
 #include "layout/ProgressLayout.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
@@ -147,6 +148,45 @@ private slots:
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, point);
         QCOMPARE(window.commands, command > 0 ? std::vector<int>{command} : std::vector<int>{});
+    }
+
+    // Tab goes row by row, each from the left, round to the first; Space presses; the ring follows in gold.
+    void tabMovesTheFocusRingInReadingOrder()
+    {
+        TestWindow window(*m_resources, m_language);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy changes(&window, &CSkinnedDialog::itemFocusChanged);
+        auto focusedId = [&window] {
+            const int index = window.focusedItemIndex();
+            return index >= 0 ? window.items()[static_cast<std::size_t>(index)].id : 0;
+        };
+        std::vector<int> visited;
+        for (int stop = 0; stop < 5; ++stop) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            visited.push_back(focusedId());
+        }
+        QCOMPARE(visited, (std::vector<int>{10, 50, 20, 40, 10}));
+        QCOMPARE(changes.count(), 5);
+        QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedId(), 40);
+        QCOMPARE(changes.last().first().toInt(), window.focusedItemIndex());
+        QTest::keyClick(&window, Qt::Key_Space);
+        QCOMPARE(window.commands, std::vector<int>{40});
+
+        const QImage shown = window.grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        // The middle of the window pixel, in the picture's pixels.
+        auto pixel = [&shown, ratio](int x, int y) {
+            return shown.pixelColor(static_cast<int>((x + 0.5) * ratio), static_cast<int>((y + 0.5) * ratio));
+        };
+        const QColor gold = toQColor(skin::kHighlightColour);
+        // Item 40 spans 150..200 by 40..80: the ring lies one pixel inside its edge, two wide.
+        QCOMPARE(pixel(151, 60), gold);
+        QCOMPARE(pixel(152, 60), gold);
+        QVERIFY(pixel(150, 60) != gold);
+        QVERIFY(pixel(175, 60) != gold);
+        QVERIFY(pixel(55, 35) != gold); // item 10 has it no more
     }
 
     void paintsBackgroundActiveHoverAndCaptions()

@@ -761,7 +761,21 @@ int CLumoDialogKeyMapSettings::selectedEntryRow() const
 
 int CLumoDialogKeyMapSettings::groupEntry(int group) const
 {
-    return group == EntryRowGroup && selectedEntryRow() > 0 ? selectedEntryRow() : -1;
+    if (group == EntryRowGroup) {
+        return selectedEntryRow() > 0 ? selectedEntryRow() : -1;
+    }
+    if (group == ContentRowGroup) {
+        return -1;
+    }
+    // The focus comes into the tabs at the page shown and into a row of choices at the one chosen.
+    const int page = m_settings.page();
+    for (const CSkinItem& item : items()) {
+        const int itemPage = pageOf(item.id);
+        if (item.active && (itemPage == 0 || itemPage == page) && focusGroup(item) == group && isFocusable(item)) {
+            return item.id;
+        }
+    }
+    return -1;
 }
 
 bool CLumoDialogKeyMapSettings::isFocusable(const CSkinItem& item) const

@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
@@ -378,6 +379,19 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(!child<QLineEdit>("nameEdit")->isVisible());
         QCOMPARE(focusedId(), FirstMacroRow + dialog->settings().macroList().CursorPos);
+
+        // Tab comes into the tabs at the page shown and into each row of choices at the one chosen.
+        QVERIFY(!dialog->findItem(PressPlay)->active);
+        click(PressPlay);
+        QSet<int> reached;
+        for (int stop = 0; stop < 20; ++stop) {
+            press(Qt::Key_Tab);
+            reached << focusedId();
+        }
+        QVERIFY(reached.contains(MacroTab) && reached.contains(PressPlay));
+        for (int other : {SingleTab, EmulationTab, PowerTab, TimesPlay, TogglePlay}) {
+            QVERIFY2(!reached.contains(other), qPrintable(QString::number(other)));
+        }
         press(Qt::Key_Escape);
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QVERIFY(!dialog->isVisible());

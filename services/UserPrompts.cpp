@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStyle>
 #include <QTranslator>
@@ -117,6 +118,12 @@ private:
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(choice.defaultSuffix);
         dialog.setNameFilters(choice.nameFilters);
+        // A name typed without a suffix takes the one of the file type chosen, not always the first type's.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral(R"(\*\.(\w+))")).match(filter);
+            if (suffix.hasMatch())
+                dialog.setDefaultSuffix(suffix.captured(1));
+        });
         dialog.setDirectory(choice.folder);
         if (!choice.suggestedName.isEmpty())
             dialog.selectFile(choice.suggestedName);

@@ -28,8 +28,10 @@
 #include <layout/ProgressLayout.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1367,6 +1369,27 @@ private slots:
         QCOMPARE(
             script.fileChoices.first().nameFilters,
             (QStringList{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")}));
+    }
+
+    // In the program's own file chooser, a name typed without a suffix takes the one of the file type chosen.
+    void chosenFileTypeGivesItsSuffix()
+    {
+        const IUserPrompts::FileChoice choice{
+            QStringLiteral("keymap.png"),
+            QStringLiteral("png"),
+            {QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)")},
+            folder.path()};
+        QTimer::singleShot(0, [] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser != nullptr);
+            auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            QTest::keyClick(types, Qt::Key_Down); // as the user picks "SVG (*.svg)"
+            QCOMPARE(chooser->selectedNameFilter(), QStringLiteral("SVG (*.svg)"));
+            chooser->selectFile(QStringLiteral("mine"));
+            static_cast<QDialog*>(chooser)->accept(); // as Save does
+        });
+        QCOMPARE(userPrompts().chooseFileToSave(nullptr, choice), folder.filePath(QStringLiteral("mine.svg")));
     }
 
     void fileDialogsStartInTheLastProfileFolder()

@@ -316,7 +316,7 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
     if (place == nullptr || !place->inPicture())
         return {};
     return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
-           text({u"：", u": "}) + fromU16(keyAssignmentText(model, key, model.currentLayer, model.language));
+           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer));
 }
 
 void CLumoDlg::updateActiveKeys()

@@ -1,7 +1,10 @@
 #include "KeycapText.h"
 
 #include "AppData.h"
+#include "KeyGroups.h"
 #include "KeyboardLayout.h"
+
+#include <span>
 
 namespace {
 
@@ -19,6 +22,26 @@ std::u16string entryNameOf(const CItemList& catalogue, const CItemList& content)
             return catalogue.itemTexts()[i];
     }
     return {};
+}
+
+// The name the key dialog gives the entry of its pages 4 to 7 that chooses hwCode; none for any other code.
+const BilingualText* pageEntryNameOf(int hwCode)
+{
+    const auto find = [hwCode](std::span<const int> codes, std::span<const BilingualText> names) {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] == hwCode)
+                return &names[i];
+        }
+        return static_cast<const BilingualText*>(nullptr);
+    };
+    for (const BilingualText* name : {find(kMultimediaEntryCodes, kMultimediaEntryNames),
+                                      find(kMouseEntryCodes, kMouseEntryNames),
+                                      find(kFunctionEntryCodes, kFunctionEntryNames),
+                                      find(kPowerEntryCodes, kPowerEntryNames)}) {
+        if (name != nullptr)
+            return name;
+    }
+    return nullptr;
 }
 
 std::u16string joined(const CItemList& content, std::u16string_view separator)
@@ -55,7 +78,11 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer)
         text = entryNameOf(data.PredefinedEmu, content);
         break;
     default:
-        // Every other value, unknown ones from a profile included, is shown like a single key.
+        // An entry of the key dialog's pages goes by the name the page gives it, in the window's language, whatever
+        // mode sorts its code (a read calls some of them Single). Every other value, unknown modes from a profile
+        // included, is shown like a single key.
+        if (const BilingualText* name = pageEntryNameOf(data.HWCode[slot]))
+            return std::u16string(textIn(*name, data.language));
         return keyNameOfHWCode(data, data.HWCode[slot]);
     }
     if (text.empty() && mode >= 0 && mode < KEY_MODE_COUNT)

@@ -110,10 +110,13 @@ private slots:
 
         theAppData.currentLayer = 1;
         window.grab();
-        QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("ESC: Backlight 100%")) != nullptr);
+        QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("ESC: 100% all bright")) != nullptr);
 
         theAppData.language = LANGUAGE_CHINESE;
         QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("F1：未设置")) != nullptr);
+        theAppData.currentLayer = 0;
+        window.grab();
+        QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("F1：播放/暂停")) != nullptr);
         QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("更新键盘")) != nullptr);
     }
 

@@ -54,13 +54,13 @@ TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
         {"factory Fn layer function", 1, 1, {}, KeycapLook::Printed, u"ESC", u"ESC"},
         {"factory Fn layer nothing", 2, 1, {}, KeycapLook::Unused, u"F1", u"F1"},
         {"multimedia", 2, 0, [](CAppData& d) { assign(d, 2, 0, KeyMode::Multimedia, 111); }, KeycapLook::Reassigned,
-         u"Play/Pause", u"Play/Pause"},
+         u"播放/暂停", u"Play/Pause"},
         {"single key", 2, 0, [](CAppData& d) { assign(d, 2, 0, KeyMode::Single, 43); }, KeycapLook::Reassigned, u"A",
          u"A"},
         {"mouse on the Fn layer", 2, 1, [](CAppData& d) { assign(d, 2, 1, KeyMode::Mouse, 126); },
-         KeycapLook::Reassigned, u"Mouse Left", u"Mouse Left"},
-        {"power", 13, 1, [](CAppData& d) { assign(d, 13, 1, KeyMode::Power, 75); }, KeycapLook::Reassigned, u"Wake Up",
-         u"Wake Up"},
+         KeycapLook::Reassigned, u"左移", u"Move Left"},
+        {"power", 13, 1, [](CAppData& d) { assign(d, 13, 1, KeyMode::Power, 75); }, KeycapLook::Reassigned, u"唤醒",
+         u"WakeUp"},
         // A read calls the factory's function codes Single: the key still does what it did.
         {"factory code, other mode", 1, 1, [](CAppData& d) { assign(d, 1, 1, KeyMode::Single, 135); },
          KeycapLook::Printed, u"ESC", u"ESC"},
@@ -113,7 +113,7 @@ TEST(KeycapText, MeaningOfEveryKeyForTheNamesReadOut)
     resetToDefaults(data);
     data.language = LANGUAGE_CHINESE;
     EXPECT_EQ(keyMeaning(data, 2, 0), u"F1");
-    EXPECT_EQ(keyMeaning(data, 1, 1), u"Backlight 100%");
+    EXPECT_EQ(keyMeaning(data, 1, 1), u"背光100%全亮"); // as the key dialog's function page names it
     EXPECT_EQ(keyMeaning(data, 2, 1), u"未设置");
     assign(data, 62, 0, KeyMode::Combo, 0);
     EXPECT_EQ(keyMeaning(data, 62, 0), u"组合键"); // a combination without keys

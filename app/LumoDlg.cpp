@@ -152,7 +152,7 @@ ActionName keyActionName(const CAppData& model, int key, int layer)
         std::u16string name = keyCaption(key);
         if (layer == 1)
             name += textIn(kFnLayer, language);
-        std::u16string assignment = keyAssignmentText(model, key, layer, language);
+        std::u16string assignment = keyMeaning(model, key, layer, language);
         if (assignment.size() > kAssignmentChars)
             assignment = assignment.substr(0, kAssignmentChars) + u"…";
         return name + u": " + assignment;
@@ -316,7 +316,7 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
     if (place == nullptr || !place->inPicture())
         return {};
     return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
-           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer));
+           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer, model.language));
 }
 
 void CLumoDlg::updateActiveKeys()

@@ -2,7 +2,11 @@
 
 #include "AppData.h"
 
-std::u16string keyAssignmentText(const CAppData& data, int key, int layer, std::string_view language)
+namespace {
+
+// What a key does on a layer, as the information box says it: the mode name for NotSet and Macro, the key names of
+// a combination or emulation joined with " | ", else the name of the hardware code.
+std::u16string assignmentText(const CAppData& data, int key, int layer, std::string_view language)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
@@ -24,6 +28,8 @@ std::u16string keyAssignmentText(const CAppData& data, int key, int layer, std::
     return keyNameOfHWCode(data, data.HWCode[slot]);
 }
 
+} // namespace
+
 std::u16string keyInfoLine(const CAppData& data, int key, int layer)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
@@ -33,7 +39,7 @@ std::u16string keyInfoLine(const CAppData& data, int key, int layer)
     static constexpr BilingualText kLayerNames[LAYER_COUNT] = {{u"首层：", u"First Layer: "},
                                                                {u"Fn层：", u"Fn Layer: "}};
     std::u16string line(textIn(kLayerNames[layer], data.language));
-    line += keyAssignmentText(data, key, layer, data.language);
+    line += assignmentText(data, key, layer, data.language);
     if (layer == 0)
         line += u"\r\n";
     return line;

@@ -57,7 +57,7 @@ std::u16string joined(const CItemList& content, std::u16string_view separator)
 
 } // namespace
 
-std::u16string keyMeaning(const CAppData& data, int key, int layer)
+std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
@@ -78,15 +78,15 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer)
         text = entryNameOf(data.PredefinedEmu, content);
         break;
     default:
-        // An entry of the key dialog's pages goes by the name the page gives it, in the window's language, whatever
+        // An entry of the key dialog's pages goes by the name the page gives it, in the language asked for, whatever
         // mode sorts its code (a read calls some of them Single). Every other value, unknown modes from a profile
         // included, is shown like a single key.
         if (const BilingualText* name = pageEntryNameOf(data.HWCode[slot]))
-            return std::u16string(textIn(*name, data.language));
+            return std::u16string(textIn(*name, language));
         return keyNameOfHWCode(data, data.HWCode[slot]);
     }
     if (text.empty() && mode >= 0 && mode < KEY_MODE_COUNT)
-        text = textIn(data.modeNames[mode], data.language);
+        text = textIn(data.modeNames[mode], language);
     return text;
 }
 
@@ -105,7 +105,7 @@ KeycapText keycapText(const CAppData& data, int key, int layer)
     const KeycapMark mark = mode == KeyMode::Macro       ? KeycapMark::Macro
                             : mode == KeyMode::Emulation ? KeycapMark::Emulation
                                                          : KeycapMark::None;
-    return {KeycapLook::Reassigned, keyMeaning(data, key, layer), mark};
+    return {KeycapLook::Reassigned, keyMeaning(data, key, layer, data.language), mark};
 }
 
 bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,

@@ -4,6 +4,7 @@
 // it now does. The main window, the keymap picture and the names read out for a key share these texts.
 
 #include <string>
+#include <string_view>
 
 class CAppData;
 class CItemList;
@@ -31,12 +32,12 @@ struct KeycapText
     KeycapMark mark = KeycapMark::None;
 };
 
-// What key (1..81) does on a layer (0 first, 1 Fn), in data's language where the text is the program's own: the
+// What key (1..81) does on a layer (0 first, 1 Fn), in the language where the text is the program's own: the
 // key's name for a single key; the name the key dialog gives an entry of its multimedia, mouse, function and power
 // pages; the keys joined with "+" for a combination; the name of the catalogue entry holding a macro's or an
 // emulation's content, or the mode's name when no entry holds it (a table read from the keyboard); the mode's name
 // for "NotSet". Empty for a key or layer out of range.
-std::u16string keyMeaning(const CAppData& data, int key, int layer);
+std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language);
 
 // The key cap of key (1..81) on a layer. Printed with an empty text for a key or layer out of range.
 KeycapText keycapText(const CAppData& data, int key, int layer);

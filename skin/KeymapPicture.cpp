@@ -124,7 +124,7 @@ QString keymapInWords(const CAppData& data, Layers layers)
             if (keycapText(data, key, layer).look == KeycapLook::Printed)
                 continue;
             lines << QStringLiteral("%1: %2").arg(QString::fromStdU16String(std::u16string(keyLayoutOf(key)->caption)),
-                                                  QString::fromStdU16String(keyMeaning(data, key, layer)));
+                                                  QString::fromStdU16String(keyMeaning(data, key, layer, data.language)));
         }
     }
     return lines.join(QLatin1Char('\n'));

@@ -900,7 +900,7 @@ private slots:
         // Redo from the menu, in Chinese; then a new change, after which there is nothing to redo.
         theAppData.language = LANGUAGE_CHINESE;
         QCOMPARE(contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
-                 (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: Play/Pause\tCtrl+Shift+Z"),
+                 (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: 播放/暂停\tCtrl+Shift+Z"),
                               QStringLiteral("保存键位图…")}));
         QVERIFY(states[1].first == ModelCopy::take());
         editKey(4, {MultimediaTab, 402, Confirm});

@@ -112,15 +112,15 @@ TEST(KeycapText, MeaningOfEveryKeyForTheNamesReadOut)
     buildKeyCatalogue(data);
     resetToDefaults(data);
     data.language = LANGUAGE_CHINESE;
-    EXPECT_EQ(keyMeaning(data, 2, 0), u"F1");
-    EXPECT_EQ(keyMeaning(data, 1, 1), u"背光100%全亮"); // as the key dialog's function page names it
-    EXPECT_EQ(keyMeaning(data, 2, 1), u"未设置");
+    EXPECT_EQ(keyMeaning(data, 2, 0, data.language), u"F1");
+    EXPECT_EQ(keyMeaning(data, 1, 1, data.language), u"背光100%全亮"); // as the key dialog's function page names it
+    EXPECT_EQ(keyMeaning(data, 2, 1, data.language), u"未设置");
     assign(data, 62, 0, KeyMode::Combo, 0);
-    EXPECT_EQ(keyMeaning(data, 62, 0), u"组合键"); // a combination without keys
+    EXPECT_EQ(keyMeaning(data, 62, 0, data.language), u"组合键"); // a combination without keys
     data.language = LANGUAGE_ENGLISH;
-    EXPECT_EQ(keyMeaning(data, 2, 1), u"NotSet");
+    EXPECT_EQ(keyMeaning(data, 2, 1, data.language), u"NotSet");
     for (const auto& [key, layer] : {std::pair{0, 0}, {82, 0}, {1, 2}, {1, -1}}) {
-        EXPECT_EQ(keyMeaning(data, key, layer), u"");
+        EXPECT_EQ(keyMeaning(data, key, layer, data.language), u"");
         EXPECT_EQ(keycapText(data, key, layer).text, u"");
     }
 }

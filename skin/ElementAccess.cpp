@@ -54,11 +54,12 @@ constexpr ListSpec kKeyDialogLists[] = {
     {keydialog::FirstEmulationKeyRow, rowsFrom(keydialog::FirstEmulationKeyRow), keydialog::EmulationKeysLabel},
 };
 
-template <typename Spec>
-const Spec* findIn(std::span<const Spec> specs, int id)
+template <typename Element>
+const Element* findIn(std::span<const Element> elements, int id)
 {
-    const auto found = std::find_if(specs.begin(), specs.end(), [id](const Spec& spec) { return spec.id == id; });
-    return found != specs.end() ? &*found : nullptr;
+    const auto found =
+        std::find_if(elements.begin(), elements.end(), [id](const Element& element) { return element.id == id; });
+    return found != elements.end() ? &*found : nullptr;
 }
 
 // The caption a screen reader gives a button: the label on its face, else its own caption, else what its symbol
@@ -100,7 +101,7 @@ ElementRole buttonRoleOf(const WindowLayout& layout, int id)
             return ElementRole::PageTab;
         }
         const bool entry = std::any_of(std::begin(keydialog::kEntries), std::end(keydialog::kEntries),
-                                       [id](const keydialog::EntrySpec& spec) { return spec.id == id; });
+                                       [id](const keydialog::EntrySpec& candidate) { return candidate.id == id; });
         if (entry || std::find(std::begin(kKeyDialogRadioButtons), std::end(kKeyDialogRadioButtons), id) !=
                          std::end(kKeyDialogRadioButtons)) {
             return ElementRole::RadioButton;

@@ -358,8 +358,8 @@ public:
     {
         auto found = m_lists.find(index);
         if (found == m_lists.end()) {
-            const skin::ListSpec& spec = skin::listsOf(dialog()->layout())[static_cast<std::size_t>(index)];
-            auto* list = new CSkinListAccessible(*this, dialog(), spec);
+            const skin::ListSpec& listPlace = skin::listsOf(dialog()->layout())[static_cast<std::size_t>(index)];
+            auto* list = new CSkinListAccessible(*this, dialog(), listPlace);
             found = m_lists.emplace(index, QAccessible::registerAccessibleInterface(list)).first;
         }
         return static_cast<CSkinListAccessible*>(QAccessible::accessibleInterface(found->second));

@@ -68,22 +68,23 @@ KeyConfiguration macroConfiguration(const CAppData& catalogue, const CItemList& 
     // A macro without steps would send nothing for its slot and leave the keyboard's old definition there.
     if (n == 0)
         return {};
-    // Cycles and interval go as the macro holds them in every play mode and delay form, so that a macro read
-    // from the keyboard goes back unchanged.
-    if (!isByte(macro.Cycles) || !isDelay(macro.Delay))
+    // The keyboard's own program sends the repeat count only in play mode 0 and the interval only without delay
+    // steps, and 0 in their place otherwise; the firmware has never been sent anything else there.
+    const int cycles = macro.PlayMode == 0 ? macro.Cycles : 0;
+    const long long interval = macro.IsAutoInterval ? macro.Delay : 0;
+    if (!isByte(cycles) || !isDelay(interval))
         return refused(UnsentReason::ValueOutOfRange);
-    const int interval = static_cast<int>(macro.Delay);
 
     std::vector<int> array;
     if (macro.IsAutoInterval) {
-        array = {2, macro.PlayMode, macro.Cycles, 0, interval, static_cast<int>(n)};
+        array = {2, macro.PlayMode, cycles, 0, static_cast<int>(interval), static_cast<int>(n)};
         if (std::optional<KeyConfiguration> problem = appendKeyCodes(catalogue, array, items))
             return *problem;
         return {array, {}};
     }
     // Key, delay, key, ..., key: (n + 1) / 2 steps; a trailing delay step is not sent.
     const std::size_t steps = (n + 1) / 2;
-    array = {2, macro.PlayMode, macro.Cycles, 1, interval, static_cast<int>(steps)};
+    array = {2, macro.PlayMode, cycles, 1, 0, static_cast<int>(steps)};
     for (std::size_t i = 0; i < 2 * steps - 1; ++i) {
         const std::optional<int> value = stepTextValue(catalogue, items[i]);
         if (!value)
@@ -177,6 +178,12 @@ KeyConfiguration buildKeyConfiguration(const CAppData& catalogue, int mode, int 
             return refused(UnsentReason::ValueOutOfRange);
         return {{0, 1, hwCode}, {}};
     }
+}
+
+bool holdsValuesWrittenAsZero(int mode, const CItemList& content)
+{
+    return mode == KeyMode::Macro && !content.itemTexts().empty() &&
+           ((content.PlayMode != 0 && content.Cycles != 0) || (!content.IsAutoInterval && content.Delay != 0));
 }
 
 void applyKeyConfiguration(const CAppData& catalogue, const int* a, std::size_t filled, int& mode, int& hwCode,

@@ -78,6 +78,10 @@ struct KeyConfiguration
 };
 KeyConfiguration buildKeyConfiguration(const CAppData& catalogue, int mode, int hwCode, const CItemList& content);
 
+// Whether an assignment holds values where the keyboard's own program always sends 0: a macro's repeat count in
+// play modes 1 and 2, its interval with delay steps. A read keeps such values; a write sends 0 in their place.
+bool holdsValuesWrittenAsZero(int mode, const CItemList& content);
+
 // Applies a configuration array of filled ints (as getKeyConfiguration gives it) to one assignment. What the
 // array leaves out (NotSet keeps the hardware code and content) stays. Reads nothing beyond filled.
 void applyKeyConfiguration(const CAppData& catalogue, const int* array, std::size_t filled, int& mode, int& hwCode,

@@ -70,15 +70,19 @@ TEST_F(Conversion, ConfigurationArrays)
          KeyMode::Macro,
          0,
          macroOf({u"A" + PRESS, u"[20 ms]", u"A" + RELEASE}, 0, 3),
-         {2, 0, 3, 1, 30, 2, 43, 20, 43}},
+         {2, 0, 3, 1, 0, 2, 43, 20, 43}},
         {"macro with interval",
          KeyMode::Macro,
          0,
          macroOf({u"A", u"S", u"D"}, 0, 2, true, 40),
          {2, 0, 2, 0, 40, 3, 43, 44, 45}},
-        // Cycles and interval go as held in every play mode and delay form: a read macro goes back unchanged.
-        {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 5, 1, 30, 1, 60}},
-        {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1, false, 0), {2, 2, 1, 1, 0, 1, 43}},
+        // Cycles go only in play mode 0 and the interval only without delay steps; 0 in their place otherwise,
+        // whatever the macro holds there.
+        {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 0, 1, 0, 1, 60}},
+        {"toggled macro with interval", KeyMode::Macro, 0, macroOf({u"B"}, 2, 300, true, 45), {2, 2, 0, 0, 45, 1, 60}},
+        {"long interval with delay steps", KeyMode::Macro, 0, macroOf({u"B"}, 0, 1, false, 65536),
+         {2, 0, 1, 1, 0, 1, 60}},
+        {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1, false, 0), {2, 2, 0, 1, 0, 1, 43}},
         {"codes without a name",
          KeyMode::Combo,
          0,
@@ -130,9 +134,6 @@ TEST_F(Conversion, ContentsTheKeyboardCannotTakeAreRefused)
         {"key where a delay belongs", KeyMode::Macro, 0, macroOf({u"A", u"[300 ms]", u"[300 ms]"}, 0, 1),
          UnsentReason::ValueOutOfRange},
         {"256 cycles", KeyMode::Macro, 0, macroOf({u"A"}, 0, 256), UnsentReason::ValueOutOfRange},
-        {"300 cycles when held", KeyMode::Macro, 0, macroOf({u"A"}, 1, 300), UnsentReason::ValueOutOfRange},
-        {"long interval with delay steps", KeyMode::Macro, 0, macroOf({u"A"}, 0, 1, false, 65536),
-         UnsentReason::ValueOutOfRange},
         {"long interval", KeyMode::Macro, 0, macroOf({u"A"}, 0, 1, true, 65536), UnsentReason::ValueOutOfRange},
         {"delay in a combination", KeyMode::Combo, 0, listOf({u"A", u"[300 ms]"}), UnsentReason::ValueOutOfRange},
         {"hardware code 300", KeyMode::Single, 300, {}, UnsentReason::ValueOutOfRange},
@@ -286,9 +287,9 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
     EXPECT_EQ(written.unsent[1].key, 12);
     EXPECT_EQ(written.unsent[1].reason, UnsentReason::PlayModeOutOfRange);
     // What reached the keyboard.
-    EXPECT_EQ(orvoSimKeyConfiguration(0, 4), (std::vector<int>{2, 0, 3, 1, 30, 2, 43, 20, 43}));
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 4), (std::vector<int>{2, 0, 3, 1, 0, 2, 43, 20, 43}));
     EXPECT_EQ(orvoSimKeyConfiguration(0, 7), (std::vector<int>{0, 2, 130, 130}));
-    EXPECT_EQ(orvoSimKeyConfiguration(0, 6), (std::vector<int>{2, 1, 5, 1, 30, 1, 60}));
+    EXPECT_EQ(orvoSimKeyConfiguration(0, 6), (std::vector<int>{2, 1, 0, 1, 0, 1, 60}));
     EXPECT_EQ(orvoSimKeyConfiguration(1, 10), (std::vector<int>{0, 0}));
 
     // Read onto a model that holds something else, then apply.
@@ -314,15 +315,13 @@ TEST_F(SimulatedKeyboard, KeysRoundTrip)
 
     // Recorded steps come back as plain names with the delay between them.
     EXPECT_EQ(mode(4, 0), KeyMode::Macro);
-    // The interval of a macro with delay steps comes back too.
-    EXPECT_TRUE(content(4, 0).equals(macroOf({u"A", u"[20 ms]", u"A"}, 0, 3, false, 30)));
+    EXPECT_TRUE(content(4, 0).equals(macroOf({u"A", u"[20 ms]", u"A"}, 0, 3, false, 0)));
     EXPECT_EQ(content(4, 0).SizeOfView, 9);
     EXPECT_EQ(content(4, 0).ViewStartAt, 0);
     EXPECT_EQ(content(4, 0).CursorPos, 0);
 
-    // Cycles come back in every play mode.
-    EXPECT_TRUE(content(5, 0).equals(macroOf({u"Q", u"W"}, 2, 2, true, 40)));
-    EXPECT_TRUE(content(6, 0).equals(macroOf({u"B"}, 1, 5, false, 30)));
+    EXPECT_TRUE(content(5, 0).equals(macroOf({u"Q", u"W"}, 2, 0, true, 40)));
+    EXPECT_TRUE(content(6, 0).equals(macroOf({u"B"}, 1, 0, false, 0)));
 
     EXPECT_EQ(mode(7, 0), KeyMode::Mouse);
     EXPECT_EQ(code(7, 0), 199);
@@ -418,6 +417,44 @@ TEST_F(SimulatedKeyboard, WhatIsReadGoesBackByteForByte)
             }
         }
     }
+}
+
+// A keyboard table with values where the keyboard's own program sends 0 is read as it is, and written with 0.
+TEST_F(SimulatedKeyboard, IgnoredMacroFieldsAreReadAsHeldAndWrittenAsZero)
+{
+    struct Case
+    {
+        int key;
+        std::vector<int> held;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        {4, {2, 1, 7, 1, 500, 2, 43, 20, 43}, {2, 1, 0, 1, 0, 2, 43, 20, 43}}, // held: cycles and interval
+        {5, {2, 2, 9, 0, 40, 1, 43}, {2, 2, 0, 0, 40, 1, 43}},                 // toggled: cycles
+        {6, {2, 0, 3, 1, 25, 2, 43, 20, 44}, {2, 0, 3, 1, 0, 2, 43, 20, 44}},  // delay steps: interval
+        {7, {2, 0, 3, 0, 25, 1, 43}, {2, 0, 3, 0, 25, 1, 43}},                 // nothing ignored
+    };
+    ASSERT_TRUE(device.prepare());
+    for (const Case& c : cases) {
+        std::vector<int> array = c.held;
+        device.setKeyConfiguration(0, c.key, array.data(), static_cast<int>(array.size()));
+    }
+    ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+
+    const KeyReadResult read = readKeysFromDevice(device, theAppData, takeKeyAssignments(theAppData), 0);
+    ASSERT_TRUE(applyKeyRead(theAppData, read));
+    const CItemList& held = theAppData.ComboKey[keySlot(4, 0)];
+    EXPECT_EQ(held.Cycles, 7);
+    EXPECT_EQ(held.Delay, 500u);
+    for (const Case& c : cases) {
+        const int slot = keySlot(c.key, 0);
+        EXPECT_EQ(holdsValuesWrittenAsZero(theAppData.Mode[slot], theAppData.ComboKey[slot]), c.held != c.written)
+            << "key " << c.key;
+    }
+
+    ASSERT_TRUE(writeKeysToDevice(device, theAppData, takeKeyAssignments(theAppData), 0).transferred);
+    for (const Case& c : cases)
+        EXPECT_EQ(orvoSimKeyConfiguration(0, c.key), c.written) << "key " << c.key;
 }
 
 TEST_F(SimulatedKeyboard, LightRoundTrip)

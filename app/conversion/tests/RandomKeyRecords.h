@@ -1,7 +1,7 @@
 #pragma once
 
 // Random key definitions as the keyboard can hold them: configuration arrays the program can send, for the
-// library to encode. Seeded, so that a failure repeats. Fields take their edges often; the first and last code
+// library to encode, with 0 where the keyboard's own program always sends 0. Seeded, so that a failure repeats. Fields take their edges often; the first and last code
 // of the records of each kind run through every byte as the serial numbers go up.
 
 #include <cstdint>
@@ -40,7 +40,11 @@ public:
         default: {
             n = field(1, kind == 2 ? MaxAutoIntervalSteps : MaxRecordedDelaySteps);
             const int playMode = pick(0, 2);
-            array = {2, playMode, field(0, MaxByte), kind == 2 ? 0 : 1, field(0, MaxWord), n};
+            // The keyboard's own program sends 0 as the repeat count of play modes 1 and 2 and as the interval of
+            // a macro with delay steps.
+            const int cycles = playMode == 0 ? field(0, MaxByte) : 0;
+            const int interval = kind == 2 ? field(0, MaxWord) : 0;
+            array = {2, playMode, cycles, kind == 2 ? 0 : 1, interval, n};
             break;
         }
         }

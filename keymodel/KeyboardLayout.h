@@ -109,6 +109,46 @@ constexpr const KeyLayout* keyLayoutOf(int keyNumber)
     return keyNumber >= 1 && keyNumber <= 81 ? &KEYBOARD_LAYOUT[keyNumber - 1] : nullptr;
 }
 
+// The keyboard lights its keys by light area, 1..81 (the rows of CAppData::lightValues). The areas follow the key
+// numbers up to 77; the keys Left, Down and Right (79, 80, 81) light areas 78, 79 and 80. Key 78 has no key cap and
+// no light, and area 81 lights no key.
+constexpr int LIGHT_AREA_COUNT = 81;
+constexpr int LAST_KEY_LIT_BY_ITS_NUMBER = 77;
+constexpr int FIRST_ARROW_KEY = 79; // Left; Down and Right follow
+constexpr int LAST_ARROW_KEY = 81;
+
+// The light area of a key 1..81; 0 for key 78 and anything out of range.
+constexpr int lightAreaOfKey(int keyNumber)
+{
+    if (keyNumber >= 1 && keyNumber <= LAST_KEY_LIT_BY_ITS_NUMBER)
+        return keyNumber;
+    if (keyNumber >= FIRST_ARROW_KEY && keyNumber <= LAST_ARROW_KEY)
+        return keyNumber - 1;
+    return 0;
+}
+
+// The key an area 1..81 lights; 0 for area 81 and anything out of range.
+constexpr int keyOfLightArea(int area)
+{
+    if (area >= 1 && area <= LAST_KEY_LIT_BY_ITS_NUMBER)
+        return area;
+    if (area >= FIRST_ARROW_KEY - 1 && area <= LAST_ARROW_KEY - 1)
+        return area + 1;
+    return 0;
+}
+
+// Every key with a cap lights an area of its own, and only those.
+constexpr bool lightAreasAndKeysPair()
+{
+    for (int key = 1; key <= 81; ++key) {
+        const int area = lightAreaOfKey(key);
+        if ((area != 0) != keyLayoutOf(key)->inPicture() || (area != 0 && keyOfLightArea(area) != key))
+            return false;
+    }
+    return keyOfLightArea(LIGHT_AREA_COUNT) == 0;
+}
+static_assert(lightAreasAndKeysPair());
+
 // Factory hardware code of a key (0..81) on a layer (0 first, 1 Fn); 0 for key 0 and for anything out of range.
 constexpr int factoryHWCode(int keyNumber, int layer)
 {

@@ -90,7 +90,7 @@ void paintLayer(QPainter& painter, const CSkinResources& resources, const CAppDa
         QRectF(kPageMargin, top + kTitleRow, kCaseWidth, kCaseHeight).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     for (const skin::ButtonSpec& place : skin::mainwindow::kKeyPlaces) {
         const int key = skin::mainwindow::keyOfItem(place.id);
-        const int* light = data.lightValues[key];
+        const int* light = data.lightValues[lightAreaOfKey(key)];
         skin::paintKeycap(painter, resources, keyPlaceInPicture(layers, key, layer), keycapText(data, key, layer),
                           {true, false, QColor(light[0] & 0xFF, light[1] & 0xFF, light[2] & 0xFF)});
     }

@@ -20,6 +20,16 @@ std::string keyLabel(int key)
     return label;
 }
 
+std::string lightAreaLabel(int area)
+{
+    const int key = keyOfLightArea(area);
+    const KeyLayout* place = keyLayoutOf(key);
+    std::string label = "light area " + std::to_string(area);
+    if (place == nullptr)
+        return label + " (no key)";
+    return label + " (key " + std::to_string(key) + ", " + toUtf8(place->caption) + ")";
+}
+
 std::string modeName(int mode)
 {
     if (mode < 0 || mode >= KEY_MODE_COUNT)

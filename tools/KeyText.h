@@ -12,6 +12,8 @@
 const char* layerName(int layer);
 // "key 5 (F4)"; key 78 has no key in the picture and so no caption: "key 78".
 std::string keyLabel(int key);
+// "light area 78 (key 79, Left)"; "light area 81 (no key)".
+std::string lightAreaLabel(int area);
 // The English name of a key mode; "Mode 12" for a mode out of range.
 std::string modeName(int mode);
 // Item texts joined by " | ".

@@ -131,14 +131,16 @@ void CProfileTable::printKeyContents()
     }
 }
 
+// By light area, each with the key it lights.
 void CProfileTable::printColours()
 {
     std::fputs("\nBacklight colours:\n", out);
-    std::vector<std::vector<std::string>> rows{{"Key", "Caption", "Red", "Green", "Blue"}};
-    for (int key = 1; key <= KEY_COUNT; ++key) {
-        const int* rgb = data.lightValues[key];
-        rows.push_back({std::to_string(key), keyCaption(key), std::to_string(rgb[0]), std::to_string(rgb[1]),
-                        std::to_string(rgb[2])});
+    std::vector<std::vector<std::string>> rows{{"Area", "Key", "Caption", "Red", "Green", "Blue"}};
+    for (int area = 1; area <= LIGHT_AREA_COUNT; ++area) {
+        const int key = keyOfLightArea(area);
+        const int* rgb = data.lightValues[area];
+        rows.push_back({std::to_string(area), key != 0 ? std::to_string(key) : "-", key != 0 ? keyCaption(key) : "-",
+                        std::to_string(rgb[0]), std::to_string(rgb[1]), std::to_string(rgb[2])});
     }
     printRows(rows);
 }

@@ -4,6 +4,9 @@
 // the command buttons under it with their labels. Its one highlight picture shows both the selected areas and the
 // buttons under the pointer.
 
+#include "MainLayout.h"
+
+#include <KeyboardLayout.h>
 #include <SkinLayout.h>
 
 namespace skin::backlight {
@@ -27,7 +30,7 @@ constexpr int DefaultLabel = 85;
 constexpr int ColorSetLabel = 87;
 
 // The place of light area n (1..80) has the id 99 + n. Area 81 has a light value but no place in the picture.
-// The areas follow the main window's key numbers up to 77; Left, Down and Right are 78, 79 and 80 here.
+// The areas are the keyboard's light areas (keymodel's lightAreaOfKey): Left, Down and Right are 78, 79 and 80.
 constexpr int FirstArea = 100;
 constexpr int LastArea = 179;
 constexpr int kAreaCount = 80;
@@ -195,5 +198,23 @@ constexpr bool itemsAreWhereTheyBelong()
     return true;
 }
 static_assert(itemsAreWhereTheyBelong());
+
+// Each area's place lies over the main window's place of the key it lights.
+constexpr bool areasLieOverTheirKeys()
+{
+    for (int area = 1; area <= kAreaCount; ++area) {
+        const SkinRect& place = kAreas[area - 1].rect;
+        const ButtonSpec* key = nullptr;
+        for (const ButtonSpec& candidate : mainwindow::kKeyPlaces) {
+            if (candidate.id == mainwindow::keyItem(keyOfLightArea(area)))
+                key = &candidate;
+        }
+        if (key == nullptr || !key->rect.contains((place.left + place.right) / 2, (place.top + place.bottom) / 2)) {
+            return false;
+        }
+    }
+    return keyOfLightArea(kAreaCount + 1) == 0;
+}
+static_assert(areasLieOverTheirKeys());
 
 } // namespace skin::backlight

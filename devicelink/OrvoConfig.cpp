@@ -28,16 +28,11 @@ std::string environment(const char* name)
     return value != nullptr ? value : "";
 }
 
+// Empty without a state folder: the simulated keyboard then has no memory to open.
 std::string defaultStateFile()
 {
-    std::filesystem::path base;
-    if (std::string xdg = environment("XDG_STATE_HOME"); !xdg.empty())
-        base = xdg;
-    else if (std::string home = environment("HOME"); !home.empty())
-        base = std::filesystem::path(home) / ".local" / "state";
-    else
-        base = std::filesystem::temp_directory_path();
-    return (base / "orvo" / "simulated-keyboard.state").string();
+    const std::string folder = orvoStateFolder();
+    return folder.empty() ? folder : (std::filesystem::path(folder) / "simulated-keyboard.state").string();
 }
 
 // Empty fields and timeouts below 1 take their defaults.
@@ -58,6 +53,20 @@ OrvoConfig completed(OrvoConfig config)
 }
 
 } // namespace
+
+std::string orvoStateFolder()
+{
+    // A relative XDG_STATE_HOME is to be ignored; a shared folder such as /tmp would let other users read and plant
+    // what is kept there.
+    std::filesystem::path base;
+    if (std::filesystem::path xdg = environment("XDG_STATE_HOME"); xdg.is_absolute())
+        base = xdg;
+    else if (std::string home = environment("HOME"); !home.empty())
+        base = std::filesystem::path(home) / ".local" / "state";
+    else
+        return {};
+    return (base / "orvo").string();
+}
 
 OrvoConfig orvoEnvironmentConfig()
 {

@@ -4,6 +4,7 @@
 
 #include "KeyboardAccess.h"
 #include "OrvoHWI.h"
+#include "SimStateProblem.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -421,6 +422,13 @@ TEST_F(SimFiles, AStateThatCannotBeSavedFailsTheExchangeAndKeepsTheOldOne)
             sent = download(":0100000011EE\r\n:00000001FF\r\n");
         }
         EXPECT_FALSE(sent);
+        // Why, with the file that could not be written.
+        const SimStateProblem problem = orvoSimStateProblem();
+        EXPECT_EQ(problem.kind, SimStateProblem::Kind::CannotWrite);
+        EXPECT_EQ(problem.path.rfind(state, 0), 0u) << problem.path;
+        EXPECT_FALSE(problem.reason.empty());
+        EXPECT_EQ(orvoSimProblem(), simStateProblemText(problem));
+        EXPECT_EQ(orvoSimProblem().rfind("cannot write the simulated keyboard's state file " + state, 0), 0u);
         EXPECT_EQ(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 4}));
         EXPECT_TRUE(orvoSimFirmware().image.empty());
         EXPECT_EQ(readText(state), before);
@@ -433,6 +441,49 @@ TEST_F(SimFiles, AStateThatCannotBeSavedFailsTheExchangeAndKeepsTheOldOne)
         EXPECT_EQ(names, (std::vector<std::string>{fs::path(state).filename().string(),
                                                    fs::path(state).filename().string() + ".lock"}));
     }
+}
+
+// A damaged state, a link to nothing and no place at all are refused with what is wrong; a link to a state shares its
+// lock with the state's own name.
+TEST_F(SimFiles, StatePathsSayWhatIsWrongAndLinksShareTheStatesLock)
+{
+    using Kind = SimStateProblem::Kind;
+    const std::string damaged = dir.file("damaged.sim");
+    std::ofstream(damaged) << "no state\n";
+    EXPECT_FALSE(orvoSimEnable(damaged));
+    EXPECT_EQ(orvoSimStateProblem().kind, Kind::Damaged);
+    EXPECT_EQ(orvoSimStateProblem().path, damaged);
+
+    const std::string dangling = dir.file("dangling.sim");
+    fs::create_symlink(dir.file("missing.sim"), dangling);
+    EXPECT_FALSE(orvoSimEnable(dangling));
+    EXPECT_EQ(orvoSimProblem(), "the simulated keyboard's state file " + dangling + " is a symbolic link to " +
+                                    dir.file("missing.sim") + ", which does not exist");
+    EXPECT_TRUE(fs::is_symlink(dangling)); // not replaced
+    EXPECT_FALSE(fs::exists(dir.file("missing.sim")));
+
+    const std::string real = dir.file("real.sim"), link = dir.file("link.sim");
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(orvoSimEnable(real));
+    CLumoHWI holder;
+    ASSERT_TRUE(versionAnswers(holder));
+    ASSERT_TRUE(orvoSimEnable(link));
+    CLumoHWI other;
+    EXPECT_FALSE(versionAnswers(other));
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Busy);
+    EXPECT_FALSE(fs::exists(link + ".lock"));
+    holder.__closeDev();
+    other.__closeDev();
+
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_FALSE(orvoSimEnable(""));
+    EXPECT_EQ(orvoSimStateProblem().kind, Kind::NoPlace);
+    EXPECT_EQ(orvoSimProblem(), "the simulated keyboard has no place for its state: neither ORVO_SIM_STATE, "
+                                "XDG_STATE_HOME nor HOME is set");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A state saved by an older version holds its image as text; it still loads, and the next save moves the

@@ -4,6 +4,7 @@
 #include "OrvoConfig.h"
 #include "OrvoSim.h"
 #include "RegularFile.h"
+#include "SimStateProblem.h"
 #include "hid/sim/SimKeyboard.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct SimWorld
     std::string heldPath;        // state file whose keyboard a connection of this process holds
     std::string savedSideDigest; // firmware side file that the state file on disk names
     std::string problem;         // why the last enable or open failed (orvoSimProblem)
+    SimStateProblem stateProblem; // the last problem with the state file, None once things went well again
     bool plugged = true;
     bool answering = true;
     bool otherProductFirst = false;
@@ -55,9 +57,42 @@ SimWorld& world()
     return *instance;
 }
 
+// The state file as the keyboard keeps it. A symbolic link is followed to the file it names, so that every name of
+// one state shares one lock; a link to nothing is refused, since replacing it would lose what it was meant to name.
+// Empty, with problem saying why, when there is no state file to use.
+std::string resolvedState(const std::string& path, SimStateProblem& problem)
+{
+    using Kind = SimStateProblem::Kind;
+    if (path.empty()) {
+        problem = {Kind::NoPlace, {}, {}, {}};
+        return {};
+    }
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (error) {
+            problem = {Kind::DanglingLink, path, std::filesystem::read_symlink(path, error).string(), {}};
+            return {};
+        }
+        return resolved.string();
+    }
+    // A file yet to be made: the folders above it may be links too.
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
 std::string statePath()
 {
-    return orvoConfiguration().simStateFile;
+    SimStateProblem ignored;
+    const std::string path = orvoConfiguration().simStateFile;
+    const std::string resolved = resolvedState(path, ignored);
+    return resolved.empty() ? path : resolved;
+}
+
+void noteProblem(SimWorld& w, SimStateProblem problem)
+{
+    w.problem = problem.kind == SimStateProblem::Kind::None ? std::string() : simStateProblemText(problem);
+    w.stateProblem = std::move(problem);
 }
 
 // The state file is replaced on every save, so the lock lives in a file of its own that stays.
@@ -117,7 +152,7 @@ bool writeAll(int fd, const std::string& bytes)
 // Replaces the file's contents at once: a temporary beside it, flushed to disk, renamed over it. A write cut short
 // leaves the old file whole, and at worst the temporary, which the next write replaces. Through a symbolic link,
 // the file it names is replaced. Only the connection holding the keyboard writes, so one temporary name does.
-bool writeAtomically(const std::string& path, const std::string& bytes)
+bool writeAtomically(const std::string& path, const std::string& bytes, int& failure)
 {
     std::error_code error;
     std::filesystem::path target = path;
@@ -129,11 +164,18 @@ bool writeAtomically(const std::string& path, const std::string& bytes)
     std::string temporary = target.string() + ".tmp";
     ::unlink(temporary.c_str());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        failure = errno;
         return false;
+    }
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    failure = errno;
     written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        failure = errno;
+        written = false;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -172,15 +214,15 @@ int openLock(const std::string& state, bool create)
     return fd;
 }
 
-std::string lockProblem(const std::string& path, int error)
+SimStateProblem lockProblem(const std::string& path, int error)
 {
-    return "cannot lock the simulated keyboard's state file " + path + ": " +
-           (error == EINVAL ? std::string("its lock file is not a regular file") : std::strerror(error));
+    return {SimStateProblem::Kind::CannotLock, path, {},
+            error == EINVAL ? std::string("its lock file is not a regular file") : std::strerror(error)};
 }
 
-std::string stateProblem(const std::string& path, const std::string& why)
+SimStateProblem readProblem(const std::string& path, const std::string& why)
 {
-    return "cannot read the simulated keyboard's state file " + path + ": " + why;
+    return {SimStateProblem::Kind::CannotRead, path, {}, why};
 }
 
 // A state path that names a FIFO, a device or a folder gets no lock file beside it.
@@ -200,13 +242,13 @@ enum class Load
 // Reads path into the keyboard; the caller holds the lock or none can be had. No file yet: a keyboard as it
 // ships, with the factory key table. An existing file is taken as it is; an empty one is an empty memory. The
 // firmware runs stay in their side file unless withImage.
-Load readState(SimWorld& w, const std::string& path, bool withImage, std::string& reason)
+Load readState(SimWorld& w, const std::string& path, bool withImage, SimStateProblem& problem)
 {
     std::string text;
     std::string why;
     FileRead read = readRegularFile(path, kMaxStateSize, text, why);
     if (read == FileRead::Failed) {
-        reason = stateProblem(path, why);
+        problem = readProblem(path, why);
         return Load::Failed;
     }
     if (read == FileRead::Missing) {
@@ -214,7 +256,7 @@ Load readState(SimWorld& w, const std::string& path, bool withImage, std::string
     } else if (text.empty()) {
         w.keyboard.forget();
     } else if (!w.keyboard.deserialize(text)) {
-        reason = stateProblem(path, "not a state of the keyboard");
+        problem = {SimStateProblem::Kind::Damaged, path, {}, "not a state of the keyboard"};
         return Load::Failed;
     }
     w.loadedPath = path;
@@ -227,7 +269,7 @@ Load readState(SimWorld& w, const std::string& path, bool withImage, std::string
 
 // readState under a shared lock, taken first: while another process holds the keyboard, its state may be
 // changing, and the keyboard is busy.
-Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string& reason)
+Load loadState(SimWorld& w, const std::string& path, bool withImage, SimStateProblem& problem)
 {
     if (w.heldPath == path) { // a connection of this process holds the keyboard: the memory is current
         if (withImage)
@@ -238,14 +280,14 @@ Load loadState(SimWorld& w, const std::string& path, bool withImage, std::string
     // only ever replaced at once.
     int lock = openLock(path, false);
     if (lock < 0 && errno == EINVAL) {
-        reason = lockProblem(path, EINVAL);
+        problem = lockProblem(path, EINVAL);
         return Load::Failed;
     }
     if (lock >= 0 && ::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(lock);
         return Load::Busy;
     }
-    Load load = readState(w, path, withImage, reason);
+    Load load = readState(w, path, withImage, problem);
     if (lock >= 0)
         ::close(lock);
     return load;
@@ -273,22 +315,28 @@ bool saveState(SimWorld& w, const std::string& path)
 {
     SimFirmwareImage& firmware = w.keyboard.firmware;
     std::string written; // a side file new on disk
+    int failure = 0;
+    const auto failed = [&w](const std::string& file, int error) {
+        noteProblem(w, {SimStateProblem::Kind::CannotWrite, file, {}, std::strerror(error)});
+        return false;
+    };
     if (firmware.sideDigest.empty() && !firmware.runs.empty()) {
         std::string blob = w.keyboard.firmwareBlob();
         std::string digest = SimKeyboard::digestOf(blob);
-        if (!writeAtomically(sidePathOf(path, digest), blob))
-            return false;
+        if (!writeAtomically(sidePathOf(path, digest), blob, failure))
+            return failed(sidePathOf(path, digest), failure);
         firmware.sideDigest = digest;
         firmware.sideSize = blob.size();
         written = digest;
     }
-    if (!writeAtomically(path, w.keyboard.serialize())) {
+    if (!writeAtomically(path, w.keyboard.serialize(), failure)) {
         if (!written.empty() && written != w.savedSideDigest)
             ::unlink(sidePathOf(path, written).c_str());
-        return false;
+        return failed(path, failure);
     }
     w.savedSideDigest = firmware.sideDigest;
     removeLeftovers(path, firmware.sideDigest);
+    noteProblem(w, {});
     return true;
 }
 
@@ -297,8 +345,8 @@ void ensureLoaded(SimWorld& w, bool withImage = false)
     std::string path = statePath();
     if (w.loadedPath == path && (!withImage || w.keyboard.firmware.runsLoaded))
         return;
-    std::string reason;
-    Load load = loadState(w, path, withImage, reason);
+    SimStateProblem problem;
+    Load load = loadState(w, path, withImage, problem);
     if (load == Load::Done)
         return;
     if (w.loadedPath != path)
@@ -403,26 +451,36 @@ public:
             device->usable = true;
             return opened(std::move(device), OpenStatus::Opened);
         }
-        std::string path = statePath();
-        if (stateIsNoRegularFile(path)) {
-            w.problem = stateProblem(path, "not a regular file");
+        SimStateProblem problem;
+        std::string path = resolvedState(orvoConfiguration().simStateFile, problem);
+        if (path.empty()) {
+            noteProblem(w, problem);
             return result;
         }
+        if (stateIsNoRegularFile(path)) {
+            noteProblem(w, readProblem(path, "not a regular file"));
+            return result;
+        }
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            noteProblem(w, {SimStateProblem::Kind::CannotCreateFolder, folder.string(), {}, error.message()});
+            return result;
+        }
         device->lockFd = openLock(path, true);
         if (device->lockFd < 0) {
-            w.problem = lockProblem(path, errno);
+            noteProblem(w, lockProblem(path, errno));
             return result;
         }
         if (::flock(device->lockFd, LOCK_EX | LOCK_NB) != 0) // another connection holds the keyboard
             return opened(std::move(device), OpenStatus::Busy);
         // The lock is held before reading: what another process wrote is whole.
-        std::string reason;
-        if (readState(w, path, false, reason) != Load::Done) {
-            w.problem = reason;
+        if (readState(w, path, false, problem) != Load::Done) {
+            noteProblem(w, problem);
             return result;
         }
+        noteProblem(w, {});
         w.heldPath = path;
         w.keyboard.clearReplies();
         device->heldState = path;
@@ -453,9 +511,9 @@ public:
         }
         if (w.answering && w.keyboard.receive(report + 1) && !saveState(w, heldState)) {
             // A memory that cannot keep what it got refuses it: the keyboard holds what it held before, and the
-            // report that completed the write fails, so that the exchange does.
-            std::string reason;
-            if (readState(w, heldState, false, reason) != Load::Done)
+            // report that completed the write fails, so that the exchange does. saveState said why.
+            SimStateProblem ignored;
+            if (readState(w, heldState, false, ignored) != Load::Done)
                 w.keyboard.forget();
             w.keyboard.clearReplies();
             return false;
@@ -577,16 +635,19 @@ bool configureSimulation(const OrvoConfig& config, std::string& problem)
         return true; // off, or answering from a trace that is read when the keyboard is opened
     SimWorld& w = world();
     std::lock_guard guard(w.lock);
-    Load load = loadState(w, config.simStateFile, false, problem);
+    SimStateProblem stateProblem;
+    const std::string path = resolvedState(config.simStateFile, stateProblem);
+    Load load = path.empty() ? Load::Failed : loadState(w, path, false, stateProblem);
     if (load == Load::Failed) {
-        w.problem = problem;
+        noteProblem(w, stateProblem);
+        problem = w.problem;
         return false;
     }
     if (load == Load::Busy) { // read when the keyboard is opened or looked at
         w.keyboard.forget();
         w.loadedPath.clear();
     }
-    w.problem.clear();
+    noteProblem(w, {});
     w.plugged = true;
     w.answering = true;
     w.otherProductFirst = false;
@@ -721,4 +782,36 @@ OrvoSimFirmware orvoSimFirmware()
             std::copy(bytes.begin(), bytes.end(), result.image.begin() + (start - result.baseAddress));
     }
     return result;
+}
+
+std::string simStateProblemText(const SimStateProblem& problem)
+{
+    using Kind = SimStateProblem::Kind;
+    const std::string file = "the simulated keyboard's state file " + problem.path;
+    switch (problem.kind) {
+    case Kind::None:
+        break;
+    case Kind::NoPlace:
+        return "the simulated keyboard has no place for its state: neither ORVO_SIM_STATE, XDG_STATE_HOME nor HOME "
+               "is set";
+    case Kind::CannotRead:
+    case Kind::Damaged:
+        return "cannot read " + file + ": " + problem.reason;
+    case Kind::DanglingLink:
+        return file + " is a symbolic link to " + problem.target + ", which does not exist";
+    case Kind::CannotCreateFolder:
+        return "cannot create the simulated keyboard's state folder " + problem.path + ": " + problem.reason;
+    case Kind::CannotLock:
+        return "cannot lock " + file + ": " + problem.reason;
+    case Kind::CannotWrite:
+        return "cannot write " + file + ": " + problem.reason;
+    }
+    return {};
+}
+
+SimStateProblem orvoSimStateProblem()
+{
+    SimWorld& w = world();
+    std::lock_guard guard(w.lock);
+    return w.stateProblem;
 }

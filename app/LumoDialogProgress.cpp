@@ -1,16 +1,20 @@
 #include "LumoDialogProgress.h"
 
+#include "StartUpProblem.h"
+
 #include <AppData.h>
+#include <OrvoConfig.h>
+#include <SimStateProblem.h>
 #include <PicturePixels.h>
 #include <layout/ProgressLayout.h>
 
 #include <QPainter>
 
 CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data,
-                                         Operation operation, QWidget* parent)
+                                         Operation operation, std::shared_ptr<KeyboardSession> session,
+                                         QWidget* parent)
     : CSkinnedDialog(resources, data.language, skin::progress::kLayout, parent), runner(runner), data(data),
-      chosenOperation(operation),
-      outcome(std::make_shared<DeviceOutcome>()),
+      chosenOperation(operation), outcome(std::make_shared<DeviceOutcome>()), session(std::move(session)),
       window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })
 {
     setModal(true);
@@ -26,7 +30,7 @@ void CLumoDialogProgress::showEvent(QShowEvent* event)
         return;
     started = true;
     progressValue = 1;
-    startDeviceOperation(runner, data, chosenOperation, window.id(), outcome);
+    startDeviceOperation(runner, data, chosenOperation, window.id(), outcome, session);
 }
 
 bool CLumoDialogProgress::succeeded() const
@@ -36,6 +40,23 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
+    const std::optional<KeyboardBackup>& backup = outcome->backup;
+    if (backup && backup->status == KeyboardBackup::Status::NotRead)
+        return text(kCommunicationFailed) + QLatin1Char('\n') +
+               text({u"无法读取键盘原有的设置来备份，因此没有写入任何内容。",
+                     u"What the keyboard holds could not be read to back it up, so nothing was written."});
+    if (backup && backup->status == KeyboardBackup::Status::NoFolder)
+        return text({u"没有保存键盘原有设置备份的文件夹（XDG_STATE_HOME 和 HOME 都未设置），因此没有写入任何内容。",
+                     u"There is no folder to back up what the keyboard holds in (neither XDG_STATE_HOME nor HOME is "
+                     u"set), so nothing was written."});
+    if (backup && backup->status == KeyboardBackup::Status::NotKept)
+        return text({u"无法保存键盘原有设置的备份，因此没有写入任何内容：\n%1：%2",
+                     u"The backup of what the keyboard holds could not be saved, so nothing was written:\n%1: %2"})
+            .arg(QString::fromStdString(backup->path.string()), QString::fromStdU16String(backup->reason));
+    // The simulated keyboard that could not keep what it got says why.
+    const SimStateProblem simulated = orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
+    if (simulated.kind != SimStateProblem::Kind::None)
+        return text(kCommunicationFailed) + QLatin1Char('\n') + simStateProblemMessage(simulated, data.language);
     return text(kCommunicationFailed);
 }
 

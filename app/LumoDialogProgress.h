@@ -19,10 +19,12 @@ public:
     static constexpr Operation ReadKeys = DeviceOperation::ReadKeys;
     static constexpr Operation WriteLight = DeviceOperation::WriteLight;
     static constexpr Operation ReadLight = DeviceOperation::ReadLight;
+    static constexpr Operation WriteKeysAndLight = DeviceOperation::WriteKeysAndLight;
 
-    // runner and data must outlive the exchange; the dialog shows data's language.
+    // runner and data must outlive the exchange; the dialog shows data's language. session is what the connection
+    // of runner knows of the keyboard (whether a write must first back it up).
     CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data, Operation operation,
-                        QWidget* parent = nullptr);
+                        std::shared_ptr<KeyboardSession> session, QWidget* parent = nullptr);
     ~CLumoDialogProgress() override;
 
     Operation operation() const { return chosenOperation; }
@@ -32,7 +34,8 @@ public:
     const std::vector<UnsentKey>& unsentKeys() const { return outcome->unsent; }
     // How the exchange ends, also when the dialog was cancelled while it ran.
     std::shared_ptr<const DeviceOutcome> sharedOutcome() const { return outcome; }
-    // "Keyboard communication failed!" in the current language.
+    // Why the exchange failed, in the current language: "Keyboard communication failed!", or that what the keyboard
+    // held could not be backed up and nothing was written.
     QString failureText() const;
     // The last progress value the exchange reported (1 when it has not reported yet).
     int progress() const { return progressValue; }
@@ -55,5 +58,6 @@ private:
     int progressValue = 1;
     bool started = false;
     std::shared_ptr<DeviceOutcome> outcome;
+    std::shared_ptr<KeyboardSession> session;
     CWindowId window;
 };

@@ -106,11 +106,15 @@ void CLumoDialogBkLightSettings::chooseAreaColour(int area)
 
 void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
 {
-    switch (m_runExchange(exchange, this)) {
+    const ExchangeEnd end = m_runExchange(exchange, this);
+    if (end == ExchangeEnd::Completed && exchange == Exchange::Read) {
+        // The exchange has put what it read into the model by now, whatever the model held before.
+        m_settings.takeFromModel();
+    }
+    // The picture shows the colours before the message does: under its modal box it would keep the old ones.
+    repaint();
+    switch (end) {
     case ExchangeEnd::Completed:
-        if (exchange == Exchange::Read) {
-            m_settings.takeFromModel();
-        }
         userPrompts().showMessage(this, QStringLiteral("OK!"));
         break;
     case ExchangeEnd::Failed:
@@ -120,7 +124,6 @@ void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
     case ExchangeEnd::Cancelled:
         break;
     }
-    update();
 }
 
 void CLumoDialogBkLightSettings::selectAreasIn(const QRect& band, bool adding)

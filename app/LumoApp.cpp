@@ -3,10 +3,12 @@
 #include "DeviceWorker.h"
 #include "LumoDlg.h"
 #include "StartOptions.h"
+#include "StartUpProblem.h"
 
 #include <AppData.h>
 #include <KeyCatalogue.h>
 #include <OrvoConfig.h>
+#include <SimStateProblem.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
 
@@ -37,10 +39,11 @@ int CLumoApp::run(int argc, char** argv)
         break;
     }
     // Chosen before anything can open the keyboard; ORVO_SIMULATE=1 is read by the library itself.
+    bool simulationRefused = false;
     if (options.simulate) {
         std::string problem;
-        // The window then says that no keyboard is attached; this says why.
-        if (!orvoConfigure(orvoConfiguration().simulating(), &problem)) // ORVO_SIM_STATE or its usual place
+        simulationRefused = !orvoConfigure(orvoConfiguration().simulating(), &problem); // ORVO_SIM_STATE or its usual place
+        if (simulationRefused)
             std::fprintf(stderr, "Orvo: the simulated keyboard cannot start: %s\n", problem.c_str());
     }
 
@@ -51,6 +54,11 @@ int CLumoApp::run(int argc, char** argv)
     // Without Qt's translations the message boxes and file dialogs keep their English texts, nothing worse.
     if (!usePromptLanguage(theAppData.language))
         std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", theAppData.language.c_str());
+    // Asked for the simulated keyboard, the user learns what is wrong with its state, not of a keyboard missing.
+    if (simulationRefused) {
+        userPrompts().showMessage(nullptr, simStateProblemMessage(orvoSimStateProblem(), theAppData.language));
+        return 1;
+    }
 
     int exitCode = 0;
     {

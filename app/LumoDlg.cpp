@@ -10,12 +10,14 @@
 #include <AppData.h>
 #include <CaptionFit.h>
 #include <KeyInfo.h>
+#include <KeyboardBackup.h>
 #include <KeyboardLayout.h>
 #include <KeycapPainter.h>
 #include <KeycapText.h>
 #include <KeymapPicture.h>
 #include <OrvoConfig.h>
 #include <Profile.h>
+#include <SimStateProblem.h>
 #include <SkinResources.h>
 #include <SkinText.h>
 #include <UserPrompts.h>
@@ -268,12 +270,18 @@ bool CLumoDlg::openWindow()
         opening = lastKeyboardOpening();
     });
     if (!connected || !answered) {
+        // The simulated keyboard's state file says what is wrong with it, not that a keyboard is missing.
+        const SimStateProblem simulated =
+            orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
         // No parent: over the window that never showed, the message would stand in the screen's corner.
-        userPrompts().showMessage(nullptr, startUpProblem(connected, opening, model.language));
+        userPrompts().showMessage(nullptr, simulated.kind != SimStateProblem::Kind::None
+                                               ? simStateProblemMessage(simulated, model.language)
+                                               : startUpProblem(connected, opening, model.language));
         return false;
     }
 
     applySkin();
+    session->backupFolder = backupFolder();
 
     // The window always starts with the factory assignment, not with the keyboard's.
     model.currentLayer = 0;
@@ -651,7 +659,7 @@ void CLumoDlg::importProfile()
 void CLumoDlg::writeKeys()
 {
     beginAction();
-    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, session, this);
     const int ended = progress.exec();
     lastKeyExchange = progress.sharedOutcome();
     lastKeyOperation = DeviceOperation::WriteKeys;
@@ -662,15 +670,21 @@ void CLumoDlg::writeKeys()
         showMessage(progress.failureText());
         return;
     }
-    if (progress.unsentKeys().empty()) {
+    if (progress.unsentKeys().empty())
         markKept(CUndoHistory::Kept::Keys);
+    reportKeysWritten(progress.unsentKeys());
+}
+
+void CLumoDlg::reportKeysWritten(const std::vector<UnsentKey>& unsentKeys)
+{
+    if (unsentKeys.empty()) {
         showMessage(QStringLiteral("OK!"));
         return;
     }
     // The keyboard got the rest; these went as empty slots, which the user must know.
     QString message = text({u"以下按键的设置超出键盘的限制，未能写入：",
                             u"These keys' settings exceed what the keyboard takes and were not written:"});
-    for (const UnsentKey& unsent : progress.unsentKeys()) {
+    for (const UnsentKey& unsent : unsentKeys) {
         const QString caption = QString::fromStdU16String(keyCaption(unsent.key));
         const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
@@ -683,21 +697,20 @@ void CLumoDlg::writeKeys()
 void CLumoDlg::readKeys()
 {
     beginAction();
-    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, this);
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, session, this);
     const int ended = progress.exec();
     lastKeyExchange = progress.sharedOutcome();
     lastKeyOperation = DeviceOperation::ReadKeys;
-    if (ended == QDialog::Accepted) {
-        if (progress.succeeded()) {
-            recordAction(actionName(kReadKeysAction));
-            showMessage(text({u"读取键值完成!", u"Read keys completed!"}));
-        } else {
-            showMessage(progress.failureText());
-        }
-    } else {
+    if (ended != QDialog::Accepted) {
         readLanding = true;
+        update();
+        return;
     }
-    update();
+    // The keys read are in the model by now; the picture shows them before the message box covers it.
+    if (progress.succeeded())
+        recordAction(actionName(kReadKeysAction));
+    repaint();
+    showMessage(progress.succeeded() ? text({u"读取键值完成!", u"Read keys completed!"}) : progress.failureText());
 }
 
 void CLumoDlg::editBacklight()
@@ -711,7 +724,7 @@ void CLumoDlg::editBacklight()
             recordAction(actionName(kBacklightAction)); // the colours it is about to write
         CLumoDialogProgress progress(resources(), worker, model,
                                      reading ? CLumoDialogProgress::ReadLight : CLumoDialogProgress::WriteLight,
-                                     parent);
+                                     session, parent);
         if (progress.exec() != QDialog::Accepted)
             return Dialog::ExchangeEnd::Cancelled;
         if (!progress.succeeded())
@@ -798,7 +811,71 @@ std::unique_ptr<QMenu> CLumoDlg::buildContextMenu()
     QAction* savePicture = menu->addAction(text({u"保存键位图…", u"Save keymap picture…"}));
     savePicture->setObjectName(QStringLiteral("saveKeymapPicture"));
     connect(savePicture, &QAction::triggered, this, &CLumoDlg::saveKeymapPicture);
+    menu->addSeparator();
+    QAction* restore = menu->addAction(text({u"恢复键盘原有设置…", u"Restore the keyboard as found…"}));
+    restore->setObjectName(QStringLiteral("restoreBackup"));
+    connect(restore, &QAction::triggered, this, &CLumoDlg::restoreBackup);
     return menu;
+}
+
+void CLumoDlg::restoreBackup()
+{
+    const std::vector<std::filesystem::path> backups = listBackups(session->backupFolder);
+    if (backups.empty()) {
+        showMessage(text({u"还没有键盘原有设置的备份。Orvo 第一次写入键盘之前，会先把键盘上原有的设置备份下来。",
+                          u"There is no backup yet. Before Orvo first writes to the keyboard, it backs up what the "
+                          u"keyboard holds."}));
+        return;
+    }
+    // Each by when it was taken and how many keys it assigns, so that the one from before the trouble stands out.
+    QStringList choices;
+    for (const std::filesystem::path& backup : backups) {
+        auto held = std::make_unique<CAppData>();
+        const QString taken = QString::fromStdString(backupTime(backup));
+        if (loadProfile(*held, backup).ok())
+            choices << text({u"%1　已设置 %2 个按键", u"%1   %2 keys assigned"}).arg(taken).arg(assignedKeyCount(*held));
+        else
+            choices << text({u"%1　（无法读取）", u"%1   (cannot be read)"}).arg(taken);
+    }
+    const int chosen = userPrompts().chooseItem(
+        this,
+        text({u"Orvo 每次第一次写入键盘之前，都会备份键盘上原有的设置。请选择要写回键盘的备份：",
+              u"Before Orvo first writes to the keyboard, it backs up what the keyboard holds. Choose the backup to "
+              u"write back to the keyboard:"}),
+        choices);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= backups.size())
+        return;
+    const std::filesystem::path& backup = backups[static_cast<std::size_t>(chosen)];
+    const std::u16string taken = QString::fromStdString(backupTime(backup)).toStdU16String();
+    if (!userPrompts().askYesNo(this, text({u"把 %1 备份的设置写入键盘？键盘上现有的全部按键和背光都会被替换。",
+                                            u"Write the keys and backlight backed up on %1 to the keyboard? They "
+                                            u"replace every key and colour the keyboard holds now."})
+                                          .arg(QString::fromStdU16String(taken))))
+        return;
+    auto held = std::make_unique<CAppData>();
+    const ProfileResult loaded = loadProfile(*held, backup);
+    if (!loaded.ok()) {
+        showMessage(profileProblem(loaded, model.language));
+        return;
+    }
+    beginAction();
+    putKeysAndLight(*held, model);
+    recordAction({u"恢复 " + taken + u" 的键盘设置", u"Restore the keyboard of " + taken});
+    CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeysAndLight, session, this);
+    const int ended = progress.exec();
+    lastKeyExchange = progress.sharedOutcome();
+    lastKeyOperation = DeviceOperation::WriteKeys;
+    update();
+    if (ended != QDialog::Accepted)
+        return;
+    if (!progress.succeeded()) {
+        showMessage(progress.failureText());
+        return;
+    }
+    markKept(CUndoHistory::Kept::Light);
+    if (progress.unsentKeys().empty())
+        markKept(CUndoHistory::Kept::Keys);
+    reportKeysWritten(progress.unsentKeys());
 }
 
 void CLumoDlg::contextMenuEvent(QContextMenuEvent* event)

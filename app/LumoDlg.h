@@ -60,12 +60,16 @@ public:
     // The keys that switch the layer shown, as the layer button's tooltip names them.
     static QKeySequence layerSwitchShortcut();
 
-    // The menu of a right click outside the keys, in the program's look and the current language: undo, redo and
-    // "Save keymap picture…". Further entries are added to it here, one line each.
+    // The menu of a right click outside the keys, in the program's look and the current language: undo, redo,
+    // "Save keymap picture…" and "Restore the keyboard as found…". Further entries are added to it here, one line
+    // each.
     std::unique_ptr<QMenu> buildContextMenu();
     // Asks where to save the keymap picture of both layers, in the folder of the last profile, and saves it there
     // in the format its extension names; says why when it could not.
     void saveKeymapPicture();
+    // Offers the backups of what the keyboard held before this program first wrote to it, newest first, and writes
+    // the one chosen to the keyboard after asking; the model takes its keys and colours as one step.
+    void restoreBackup();
 
 protected:
     void onCommand(int id) override;
@@ -95,6 +99,8 @@ private:
     void exportProfile();
     void importProfile();
     void writeKeys();
+    // Says that the keys of a write that went through were written, or which ones could not be.
+    void reportKeysWritten(const std::vector<UnsentKey>& unsent);
     void readKeys();
     void switchLayer();
     void openWebSite();
@@ -142,6 +148,8 @@ private:
     std::shared_ptr<const KeyAssignments> keysOnKeyboard;
     std::shared_ptr<const DeviceOutcome> lastKeyExchange;
     DeviceOperation lastKeyOperation = DeviceOperation::ReadKeys;
+    // What the connection knows of the keyboard's tables: whether a write must first back them up.
+    std::shared_ptr<KeyboardSession> session = std::make_shared<KeyboardSession>();
     CDeviceWatcher watcher;
     std::function<void()> firstPaint;
     std::function<bool(const QUrl&)> urlOpener; // empty: the desktop's handler

@@ -3,6 +3,7 @@
 #include "UdevRule.h"
 
 #include <BilingualText.h>
+#include <SimStateProblem.h>
 
 #include <QStringList>
 
@@ -68,4 +69,47 @@ QString startUpProblem(bool connected, const KeyboardOpening& opening, const std
                   language)
             .arg(simulated);
     }
+}
+
+QString simStateProblemMessage(const SimStateProblem& problem, const std::string& language)
+{
+    using Kind = SimStateProblem::Kind;
+    const QString path = QString::fromStdString(problem.path);
+    const QString reason = QString::fromStdString(problem.reason);
+    switch (problem.kind) {
+    case Kind::None:
+        break;
+    case Kind::NoPlace:
+        return in({u"模拟键盘没有保存状态的位置：ORVO_SIM_STATE、XDG_STATE_HOME 和 HOME 都未设置。",
+                   u"The simulated keyboard has no place for its state: neither ORVO_SIM_STATE, XDG_STATE_HOME nor "
+                   u"HOME is set."},
+                  language);
+    case Kind::CannotRead:
+        return in({u"无法读取模拟键盘的状态文件 %1：%2", u"Cannot read the simulated keyboard's state file %1: %2"},
+                  language)
+            .arg(path, reason);
+    case Kind::Damaged:
+        return in({u"模拟键盘的状态文件 %1 已损坏，不是键盘的状态。",
+                   u"The simulated keyboard's state file %1 is damaged: it holds no state of the keyboard."},
+                  language)
+            .arg(path);
+    case Kind::DanglingLink:
+        return in({u"模拟键盘的状态文件 %1 是指向 %2 的符号链接，但 %2 不存在。",
+                   u"The simulated keyboard's state file %1 is a symbolic link to %2, which does not exist."},
+                  language)
+            .arg(path, QString::fromStdString(problem.target));
+    case Kind::CannotCreateFolder:
+        return in({u"无法创建模拟键盘的状态文件夹 %1：%2", u"Cannot create the simulated keyboard's state folder %1: %2"},
+                  language)
+            .arg(path, reason);
+    case Kind::CannotLock:
+        return in({u"无法锁定模拟键盘的状态文件 %1：%2", u"Cannot lock the simulated keyboard's state file %1: %2"},
+                  language)
+            .arg(path, reason);
+    case Kind::CannotWrite:
+        return in({u"无法写入模拟键盘的状态文件 %1：%2", u"Cannot write the simulated keyboard's state file %1: %2"},
+                  language)
+            .arg(path, reason);
+    }
+    return {};
 }

@@ -12,3 +12,7 @@
 // (lastKeyboardOpening), language the program's. Absent keeps "Keyboard is disconnected!" and a keyboard held
 // by another program "Software has be opened!" as their first lines.
 QString startUpProblem(bool connected, const KeyboardOpening& opening, const std::string& language);
+
+// What is wrong with the simulated keyboard's state file, in the language, with its path and the system's reason.
+struct SimStateProblem;
+QString simStateProblemMessage(const SimStateProblem& problem, const std::string& language);

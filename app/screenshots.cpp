@@ -306,6 +306,7 @@ public:
     QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chosenFile; }
     QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
     QColor chooseColour(QWidget*, QColor) override { return {}; }
+    int chooseItem(QWidget*, const QString&, const QStringList&) override { return -1; }
 
 private:
     QString chosenFile;
@@ -524,7 +525,7 @@ int main(int argc, char** argv)
         }
         // The progress dialog as it looks in the middle of a key write; it is not shown, so nothing runs.
         CLumoDialogProgress progress(resources, deviceWorker(), theAppData, CLumoDialogProgress::WriteKeys,
-                                     &mainWindow);
+                                     std::make_shared<KeyboardSession>(), &mainWindow);
         postMessage(progress.windowId(), WM_DEVICE_PROGRESS, 100, 0);
         QCoreApplication::processEvents();
         ok = save(progress, folder, QStringLiteral("progress-%1.png").arg(tag)) && ok;

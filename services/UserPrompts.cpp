@@ -2,13 +2,16 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
@@ -18,6 +21,7 @@
 #include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <BilingualText.h>
 
@@ -108,6 +112,12 @@ public:
         return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
     }
 
+    int chooseItem(QWidget* parent, const QString& heading, const QStringList& items) override
+    {
+        const std::unique_ptr<QDialog> dialog = programChoiceDialog(parent, heading, items);
+        return dialog->exec() == QDialog::Accepted ? chosenItem(*dialog) : -1;
+    }
+
 private:
     static QString chooseFile(QWidget* parent, const FileChoice& choice, bool save)
     {
@@ -169,6 +179,41 @@ std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& t
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, kCaption, text, QMessageBox::Ok, parent);
     dress(*box);
     return box;
+}
+
+std::unique_ptr<QDialog> programChoiceDialog(QWidget* parent, const QString& heading, const QStringList& items)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dress(*dialog);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* label = new QLabel(heading, dialog.get());
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QListWidget(dialog.get());
+    list->setObjectName(QStringLiteral("choices"));
+    list->addItems(items);
+    list->setCurrentRow(0);
+    list->setAccessibleName(heading);
+    label->setBuddy(list);
+    // Every choice whole, without a scroll bar when the screen has room.
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    list->setMinimumHeight(std::min(list->sizeHintForRow(0) * static_cast<int>(items.size()), 400) +
+                           2 * list->frameWidth());
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, dialog.get(), &QDialog::accept);
+    list->setFocus();
+    return dialog;
+}
+
+int chosenItem(const QDialog& dialog)
+{
+    const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("choices"));
+    return list != nullptr ? list->currentRow() : -1;
 }
 
 bool usePromptLanguage(const std::string& language)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QDialog;
 class QMessageBox;
 class QWidget;
 
@@ -48,6 +49,8 @@ public:
     virtual QString chooseFileToSave(QWidget* parent, const FileChoice& choice) = 0;
     // A colour, starting from initial; an invalid colour when the user cancels.
     virtual QColor chooseColour(QWidget* parent, QColor initial) = 0;
+    // One of items, listed under heading with the first one chosen; its index, or -1 when the user cancels.
+    virtual int chooseItem(QWidget* parent, const QString& heading, const QStringList& items) = 0;
 };
 
 // The folder remembered under key in the program's settings file (kept between runs), when it still exists; the
@@ -66,6 +69,11 @@ void useProgramLook(QWidget& widget);
 // The message box that the Qt prompts' showMessage() runs: the program's caption, colours and font, an OK button.
 // For showing it some other way, such as in pictures of the windows.
 std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text);
+
+// The dialog that the Qt prompts' chooseItem() runs: the heading, the list with its first item chosen, OK and Cancel,
+// in the program's caption, colours and font. chosenItem() gives what the list shows chosen; -1 for none.
+std::unique_ptr<QDialog> programChoiceDialog(QWidget* parent, const QString& heading, const QStringList& items);
+int chosenItem(const QDialog& dialog);
 
 // The prompts the windows use: the installed ones, else the Qt dialogs.
 IUserPrompts& userPrompts();

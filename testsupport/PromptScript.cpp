@@ -38,6 +38,13 @@ QColor CPromptScript::chooseColour(QWidget*, QColor initial)
     return next().colour;
 }
 
+int CPromptScript::chooseItem(QWidget*, const QString& heading, const QStringList& items)
+{
+    seen << heading;
+    choices << items;
+    return next().choice;
+}
+
 CPromptScript::Answer CPromptScript::next()
 {
     return nextAnswer < answers.size() ? answers[nextAnswer++] : Answer{};

@@ -20,16 +20,18 @@ public:
         QString path = {};   // for a file chooser; empty cancels it
         bool cancel = false; // for a question with a way back, before yes
         QColor colour = {};  // for the colour chooser; invalid cancels it
+        int choice = -1;     // for a choice among items; -1 cancels it
     };
 
     CPromptScript(std::initializer_list<Answer> script = {});
     ~CPromptScript() override;
 
-    QStringList seen;                   // messages and questions, "file dialog" and "colour dialog" for choosers
+    QStringList seen;                   // messages, questions and choices' headings, "file dialog" and "colour dialog"
     QStringList messages;               // the messages alone
     QStringList offered;                // "folder name" that each file chooser started with
     QList<FileChoice> fileChoices;      // all that each file chooser was given
     std::vector<QColor> initialColours; // what each colour chooser started with
+    QList<QStringList> choices;         // the items of each choice offered
 
     void showMessage(QWidget*, const QString& text) override;
     bool askYesNo(QWidget*, const QString& question) override;
@@ -37,6 +39,7 @@ public:
     QString chooseFileToOpen(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
     QString chooseFileToSave(QWidget*, const FileChoice& choice) override { return chooseFile(choice); }
     QColor chooseColour(QWidget*, QColor initial) override;
+    int chooseItem(QWidget*, const QString& heading, const QStringList& items) override;
 
 private:
     Answer next();

@@ -135,6 +135,8 @@ private slots:
         QVERIFY(
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
+        // Backups of the keyboard go to this test's folder.
+        qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
         theAppData.language = LANGUAGE_ENGLISH;
         window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         QVERIFY(window->openWindow());
@@ -315,6 +317,41 @@ private slots:
         });
     }
 
+    // Read and Write through the program's worker, with the model and the dialog holding other colours than the
+    // keyboard: what the dialog shows afterwards is what the keyboard holds.
+    void readAndWriteShowWhatTheKeyboardHolds()
+    {
+        int held[KEY_COUNT * 3] = {};
+        held[3 * 78] = 1; // area 79, Down
+        held[3 * 78 + 1] = 2;
+        held[3 * 78 + 2] = 3;
+        deviceWorker().runAndWait([&held](CLumoHWI& device) { QVERIFY(device.setKeyboardLightArea(held)); });
+        fillModel({9, 9, 9});
+        CPromptScript script({{.colour = QColor(255, 0, 0)}, {.colour = QColor(0, 0, 255)}});
+        inDialog([](CLumoDialogBkLightSettings& dialog) {
+            doubleClick(&dialog, areaItem(2)); // F1 red
+            QCOMPARE(dialog.settings().working(2), (Colour{255, 0, 0}));
+            click(&dialog, Read);
+            QCOMPARE(dialog.settings().working(2), (Colour{0, 0, 0}));
+            QCOMPARE(dialog.settings().working(79), (Colour{1, 2, 3}));
+            const skin::SkinRect f1 = kAreas[1].rect;
+            QCOMPARE(dialog.grab().toImage().pixelColor(f1.left - 1, f1.top + 5), QColor(0, 0, 0));
+
+            click(&dialog, areaItem(3));
+            click(&dialog, ColorSet); // F2 blue
+            click(&dialog, Write);
+            QCOMPARE(dialog.settings().working(3), (Colour{0, 0, 255}));
+            click(&dialog, Cancel);
+        });
+        QCOMPARE(script.messages, (QStringList{QStringLiteral("OK!"), QStringLiteral("OK!")}));
+        QCOMPARE(rowOf(2), (Colour{0, 0, 0}));
+        QCOMPARE(rowOf(79), (Colour{1, 2, 3}));
+        QCOMPARE(rowOf(3), (Colour{0, 0, 255}));
+        const std::vector<std::uint8_t> light = orvoSimLight();
+        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 6, light.begin() + 9)), (std::vector<std::uint8_t>{0, 0, 255}));
+        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 3, light.begin() + 6)), (std::vector<std::uint8_t>{0, 0, 0}));
+    }
+
     void hoverLightsButtonsAndTheirLabelsOnly()
     {
         inDialog([this](CLumoDialogBkLightSettings& dialog) {
@@ -353,7 +390,10 @@ private slots:
         QTest::newRow("read, silent keyboard")
             << Read << english << QStringLiteral("Keyboard communication failed!") << 0;
         QTest::newRow("read, failed reply") << Read << chinese << QStringLiteral("键盘通信失败！") << 3;
-        QTest::newRow("write, failed report") << Write << chinese << QStringLiteral("键盘通信失败！") << 2;
+        // The write's first report is the read of its backup: nothing is written.
+        QTest::newRow("write, failed report")
+            << Write << chinese << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。")
+            << 2;
     }
 
     void failedExchangeShowsFailureAndReadChangesNothing()

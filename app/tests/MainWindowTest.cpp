@@ -14,6 +14,7 @@
 #include <FakeExchangeRunner.h>
 #include <KeyCatalogue.h>
 #include <KeyInfo.h>
+#include <KeyboardBackup.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 #include <OrvoSim.h>
@@ -304,6 +305,8 @@ private slots:
     {
         QVERIFY(
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
+        // Each test keeps its backups of the keyboard apart, and away from the user's.
+        qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
         orvoSetReadTimeout(300);
         theAppData.language = LANGUAGE_CHINESE;
     }
@@ -863,7 +866,7 @@ private slots:
         keep();
         QCOMPARE(contextMenuAt(aside),
                  (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"), QStringLiteral("(off) Redo\tCtrl+Shift+Z"),
-                              QStringLiteral("Save keymap picture…")}));
+                              QStringLiteral("Save keymap picture…"), QStringLiteral("Restore the keyboard as found…")}));
         click(skin::mainwindow::Default);
         keep();
         {
@@ -901,7 +904,7 @@ private slots:
         theAppData.language = LANGUAGE_CHINESE;
         QCOMPARE(contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
                  (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: 播放/暂停\tCtrl+Shift+Z"),
-                              QStringLiteral("保存键位图…")}));
+                              QStringLiteral("保存键位图…"), QStringLiteral("恢复键盘原有设置…")}));
         QVERIFY(states[1].first == ModelCopy::take());
         editKey(4, {MultimediaTab, 402, Confirm});
         QCOMPARE(contextMenuAt(aside).value(1), QStringLiteral("(off) 重做\tCtrl+Shift+Z"));
@@ -914,7 +917,107 @@ private slots:
 
         // Keys have no menu: a right click on one opens none. The menu key opens it wherever the pointer is.
         QCOMPARE(contextMenuAt(keyCentre(2)), QStringList());
-        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 3);
+        QCOMPARE(contextMenuAt(keyCentre(2), {}, QContextMenuEvent::Keyboard).size(), 4);
+    }
+
+    // The keyboard's own macros and colours, lost to the first Update, are backed up before it; the backup, chosen
+    // from the menu, gives the keyboard back what it held, as one step of the model.
+    void firstUpdateKeepsWhatTheKeyboardHeldForARestore()
+    {
+        {
+            CLumoHWI device;
+            QVERIFY(device.__createDev());
+            std::vector<int> macro = {2, 0, 3, 1, 0, 3, 4, 20, 5, 30, 6};
+            device.setKeyConfiguration(0, 5, macro.data(), static_cast<int>(macro.size()));
+            std::vector<int> combo = {0, 2, 67, 58};
+            device.setKeyConfiguration(1, 80, combo.data(), static_cast<int>(combo.size()));
+            QVERIFY(device.writeKeyConfigurationToDev(0));
+            int light[KEY_COUNT * 3];
+            for (int i = 0; i < KEY_COUNT * 3; ++i)
+                light[i] = (i * 7) % 256;
+            device.setKeyboardLightArea(light);
+        }
+        const KeyTable heldKeys = keyboardKeys();
+        const std::vector<std::uint8_t> heldLight = orvoSimLight();
+        open();
+        const std::filesystem::path backups = backupFolder();
+        theAppData.language = LANGUAGE_ENGLISH;
+
+        theAppData.HWCode[keySlot(4, 0)] = 30;
+        {
+            CPromptScript script;
+            click(skin::mainwindow::WriteKeys);
+            click(skin::mainwindow::WriteKeys); // the table is this window's now: no second backup
+            QCOMPARE(script.seen, (QStringList{QStringLiteral("OK!"), QStringLiteral("OK!")}));
+        }
+        QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 5})); // the macro is gone
+        const std::vector<std::filesystem::path> kept = listBackups(backups);
+        QCOMPARE(kept.size(), std::size_t(1));
+
+        const ModelCopy beforeRestore = ModelCopy::take();
+        CPromptScript script({{.choice = 0}, {.yes = true}});
+        window->restoreBackup();
+        QCOMPARE(script.seen.size(), 3);
+        QVERIFY2(script.seen[0].startsWith(QStringLiteral("Before Orvo first writes")), qPrintable(script.seen[0]));
+        QCOMPARE(script.choices,
+                 QList<QStringList>{{QStringLiteral("%1   2 keys assigned")
+                                         .arg(QString::fromStdString(backupTime(kept.front())))}});
+        QVERIFY2(script.seen[1].startsWith(QStringLiteral("Write the keys and backlight backed up on ")),
+                 qPrintable(script.seen[1]));
+        QCOMPARE(script.seen[2], QStringLiteral("OK!"));
+        QVERIFY(keyboardKeys() == heldKeys);
+        QCOMPARE(orvoSimLight(), heldLight);
+        QCOMPARE(theAppData.Mode[keySlot(5, 0)], int(KeyMode::Macro));
+        QCOMPARE(listBackups(backups).size(), std::size_t(1));
+
+        // One step takes the model back to before the restore; the keyboard keeps what it was given.
+        QCOMPARE(contextMenuAt(QPoint(500, 20)).value(0),
+                 QStringLiteral("Undo Restore the keyboard of %1\tCtrl+Z")
+                     .arg(QString::fromStdString(backupTime(kept.front()))));
+        press(kUndo);
+        QVERIFY2(ModelCopy::take() == beforeRestore, ModelCopy::take().firstDifference(beforeRestore));
+    }
+
+    // A backup that cannot be read or kept stops the write: the keyboard keeps all it held.
+    void aBackupThatFailsStopsTheWrite_data()
+    {
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read fails") << true
+                                    << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。");
+        QTest::newRow("folder blocked") << false << QStringLiteral("无法保存键盘原有设置的备份，因此没有写入任何内容：\n");
+    }
+
+    void aBackupThatFailsStopsTheWrite()
+    {
+        QFETCH(bool, readFails);
+        QFETCH(QString, message);
+        if (!readFails) {
+            // A file where the state folder would be.
+            writeFile(QStringLiteral("blocked"), "in the way");
+            qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("blocked")).toUtf8());
+        }
+        open();
+        const KeyTable held = keyboardKeys();
+        theAppData.HWCode[keySlot(4, 0)] = 30;
+        if (readFails)
+            orvoSimFailReport(3);
+        CPromptScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen.size(), 1);
+        QVERIFY2(script.seen[0].startsWith(message), qPrintable(script.seen[0]));
+        QVERIFY(keyboardKeys() == held);
+        QVERIFY(listBackups(backupFolder()).empty());
+    }
+
+    void restoreWithoutBackupsSaysSo()
+    {
+        open();
+        theAppData.language = LANGUAGE_ENGLISH;
+        CPromptScript script;
+        window->restoreBackup();
+        QCOMPARE(script.seen, QStringList{QStringLiteral("There is no backup yet. Before Orvo first writes to the "
+                                                         "keyboard, it backs up what the keyboard holds.")});
     }
 
     void undoReachesBackAHundredSteps()
@@ -1511,7 +1614,7 @@ private slots:
         std::promise<void> gate;
         deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
         CLumoDialogProgress progress(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
-                                     window.get());
+                                     std::make_shared<KeyboardSession>(), window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &progress, [&] { QTest::mouseClick(&progress, Qt::LeftButton, {}, cancel); });
         QCOMPARE(progress.exec(), int(QDialog::Rejected));
@@ -1526,7 +1629,7 @@ private slots:
         open();
         orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
         CLumoDialogProgress read(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
-                                 window.get());
+                                 std::make_shared<KeyboardSession>(), window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
         QCOMPARE(read.exec(), int(QDialog::Rejected));
@@ -1558,10 +1661,21 @@ private slots:
         QFETCH(int, width);
         // Not shown, so nothing is exchanged; the progress arrives as the library posts it.
         CFakeExchangeRunner runner;
-        CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation(operation));
+        CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation(operation),
+                                     std::make_shared<KeyboardSession>());
         QVERIFY(postMessage(progress.windowId(), WM_DEVICE_PROGRESS, WPARAM(value), 0));
         QTRY_COMPARE(progress.progress(), value);
         QCOMPARE(progress.barWidth(), width);
+    }
+
+    // The version read through the program's own worker, against the simulated keyboard.
+    void firmwareVersionReadShowsTheKeyboardsVersion()
+    {
+        open();
+        CLumoDialogFirmwareUpdate dialog(*resources, deviceWorker(), theAppData.language, window.get());
+        dialog.show();
+        QVERIFY(clickItem(dialog, skin::firmware::GetVersion));
+        QTRY_COMPARE(dialog.versionText(), QStringLiteral("ORVO-SIM 1.00"));
     }
 
     void mainWindowOpensItModallyForItsFirmwareButton()
@@ -1586,7 +1700,8 @@ private slots:
         HWND id = 0;
         {
             CFakeExchangeRunner runner;
-            CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation::ReadKeys);
+            CLumoDialogProgress progress(*resources, runner, theAppData, DeviceOperation::ReadKeys,
+                                         std::make_shared<KeyboardSession>());
             id = progress.windowId();
             // Posted from another thread, received on ours.
             std::thread poster([id] { postMessage(id, WM_DEVICE_PROGRESS, 42, 0); });

@@ -14,14 +14,14 @@ struct CommandInfo
     const char* name;
     bool takesFile;   // a FILE argument is required
     bool takesOutput; // -o FILE is allowed
-    bool takesVerify; // --verify is allowed
+    bool takesVerify; // --verify and --no-backup are allowed
     bool takesLayer;  // --layer is allowed, and -o FILE required
     const char* usage;
     const char* summary;
     const char* description;
 };
 
-constexpr std::array<CommandInfo, 8> commands{{
+constexpr std::array<CommandInfo, 9> commands{{
     {Command::Detect, "detect", false, false, false, false, "detect", "say whether the keyboard is attached",
      "Says whether the keyboard is attached, and its device type.\n"
      "Exit status 0 when it is present, 1 when it is not.\n"},
@@ -34,11 +34,15 @@ constexpr std::array<CommandInfo, 8> commands{{
      "\n"
      "  -o, --output FILE   write the profile to FILE; without it, or with '-', to standard output\n"},
     {Command::Write, "write", true, false, true, false, "write FILE [--verify]", "write a profile's keys and backlight",
-     "Loads the profile FILE and writes its key assignments and backlight to the keyboard.\n"
+     "Loads the profile FILE and writes its key assignments and backlight to the keyboard. First it backs up\n"
+     "what the keyboard holds, as a profile in $XDG_STATE_HOME/orvo/backups (~/.local/state/orvo/backups),\n"
+     "and says where; the newest 20 backups are kept. 'orvoctl backups' lists them, and writing one\n"
+     "restores it. A backup that cannot be read or kept stops the write before anything is sent.\n"
      "\n"
-     "  --verify   read both back afterwards and list every key and light value the keyboard holds\n"
-     "             otherwise than the profile asks (a colour outside 0-255 arrives as its low byte);\n"
-     "             exit status 1 when anything differs\n"},
+     "  --verify      read both back afterwards and list every key and light value the keyboard holds\n"
+     "                otherwise than the profile asks (a colour outside 0-255 arrives as its low byte);\n"
+     "                exit status 1 when anything differs\n"
+     "  --no-backup   write without backing up what the keyboard holds\n"},
     {Command::Default, "default", false, true, false, false, "default [-o FILE]", "write the factory default profile",
      "Writes the factory default profile. Nothing is sent to the keyboard; use 'write' for that.\n"
      "\n"
@@ -50,6 +54,9 @@ constexpr std::array<CommandInfo, 8> commands{{
      "Downloads the firmware FILE (Intel HEX) into the keyboard. Every line is checked first (record\n"
      "format, record type, checksum); a damaged file is refused before anything is sent. Leave the\n"
      "keyboard plugged in until its three indicator lights flash together, then plug it in again.\n"},
+    {Command::Backups, "backups", false, false, false, false, "backups", "list the backups of the keyboard",
+     "Lists the backups of what the keyboard held before a write from Orvo or orvoctl first changed it, newest\n"
+     "first, one path a line. 'orvoctl write BACKUP' restores one.\n"},
     {Command::Render, "render", true, true, false, true, "render FILE -o PICTURE", "draw a profile's keymap picture",
      "Draws the keymap of the profile FILE: the keyboard with every key's meaning, the first layer above the\n"
      "Fn layer, each key framed in its backlight colour. Keys that keep their factory assignment show\n"
@@ -164,6 +171,8 @@ private:
             takeOutput(name, hasValue, value);
         else if (name == "--verify" && !hasValue && info && info->takesVerify)
             invocation().verify = true;
+        else if (name == "--no-backup" && !hasValue && info && info->takesVerify)
+            invocation().noBackup = true;
         else if (name == "--layer" && info && info->takesLayer)
             takeLayer(name, hasValue, value);
         else
@@ -308,6 +317,8 @@ std::string helpText(Command command)
             "Examples:\n"
             "  orvoctl read -o saved.prf                 back up the keyboard\n"
             "  orvoctl write gaming.prf --verify         apply a profile and check it\n"
+            "  orvoctl write \"$(orvoctl backups | head -n 1)\"\n"
+            "                                            restore the keyboard as the last write found it\n"
             "  orvoctl show gaming.prf | less            look at a profile\n"
             "  orvoctl default -o factory.prf            save the factory profile\n"
             "  orvoctl flash firmware-1.2.hex            update the firmware\n"

@@ -17,6 +17,7 @@ enum class Command
     Show,
     Flash,
     Render,
+    Backups,
 };
 
 // Exit status of orvoctl.
@@ -33,6 +34,7 @@ struct Invocation
     std::string file;      // the FILE argument of write, show, flash and render
     std::string output;    // -o FILE of read, default and render; empty: standard output (no -o, or -o -)
     bool verify = false;   // --verify of write
+    bool noBackup = false; // --no-backup of write: what the keyboard holds is not backed up first
     int layer = -1;        // --layer of render: 0 the first layer, 1 the Fn layer; -1 both
 };
 

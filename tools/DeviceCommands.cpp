@@ -7,14 +7,17 @@
 
 #include <FirmwareFile.h>
 #include <IntelHex.h>
+#include <KeyboardBackup.h>
 
 #include <AppData.h>
 #include <KeyDefine.h>
 #include <KeyboardAccess.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
+#include <SimStateProblem.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -78,6 +81,13 @@ bool CDeviceCommands::explainSimulationProblem()
         return false;
     io.fail(EXIT_USAGE, "%s", problem.c_str());
     return true;
+}
+
+// Why the simulated keyboard failed an exchange (it could not keep what it got), after "; "; empty otherwise.
+std::string CDeviceCommands::simulationProblem()
+{
+    const SimStateProblem problem = orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
+    return problem.kind == SimStateProblem::Kind::None ? std::string() : "; " + simStateProblemText(problem);
 }
 
 // When the library's last opening found the keyboard's node refusing this user, says so with the udev rule that
@@ -196,6 +206,7 @@ int CDeviceCommands::read()
         }))
         return io.fail(EXIT_DEVICE, "reading the keys from the keyboard failed");
     applyKeyRead(theAppData, keys);
+    warnOfValuesWrittenAsZero();
     LightReadResult light;
     if (!withProgress("Reading backlight", 1, [&] {
             light = readLightFromDevice(device);
@@ -206,12 +217,33 @@ int CDeviceCommands::read()
     return saveModel(invocation.output, io);
 }
 
+// The profile keeps what the keyboard sent; a write sends 0 where the keyboard's own program always does.
+void CDeviceCommands::warnOfValuesWrittenAsZero()
+{
+    std::string keys;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            const int slot = keySlot(key, layer);
+            if (holdsValuesWrittenAsZero(theAppData.Mode[slot], theAppData.ComboKey[slot]))
+                keys += (keys.empty() ? "" : "; ") + keyLabel(key) + ", " + layerName(layer);
+        }
+    }
+    if (!keys.empty())
+        io.say("warning: macros with a repeat count their play mode does not use, or an interval beside recorded "
+               "delays, which a write sends as 0: %s",
+               keys.c_str());
+}
+
 int CDeviceCommands::write()
 {
     if (int status = loadModel(invocation.file, io); status != EXIT_OK)
         return status;
     if (int status = openKeyboard(); status != EXIT_OK)
         return status;
+    if (!invocation.noBackup) {
+        if (int status = backUp(); status != EXIT_OK)
+            return status;
+    }
     KeyAssignments keys = takeKeyAssignments(theAppData);
     KeyWriteResult written;
     bool keysSent = withProgress("Writing keys", LAST_SLOT, [&] {
@@ -224,15 +256,44 @@ int CDeviceCommands::write()
                layerName(unsent.layer), unsentReasonText(unsent.reason), step.c_str());
     }
     if (!keysSent)
-        return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed");
+        return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed%s", simulationProblem().c_str());
     LightValues light = takeLightValues(theAppData);
     if (!withProgress("Writing backlight", 1, [&] { return writeLightToDevice(device, light); }))
-        return io.fail(EXIT_DEVICE, "writing the backlight to the keyboard failed");
+        return io.fail(EXIT_DEVICE, "writing the backlight to the keyboard failed%s", simulationProblem().c_str());
     if (invocation.verify) {
         if (int status = verify(keys, light); status != EXIT_OK)
             return status;
     }
     return reportWritten(written.unsent.size());
+}
+
+// Keeps what the keyboard holds before it is overwritten, and says where. On failure nothing may be written.
+int CDeviceCommands::backUp()
+{
+    const std::filesystem::path folder = backupFolder();
+    KeyboardBackup backup;
+    withProgress("Backing up the keyboard", LAST_SLOT, [&] {
+        backup = backUpKeyboard(device, theAppData, folder, progressWindow, std::chrono::system_clock::now());
+        return backup.status == KeyboardBackup::Status::Kept || backup.status == KeyboardBackup::Status::AlreadyKept;
+    });
+    switch (backup.status) {
+    case KeyboardBackup::Status::Kept:
+        io.say("kept what the keyboard held in %s", backup.path.c_str());
+        return EXIT_OK;
+    case KeyboardBackup::Status::AlreadyKept:
+        io.say("the keyboard holds what its backup %s holds; no new backup", backup.path.c_str());
+        return EXIT_OK;
+    case KeyboardBackup::Status::NotRead:
+        return io.fail(EXIT_DEVICE, "reading the keyboard to back it up failed; nothing was written");
+    case KeyboardBackup::Status::NoFolder:
+        return io.fail(EXIT_USAGE, "no folder for a backup of the keyboard (neither XDG_STATE_HOME nor HOME is set); "
+                                   "nothing was written (--no-backup writes without one)");
+    case KeyboardBackup::Status::NotKept:
+        break;
+    }
+    return io.fail(EXIT_USAGE, "cannot keep a backup of the keyboard in %s: %s; nothing was written (--no-backup writes "
+                               "without one)",
+                   backup.path.c_str(), toUtf8(backup.reason).c_str());
 }
 
 // The closing line of a write. Standard output hears of success only when every key went to the keyboard.
@@ -292,13 +353,13 @@ int CDeviceCommands::verify(const KeyAssignments& keys, const LightValues& light
     // Only the low byte of a colour reaches the keyboard, so a profile's 300 is held as 44: the keyboard is
     // measured against the profile, not against what the exchange made of it.
     static constexpr const char* channelNames[] = {"red", "green", "blue"};
-    for (int key = 1; key <= KEY_COUNT; ++key) {
+    for (int area = 1; area <= LIGHT_AREA_COUNT; ++area) {
         for (int channel = 0; channel < 3; ++channel) {
-            const int asked = light.values[key][channel];
-            const int held = lightBack.light.values[key][channel];
+            const int asked = light.values[area][channel];
+            const int held = lightBack.light.values[area][channel];
             if (asked == held)
                 continue;
-            std::fprintf(io.out, "light of %s, %s: profile asks %d, keyboard holds %d\n", keyLabel(key).c_str(),
+            std::fprintf(io.out, "%s, %s: profile asks %d, keyboard holds %d\n", lightAreaLabel(area).c_str(),
                          channelNames[channel], asked, held);
             ++differences;
         }

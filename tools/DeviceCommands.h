@@ -32,9 +32,12 @@ public:
 private:
     int verify(const KeyAssignments& keys, const LightValues& light);
     int reportWritten(std::size_t unsent);
+    void warnOfValuesWrittenAsZero();
+    int backUp();
 
     int openKeyboard();
     bool explainSimulationProblem();
+    static std::string simulationProblem();
     bool explainPermissionProblem(bool asError);
     template <typename Exchange>
     bool withProgress(const char* label, int maximum, Exchange exchange);

@@ -7,6 +7,7 @@
 #include "ToolOutput.h"
 
 #include <AppData.h>
+#include <KeyboardBackup.h>
 #include <KeyboardLayout.h>
 #include <OrvoConfig.h>
 
@@ -62,6 +63,20 @@ int render(const Invocation& invocation, const ToolOutput& io)
     return EXIT_OK;
 }
 
+// The backups newest first, one path a line.
+int listKeyboardBackups(const ToolOutput& io)
+{
+    const std::filesystem::path folder = backupFolder();
+    if (folder.empty())
+        return io.fail(EXIT_USAGE, "no folder for backups: neither XDG_STATE_HOME nor HOME is set");
+    const std::vector<std::filesystem::path> backups = listBackups(folder);
+    if (backups.empty())
+        io.say("no backups in %s yet", folder.c_str());
+    for (const std::filesystem::path& backup : backups)
+        io.result("%s", backup.c_str());
+    return EXIT_OK;
+}
+
 int runCommand(const Invocation& invocation, const ToolOutput& io)
 {
     if (int status = prepareLibrary(invocation, io); status != EXIT_OK)
@@ -86,6 +101,8 @@ int runCommand(const Invocation& invocation, const ToolOutput& io)
         return CDeviceCommands(invocation, io).write();
     case Command::Render:
         return render(invocation, io);
+    case Command::Backups:
+        return listKeyboardBackups(io);
     }
     return io.fail(EXIT_USAGE, "no command given");
 }

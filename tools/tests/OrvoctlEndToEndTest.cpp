@@ -99,13 +99,14 @@ protected:
         std::vector<std::string> envStrings;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
-            if (entry.rfind("ORVO_", 0) != 0)
+            if (entry.rfind("ORVO_", 0) != 0 && entry.rfind("XDG_STATE_HOME=", 0) != 0)
                 envStrings.push_back(entry);
         }
         // Before the defaults, so that they win: getenv takes the first entry of a name.
         envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         envStrings.push_back("ORVO_SIM_STATE=" + state.string());
         envStrings.push_back("ORVO_HID_TIMEOUT_MS=500");
+        envStrings.push_back("XDG_STATE_HOME=" + (folder / "xdg").string()); // backups go to xdg/orvo/backups
         std::vector<char*> envp;
         for (std::string& e : envStrings)
             envp.push_back(e.data());
@@ -454,7 +455,7 @@ TEST_F(Orvoctl, ReadThenWriteGivesTheKeyboardBackWhatItHeld)
             }
         }
         // The listed codes that a read used to change, in a macro with delay steps.
-        std::vector<int> macro = {2, 1, 9, 1, 700, 5, 76, 5, 77, 6, 155, 7, 0, 8, 200};
+        std::vector<int> macro = {2, 1, 0, 1, 0, 5, 76, 5, 77, 6, 155, 7, 0, 8, 200};
         device.setKeyConfiguration(0, 31, macro.data(), static_cast<int>(macro.size()));
         ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
         device.__closeDev();
@@ -471,6 +472,91 @@ TEST_F(Orvoctl, ReadThenWriteGivesTheKeyboardBackWhatItHeld)
     const std::vector<std::string> sent = keyPayloads(readText(readTrace), 'R');
     EXPECT_GT(sent.size(), 162u); // long macros take more than one report
     EXPECT_EQ(keyPayloads(readText(writeTrace), 'W'), sent);
+}
+
+// A keyboard table with a repeat count or an interval where the keyboard's own program sends 0: the profile keeps
+// them, and one warning line names the keys.
+TEST_F(Orvoctl, ReadWarnsOfValuesAWriteSendsAsZero)
+{
+    ASSERT_TRUE(orvoSimEnable(state.string()));
+    {
+        CLumoHWI device;
+        ASSERT_TRUE(device.__createDev());
+        std::vector<int> held = {2, 1, 9, 1, 700, 2, 4, 20, 5};
+        device.setKeyConfiguration(0, 31, held.data(), static_cast<int>(held.size()));
+        std::vector<int> toggled = {2, 2, 3, 0, 50, 1, 4};
+        device.setKeyConfiguration(1, 5, toggled.data(), static_cast<int>(toggled.size()));
+        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        device.__closeDev();
+    }
+    orvoSimDisable();
+    Outcome read = orvoctl({"--simulate", "read"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.err, "orvoctl: warning: macros with a repeat count their play mode does not use, or an interval "
+                        "beside recorded delays, which a write sends as 0: key 31 (W), first layer; key 5 (F4), Fn "
+                        "layer\n");
+    EXPECT_NE(read.out.find("Cycles=\"9\" IsAutoInterval=\"0\" Delay=\"700\" PlayMode=\"1\""), std::string::npos);
+}
+
+// Before a write, what the keyboard holds is backed up; writing the backup gives it back.
+TEST_F(Orvoctl, WriteBacksUpTheKeyboardAndTheBackupRestoresIt)
+{
+    const fs::path backups = folder / "xdg" / "orvo" / "backups";
+    ASSERT_TRUE(orvoSimEnable(state.string()));
+    {
+        CLumoHWI device;
+        ASSERT_TRUE(device.__createDev());
+        RandomKeyRecords records(33);
+        for (int key = 1; key <= KEY_COUNT; ++key) {
+            std::vector<int> array = records.make(key);
+            device.setKeyConfiguration(1, key, array.data(), static_cast<int>(array.size()));
+        }
+        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        int light[KEY_COUNT * 3];
+        for (int i = 0; i < KEY_COUNT * 3; ++i)
+            light[i] = i % 256;
+        device.setKeyboardLightArea(light);
+        device.__closeDev();
+    }
+    const std::string held = readText(state);
+    orvoSimDisable();
+    EXPECT_EQ(orvoctl({"backups"}).out, "");
+
+    const fs::path factory = folder / "factory.prf";
+    ASSERT_EQ(orvoctl({"default", "-o", factory.string()}).status, 0);
+    Outcome write = orvoctl({"--simulate", "write", factory.string()});
+    ASSERT_EQ(write.status, 0) << write.err;
+    Outcome listed = orvoctl({"backups"});
+    ASSERT_EQ(lines(listed.out).size(), 1u) << listed.out;
+    const std::string backup = lines(listed.out).front();
+    EXPECT_EQ(fs::path(backup).parent_path(), backups);
+    EXPECT_EQ(write.err, "orvoctl: kept what the keyboard held in " + backup + "\n");
+    EXPECT_NE(readText(state), held);
+
+    // Restoring is writing the backup; the keyboard holds what it held, byte for byte.
+    Outcome restore = orvoctl({"--simulate", "write", backup, "--no-backup"});
+    ASSERT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(restore.err, "");
+    EXPECT_EQ(readText(state), held);
+    // Held as the newest backup holds it: no second one.
+    Outcome again = orvoctl({"--simulate", "write", backup});
+    EXPECT_EQ(again.err, "orvoctl: the keyboard holds what its backup " + backup + " holds; no new backup\n");
+    EXPECT_EQ(lines(orvoctl({"backups"}).out).size(), 1u);
+
+    // A backup that cannot be kept stops the write before anything is sent.
+    writeText(folder / "blocked", "");
+    Outcome blocked = orvoctl({"--simulate", "write", factory.string()}, {"XDG_STATE_HOME=" + (folder / "blocked").string()});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.err.rfind("orvoctl: cannot keep a backup of the keyboard in " + (folder / "blocked").string() +
+                                    "/orvo/backups: ",
+                                0),
+              0u)
+        << blocked.err;
+    EXPECT_EQ(readText(state), held);
+    Outcome nowhere = orvoctl({"--simulate", "write", factory.string()}, {"XDG_STATE_HOME=", "HOME="});
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_NE(nowhere.err.find("nothing was written"), std::string::npos) << nowhere.err;
+    EXPECT_EQ(readText(state), held);
 }
 
 // A step text that names nothing is not sent as code 0: the key is named with the step.
@@ -522,19 +608,25 @@ TEST_F(Orvoctl, AWriteTheKeyboardCannotKeepFails)
             launcher = {"/usr/bin/prlimit", "--fsize=4096"};
         else
             fs::create_directory(state.string() + ".tmp");
-        Outcome write = orvoctl({"--simulate", "write", changed.string(), "--verify"});
+        Outcome write = orvoctl({"--simulate", "write", changed.string(), "--verify", "--no-backup"});
         launcher.clear();
         fs::remove(state.string() + ".tmp");
         EXPECT_EQ(write.status, 1) << write.err;
         EXPECT_EQ(write.out, "");
-        EXPECT_EQ(write.err, "orvoctl: writing the keys to the keyboard failed\n");
+        // With the reason the keyboard could not keep it.
+        EXPECT_EQ(write.err.rfind("orvoctl: writing the keys to the keyboard failed; cannot write the simulated "
+                                  "keyboard's state file " +
+                                      state.string() + ": ",
+                                  0),
+                  0u)
+            << write.err;
         EXPECT_EQ(readText(state), before);
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"changed.prf", "factory.prf", "keyboard.sim", "keyboard.sim.lock",
-                                                   "stderr", "stdout"}));
+                                                   "stderr", "stdout", "xdg"}));
     }
 }
 
@@ -626,9 +718,9 @@ TEST_F(Orvoctl, AKeyTheKeyboardCannotHoldIsNamedAndFailsTheWrite)
                                    "instead\n";
     // Nothing on standard output claims the profile is on the keyboard, verified or not.
     const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
-        {{"--simulate", "write", profile.string()},
+        {{"--simulate", "write", profile.string(), "--no-backup"},
          "orvoctl: 1 key not written; the other keys and the backlight were written\n"},
-        {{"--simulate", "write", profile.string(), "--verify"},
+        {{"--simulate", "write", profile.string(), "--verify", "--no-backup"},
          "orvoctl: 1 key not written; the other keys and the backlight were written and verified\n"},
     };
     for (const auto& [arguments, summary] : runs) {
@@ -651,8 +743,8 @@ TEST_F(Orvoctl, WriteVerifyMeasuresTheKeyboardAgainstTheProfile)
     ASSERT_TRUE(saveProfile(theAppData, profile).ok());
     Outcome write = orvoctl({"--simulate", "write", profile.string(), "--verify"});
     EXPECT_EQ(write.status, 1);
-    EXPECT_EQ(write.out, "light of key 3 (F2), red: profile asks 300, keyboard holds 44\n"
-                         "light of key 3 (F2), green: profile asks -5, keyboard holds 251\n");
+    EXPECT_EQ(write.out, "light area 3 (key 3, F2), red: profile asks 300, keyboard holds 44\n"
+                         "light area 3 (key 3, F2), green: profile asks -5, keyboard holds 251\n");
     EXPECT_NE(write.err.find("orvoctl: the keyboard differs from " + profile.string() + " in 2 places\n"),
               std::string::npos)
         << write.err;

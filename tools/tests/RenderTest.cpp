@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -112,6 +113,54 @@ TEST_F(OrvoctlRender, DrawsEachFormatAndTheKeysMeaning)
     const QImage fnBefore(QString::fromStdString((folder / "default-fn.png").string()));
     EXPECT_EQ(fnBefore.size(), keymap::pictureSize(keymap::Layers::Fn) * keymap::kPngScale);
     EXPECT_EQ(fnBefore, QImage(QString::fromStdString((folder / "f1-fn.png").string())));
+}
+
+// Left, Down and Right light areas 78, 79 and 80: the picture frames each arrow key in its area's colour, and show
+// lists each area with the key it lights.
+TEST_F(OrvoctlRender, ArrowKeysWearTheColoursOfAreas78To80)
+{
+    const int colours[3][3] = {{250, 10, 10}, {10, 250, 10}, {10, 10, 250}};
+    for (int i = 0; i < 3; ++i)
+        std::copy(std::begin(colours[i]), std::end(colours[i]), theAppData.lightValues[78 + i]);
+    theAppData.lightValues[81][0] = 77; // area 81 lights no key
+    ASSERT_EQ(saveProfile(theAppData, folder / "arrows.prf").status, ProfileStatus::Ok);
+    ASSERT_EQ(render("arrows.prf -o arrows.png --layer 0"), 0) << messages();
+    const QImage picture(QString::fromStdString((folder / "arrows.png").string()));
+    // Pixels of a colour inside a key's place.
+    const auto count = [&picture](int key, const int* rgb) {
+        const QRect place = keymap::keyPlaceInPicture(keymap::Layers::First, key, 0);
+        int n = 0;
+        for (int y = place.top() * keymap::kPngScale; y < (place.bottom() + 1) * keymap::kPngScale; ++y)
+            for (int x = place.left() * keymap::kPngScale; x < (place.right() + 1) * keymap::kPngScale; ++x)
+                n += picture.pixelColor(x, y) == QColor(rgb[0], rgb[1], rgb[2]);
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(count(79 + i, colours[i]), 100) << "key " << 79 + i;
+        for (int key : {77, 79, 80, 81}) {
+            if (key != 79 + i)
+                EXPECT_EQ(count(key, colours[i]), 0) << "key " << key << ", colour of area " << 78 + i;
+        }
+    }
+
+    const std::string command = "cd '" + folder.string() + "' && " ORVOCTL_PATH " show arrows.prf >shown 2>stderr";
+    ASSERT_EQ(std::system(command.c_str()), 0) << messages();
+    const std::string shown = readText(folder / "shown");
+    const std::size_t table = shown.find("Backlight colours:\n");
+    ASSERT_NE(table, std::string::npos) << shown;
+    std::istringstream rows(shown.substr(table));
+    std::vector<std::vector<std::string>> cells;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream words(line);
+        cells.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    ASSERT_GE(cells.size(), 83u);
+    EXPECT_EQ(cells[1], (std::vector<std::string>{"Area", "Key", "Caption", "Red", "Green", "Blue"}));
+    EXPECT_EQ(cells[1 + 77], (std::vector<std::string>{"77", "77", "Ralt", "0", "0", "0"}));
+    EXPECT_EQ(cells[1 + 78], (std::vector<std::string>{"78", "79", "Left", "250", "10", "10"}));
+    EXPECT_EQ(cells[1 + 79], (std::vector<std::string>{"79", "80", "Down", "10", "250", "10"}));
+    EXPECT_EQ(cells[1 + 80], (std::vector<std::string>{"80", "81", "Right", "10", "10", "250"}));
+    EXPECT_EQ(cells[1 + 81], (std::vector<std::string>{"81", "-", "-", "77", "0", "0"}));
 }
 
 TEST_F(OrvoctlRender, RefusesWhatItCannotWriteAndKeepsTheOldFile)

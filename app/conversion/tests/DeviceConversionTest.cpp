@@ -391,14 +391,7 @@ TEST_F(SimulatedKeyboard, WhatIsReadGoesBackByteForByte)
     RandomKeyRecords records(20261213);
     int serial = 0;
     for (int table = 0; table < Tables; ++table) {
-        ASSERT_TRUE(device.prepare());
-        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-            for (int key = 1; key <= KEY_COUNT; ++key) {
-                std::vector<int> array = records.make(serial++);
-                device.setKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size()));
-            }
-        }
-        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        ASSERT_TRUE(writeRandomTable(device, records, serial));
         std::vector<std::vector<std::uint8_t>> held;
         for (int layer = 0; layer < LAYER_COUNT; ++layer) {
             for (int key = 1; key <= KEY_COUNT; ++key)

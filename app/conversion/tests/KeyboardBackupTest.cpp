@@ -69,14 +69,7 @@ protected:
     {
         RandomKeyRecords records(seed);
         int serial = 0;
-        ASSERT_TRUE(device.prepare());
-        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-            for (int key = 1; key <= KEY_COUNT; ++key) {
-                std::vector<int> array = records.make(serial++);
-                device.setKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size()));
-            }
-        }
-        ASSERT_TRUE(device.writeKeyConfigurationToDev(0));
+        ASSERT_TRUE(writeRandomTable(device, records, serial));
         int light[KEY_COUNT * 3];
         for (int i = 0; i < KEY_COUNT * 3; ++i)
             light[i] = static_cast<int>((i * 37 + seed) % 256);

@@ -4,6 +4,8 @@
 // library to encode, with 0 where the keyboard's own program always sends 0. Seeded, so that a failure repeats. Fields take their edges often; the first and last code
 // of the records of each kind run through every byte as the serial numbers go up.
 
+#include <OrvoHWI.h>
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -78,3 +80,18 @@ private:
 
     std::mt19937 random;
 };
+
+// Gives every slot of both layers the next record, from serial on, and writes the table to the keyboard. False
+// when it could not be written.
+inline bool writeRandomTable(CLumoHWI& device, RandomKeyRecords& records, int& serial)
+{
+    if (!device.prepare())
+        return false;
+    for (int layer = 0; layer < 2; ++layer) {
+        for (int key = 1; key <= 81; ++key) {
+            std::vector<int> array = records.make(serial++);
+            device.setKeyConfiguration(layer, key, array.data(), static_cast<int>(array.size()));
+        }
+    }
+    return device.writeKeyConfigurationToDev(0);
+}

@@ -726,14 +726,14 @@ void CLumoDlg::editBacklight()
                                      reading ? CLumoDialogProgress::ReadLight : CLumoDialogProgress::WriteLight,
                                      session, parent);
         if (progress.exec() != QDialog::Accepted)
-            return Dialog::ExchangeEnd::Cancelled;
+            return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Cancelled);
         if (!progress.succeeded())
-            return Dialog::ExchangeEnd::Failed;
+            return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Failed, progress.failureText());
         if (reading)
             recordAction(actionName(kReadLightAction));
         else
             markKept(CUndoHistory::Kept::Light);
-        return Dialog::ExchangeEnd::Completed;
+        return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Completed);
     };
     Dialog dialog(resources(), model, runExchange, this);
     dialog.exec();

@@ -106,7 +106,8 @@ void CLumoDialogBkLightSettings::chooseAreaColour(int area)
 
 void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
 {
-    const ExchangeEnd end = m_runExchange(exchange, this);
+    const ExchangeOutcome outcome = m_runExchange(exchange, this);
+    const ExchangeEnd end = outcome.end;
     if (end == ExchangeEnd::Completed && exchange == Exchange::Read) {
         // The exchange has put what it read into the model by now, whatever the model held before.
         m_settings.takeFromModel();
@@ -119,7 +120,7 @@ void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
         break;
     case ExchangeEnd::Failed:
         // A failed read left the model as it was, so the working colours stay too.
-        userPrompts().showMessage(this, text(kCommunicationFailed));
+        userPrompts().showMessage(this, outcome.failure.isEmpty() ? text(kCommunicationFailed) : outcome.failure);
         break;
     case ExchangeEnd::Cancelled:
         break;

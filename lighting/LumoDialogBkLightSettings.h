@@ -31,8 +31,15 @@ public:
         Failed,
         Cancelled, // the user closed the progress; the exchange still ends on its own
     };
+    // How an exchange ended; a failure may say why (else the dialog says the keyboard did not answer).
+    struct ExchangeOutcome
+    {
+        ExchangeOutcome(ExchangeEnd end, QString failure = {}) : end(end), failure(std::move(failure)) {}
+        ExchangeEnd end;
+        QString failure;
+    };
     // Runs a light exchange modally over parent and tells how it ended.
-    using ExchangeRunner = std::function<ExchangeEnd(Exchange exchange, QWidget* parent)>;
+    using ExchangeRunner = std::function<ExchangeOutcome(Exchange exchange, QWidget* parent)>;
 
     // data must outlive the window.
     CLumoDialogBkLightSettings(const CSkinResources& resources, CAppData& data, ExchangeRunner runExchange,

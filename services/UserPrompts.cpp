@@ -25,6 +25,8 @@
 
 #include <BilingualText.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Orvo");
@@ -195,11 +197,13 @@ std::unique_ptr<QDialog> programChoiceDialog(QWidget* parent, const QString& hea
     list->setCurrentRow(0);
     list->setAccessibleName(heading);
     label->setBuddy(list);
-    // Every choice whole, without a scroll bar when the screen has room.
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
-                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    list->setMinimumHeight(std::min(list->sizeHintForRow(0) * static_cast<int>(items.size()), 400) +
-                           2 * list->frameWidth());
+    // Every choice whole, and up to a dozen of them without scrolling.
+    constexpr int kShortestWidth = 460;
+    constexpr int kRowsShown = 12;
+    list->setMinimumWidth(std::max(kShortestWidth, list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                                                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    list->setFixedHeight(list->sizeHintForRow(0) * std::clamp(static_cast<int>(items.size()), 1, kRowsShown) +
+                         2 * list->frameWidth());
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
     layout->addWidget(buttons);

@@ -452,7 +452,8 @@ private slots:
     // Read then Update gives the keyboard back what it held, codes without a name of their own included.
     void readThenUpdateSendsWhatTheKeyboardHeld()
     {
-        std::vector<int> planted = {2, 1, 7, 1, 300, 5, 0x4c, 20, 0x9b, 0, 0xaa, 65535, 0x2b, 1, 0x2b};
+        // Play mode 1 with recorded delays: the keyboard's own program sends 0 as its repeat count and interval.
+        std::vector<int> planted = {2, 1, 0, 1, 0, 5, 0x4c, 20, 0x9b, 0, 0xaa, 65535, 0x2b, 1, 0x2b};
         {
             CLumoHWI device;
             QVERIFY(device.__createDev());
@@ -603,8 +604,8 @@ private slots:
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 1), (std::vector<int>{0, 1, 111}));
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 2, 67, 58}));
-        // Cycles go as the macro holds them in every play mode.
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 1, 0, 20, 2, 29, 30}));
+        // Played while held: no repeat count.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 1, 0, 0, 20, 2, 29, 30}));
         QCOMPARE(orvoSimKeyConfiguration(0, 4), (std::vector<int>{0, 1, 4}));
     }
 
@@ -747,8 +748,8 @@ private slots:
         CPromptScript script;
         click(skin::mainwindow::WriteKeys);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
-        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B; its interval goes along.
-        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 30, 4, 43, 120, 43, 80, 60, 65535, 60}));
+        // A macro played once with recorded delays: A, 120 ms, A, 80 ms, B, 65535 ms, B; no interval beside them.
+        QCOMPARE(orvoSimKeyConfiguration(0, 3), (std::vector<int>{2, 0, 1, 1, 0, 4, 43, 120, 43, 80, 60, 65535, 60}));
     }
 
     void cancelledKeyDialogLeavesNoUnsavedWork()
@@ -1102,9 +1103,15 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, failingReport);
         open();
+        if (command == skin::mainwindow::WriteKeys) {
+            // Keys read first are known: the write needs no backup, and the failing report is the write's.
+            CPromptScript quiet;
+            click(skin::mainwindow::ReadKeys);
+        }
         theAppData.language = language.toStdString();
         theAppData.Mode[keySlot(5, 0)] = KeyMode::NotSet;
         const ModelCopy before = ModelCopy::take();
+        const bool askedBefore = theAppData.askSaveOnExit;
         if (failingReport > 0)
             orvoSimFailReport(failingReport);
         else
@@ -1116,7 +1123,7 @@ private slots:
                                    : QStringLiteral("Keyboard communication failed!");
         QCOMPARE(script.seen, QStringList{failed});
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
-        QVERIFY(!theAppData.askSaveOnExit);
+        QCOMPARE(theAppData.askSaveOnExit, askedBefore);
     }
 
     void refusesToOpen_data()
@@ -1148,6 +1155,55 @@ private slots:
         QVERIFY(!refused.openWindow());
         QCOMPARE(script.seen, QStringList{message});
         QVERIFY(!refused.isVisible());
+    }
+
+    // The simulated keyboard's state file that cannot be used is named with what is wrong, in the window's language.
+    void simulatedKeyboardSaysWhatIsWrongWithItsState_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("damaged");
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("模拟键盘的状态文件 %1 已损坏")
+                                 << QStringLiteral("键盘通信失败！\n无法写入模拟键盘的状态文件 %1：");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH)
+                                 << QStringLiteral("The simulated keyboard's state file %1 is damaged")
+                                 << QStringLiteral("Keyboard communication failed!\nCannot write the simulated "
+                                                   "keyboard's state file %1: ");
+    }
+
+    void simulatedKeyboardSaysWhatIsWrongWithItsState()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, damaged);
+        QFETCH(QString, blocked);
+        theAppData.language = language.toStdString();
+        const QString state = QString::fromStdString(orvoConfiguration().simStateFile);
+        {
+            // Opened after another program left something that is no state.
+            QFile file(state);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("no state\n");
+        }
+        CPromptScript refusedScript;
+        {
+            CLumoDlg refused(*resources, theAppData, deviceWorker());
+            QVERIFY(!refused.openWindow());
+        }
+        deviceWorker().runAndWait([](CLumoHWI& device) { device.__closeDev(); });
+        QCOMPARE(refusedScript.seen.size(), 1);
+        QVERIFY2(refusedScript.seen[0].startsWith(damaged.arg(state)), qPrintable(refusedScript.seen[0]));
+
+        // A state that cannot be replaced fails the write, and says why.
+        QVERIFY(QFile::remove(state));
+        open();
+        theAppData.language = language.toStdString();
+        QVERIFY(QDir().mkdir(state + QStringLiteral(".tmp")));
+        theAppData.HWCode[keySlot(4, 0)] = 30;
+        CPromptScript script;
+        click(skin::mainwindow::WriteKeys);
+        QDir(state + QStringLiteral(".tmp")).removeRecursively();
+        QCOMPARE(script.seen.size(), 1);
+        QVERIFY2(script.seen[0].startsWith(blocked.arg(state)), qPrintable(script.seen[0]));
     }
 
     // --help and --version answer and end without a display or keyboard; what the program does not know ends it

@@ -73,6 +73,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         state = folder / "keyboard.sim";
+        // Backups of the keyboard, also of the commands run in this process, go to xdg/orvo/backups.
+        ::setenv("XDG_STATE_HOME", (folder / "xdg").c_str(), 1);
     }
 
     void TearDown() override
@@ -96,17 +98,22 @@ protected:
             argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // The extra entries take the place of the environment's of the same names.
+        const auto replaced = [&extraEnv](const std::string& entry) {
+            return std::any_of(extraEnv.begin(), extraEnv.end(), [&entry](const std::string& extra) {
+                return entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+            });
+        };
         std::vector<std::string> envStrings;
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
-            if (entry.rfind("ORVO_", 0) != 0 && entry.rfind("XDG_STATE_HOME=", 0) != 0)
+            if (entry.rfind("ORVO_", 0) != 0 && !replaced(entry))
                 envStrings.push_back(entry);
         }
         // Before the defaults, so that they win: getenv takes the first entry of a name.
         envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         envStrings.push_back("ORVO_SIM_STATE=" + state.string());
         envStrings.push_back("ORVO_HID_TIMEOUT_MS=500");
-        envStrings.push_back("XDG_STATE_HOME=" + (folder / "xdg").string()); // backups go to xdg/orvo/backups
         std::vector<char*> envp;
         for (std::string& e : envStrings)
             envp.push_back(e.data());

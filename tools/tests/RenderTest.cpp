@@ -138,8 +138,9 @@ TEST_F(OrvoctlRender, ArrowKeysWearTheColoursOfAreas78To80)
     for (int i = 0; i < 3; ++i) {
         EXPECT_GT(count(79 + i, colours[i]), 100) << "key " << 79 + i;
         for (int key : {77, 79, 80, 81}) {
-            if (key != 79 + i)
+            if (key != 79 + i) {
                 EXPECT_EQ(count(key, colours[i]), 0) << "key " << key << ", colour of area " << 78 + i;
+            }
         }
     }
 

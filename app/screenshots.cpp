@@ -25,6 +25,7 @@
 #include <layout/MainLayout.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -306,7 +307,17 @@ public:
     QString chooseFileToOpen(QWidget*, const FileChoice&) override { return chosenFile; }
     QString chooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
     QColor chooseColour(QWidget*, QColor) override { return {}; }
-    int chooseItem(QWidget*, const QString&, const QStringList&) override { return -1; }
+    // Shown as the program shows it and kept as a picture; then cancelled.
+    int chooseItem(QWidget* parent, const QString& heading, const QStringList& items) override
+    {
+        const std::unique_ptr<QDialog> dialog = programChoiceDialog(parent, heading, items);
+        dialog->show();
+        QCoreApplication::processEvents();
+        lastChoice = dialog->grab().toImage();
+        return -1;
+    }
+
+    QImage lastChoice;
 
 private:
     QString chosenFile;
@@ -459,6 +470,14 @@ bool saveReassignedKeys(const CSkinResources& resources, CLumoDlg& mainWindow, c
         QCoreApplication::processEvents();
         ok = save(*menu, folder, QStringLiteral("main-%1-menu.png").arg(tag)) && ok;
         menu->close();
+        // Its restore entry's list of backups: the Update above kept what the keyboard held before.
+        {
+            CPicturePrompts chooser({});
+            mainWindow.restoreBackup();
+            const QString name = folder.filePath(QStringLiteral("restore-%1.png").arg(tag));
+            ok = !chooser.lastChoice.isNull() && chooser.lastChoice.save(name) && ok;
+            std::printf("%s\n", qPrintable(name));
+        }
         const QString picture = folder.filePath(QStringLiteral("keymap-%1.png").arg(tag));
         if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both, picture);
             !problem.isEmpty()) {
@@ -490,6 +509,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir state;
+    // The backups of the simulated keyboard stay with it, away from the user's.
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     // No keyboard of the machine is grabbed for the recordings: the grab looks in a folder without any.
     OrvoConfig config = orvoConfiguration().simulating(state.filePath(QStringLiteral("keyboard.sim")).toStdString());
     config.inputDir = state.path().toStdString();

@@ -18,6 +18,7 @@ struct GoodLine
     std::string trace;
     bool help;
     int layer = -1;
+    bool noBackup = false;
 };
 
 TEST(CommandLine, SoundLinesAreUnderstood)
@@ -51,6 +52,8 @@ TEST(CommandLine, SoundLinesAreUnderstood)
          "",
          false,
          0},
+        {{"backups"}, Command::Backups, "", "", false, false, "", false},
+        {{"write", "--no-backup", "p.prf"}, Command::Write, "p.prf", "", false, false, "", false, -1, true},
         // Help needs nothing else, not even the command's arguments.
         {{"--help"}, Command::None, "", "", false, false, "", true},
         {{"write", "-h"}, Command::Write, "", "", false, false, "", true},
@@ -69,6 +72,7 @@ TEST(CommandLine, SoundLinesAreUnderstood)
         EXPECT_EQ(inv.traceFile, row.trace) << line;
         EXPECT_EQ(inv.help, row.help) << line;
         EXPECT_EQ(inv.layer, row.layer) << line;
+        EXPECT_EQ(inv.noBackup, row.noBackup) << line;
     }
 }
 
@@ -78,6 +82,8 @@ TEST(CommandLine, BadLinesGiveOneClearLine)
         {{}, "no command given"},
         {{"--simulate"}, "no command given"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"read", "--no-backup"}, "read: unknown option '--no-backup'"},
+        {{"backups", "x"}, "backups: unexpected argument 'x'"},
         {{"write"}, "write: missing FILE"},
         {{"show"}, "show: missing FILE"},
         {{"flash", "a.hex", "b.hex"}, "flash: unexpected argument 'b.hex'"},

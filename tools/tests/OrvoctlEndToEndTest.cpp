@@ -649,6 +649,7 @@ TEST_F(Orvoctl, WriteVerifyReportsAKeyTheKeyboardDrops)
     invocation.command = Command::Write;
     invocation.file = profile.string();
     invocation.verify = true;
+    invocation.noBackup = true; // the backup's own read would not report the key either
     fs::path outPath = folder / "out", errPath = folder / "err";
     std::FILE* out = std::fopen(outPath.c_str(), "w");
     std::FILE* err = std::fopen(errPath.c_str(), "w");

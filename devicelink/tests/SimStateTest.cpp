@@ -465,6 +465,7 @@ TEST_F(SimFiles, StatePathsSayWhatIsWrongAndLinksShareTheStatesLock)
     const std::string real = dir.file("real.sim"), link = dir.file("link.sim");
     fs::create_symlink(real, link);
     ASSERT_TRUE(orvoSimEnable(real));
+    ASSERT_TRUE(orvoSimErase()); // the state exists: the link names something
     CLumoHWI holder;
     ASSERT_TRUE(versionAnswers(holder));
     ASSERT_TRUE(orvoSimEnable(link));
@@ -477,13 +478,18 @@ TEST_F(SimFiles, StatePathsSayWhatIsWrongAndLinksShareTheStatesLock)
 
     const char* home = std::getenv("HOME");
     const std::string savedHome = home != nullptr ? home : "";
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    const std::string savedXdg = xdg != nullptr ? xdg : "";
     unsetenv("HOME");
     unsetenv("XDG_STATE_HOME");
+    orvoResetConfiguration(); // as a process started so
     EXPECT_FALSE(orvoSimEnable(""));
     EXPECT_EQ(orvoSimStateProblem().kind, Kind::NoPlace);
     EXPECT_EQ(orvoSimProblem(), "the simulated keyboard has no place for its state: neither ORVO_SIM_STATE, "
                                 "XDG_STATE_HOME nor HOME is set");
     setenv("HOME", savedHome.c_str(), 1);
+    if (xdg != nullptr)
+        setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
 }
 
 // A state saved by an older version holds its image as text; it still loads, and the next save moves the

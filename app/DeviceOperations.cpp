@@ -33,8 +33,7 @@ bool keepWhatTheKeyboardHolds(CLumoHWI& device, const CAppData& catalogue, Keybo
 {
     if ((!keys || session.keysKnown) && (!light || session.lightKnown))
         return true;
-    outcome.backup =
-        backUpKeyboard(device, catalogue, session.backupFolder, window, std::chrono::system_clock::now());
+    outcome.backup = backUpKeyboard(device, catalogue, session.backupFolder, window, std::chrono::system_clock::now());
     const bool kept = outcome.backup->status == KeyboardBackup::Status::Kept ||
                       outcome.backup->status == KeyboardBackup::Status::AlreadyKept;
     if (kept)

@@ -42,7 +42,8 @@ int CLumoApp::run(int argc, char** argv)
     bool simulationRefused = false;
     if (options.simulate) {
         std::string problem;
-        simulationRefused = !orvoConfigure(orvoConfiguration().simulating(), &problem); // ORVO_SIM_STATE or its usual place
+        simulationRefused =
+            !orvoConfigure(orvoConfiguration().simulating(), &problem); // ORVO_SIM_STATE or its usual place
         if (simulationRefused)
             std::fprintf(stderr, "Orvo: the simulated keyboard cannot start: %s\n", problem.c_str());
     }

@@ -4,15 +4,14 @@
 
 #include <AppData.h>
 #include <OrvoConfig.h>
-#include <SimStateProblem.h>
 #include <PicturePixels.h>
+#include <SimStateProblem.h>
 #include <layout/ProgressLayout.h>
 
 #include <QPainter>
 
 CLumoDialogProgress::CLumoDialogProgress(const CSkinResources& resources, IExchangeRunner& runner, CAppData& data,
-                                         Operation operation, std::shared_ptr<KeyboardSession> session,
-                                         QWidget* parent)
+                                         Operation operation, std::shared_ptr<KeyboardSession> session, QWidget* parent)
     : CSkinnedDialog(resources, data.language, skin::progress::kLayout, parent), runner(runner), data(data),
       chosenOperation(operation), outcome(std::make_shared<DeviceOutcome>()), session(std::move(session)),
       window(this, [this](unsigned message, WPARAM wParam, LPARAM) { received(message, wParam); })

@@ -271,8 +271,7 @@ bool CLumoDlg::openWindow()
     });
     if (!connected || !answered) {
         // The simulated keyboard's state file says what is wrong with it, not that a keyboard is missing.
-        const SimStateProblem simulated =
-            orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
+        const SimStateProblem simulated = orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
         // No parent: over the window that never showed, the message would stand in the screen's corner.
         userPrompts().showMessage(nullptr, simulated.kind != SimStateProblem::Kind::None
                                                ? simStateProblemMessage(simulated, model.language)
@@ -833,7 +832,8 @@ void CLumoDlg::restoreBackup()
         auto held = std::make_unique<CAppData>();
         const QString taken = QString::fromStdString(backupTime(backup));
         if (loadProfile(*held, backup).ok())
-            choices << text({u"%1　已设置 %2 个按键", u"%1   %2 keys assigned"}).arg(taken).arg(assignedKeyCount(*held));
+            choices
+                << text({u"%1　已设置 %2 个按键", u"%1   %2 keys assigned"}).arg(taken).arg(assignedKeyCount(*held));
         else
             choices << text({u"%1　（无法读取）", u"%1   (cannot be read)"}).arg(taken);
     }

@@ -99,7 +99,8 @@ QString simStateProblemMessage(const SimStateProblem& problem, const std::string
                   language)
             .arg(path, QString::fromStdString(problem.target));
     case Kind::CannotCreateFolder:
-        return in({u"无法创建模拟键盘的状态文件夹 %1：%2", u"Cannot create the simulated keyboard's state folder %1: %2"},
+        return in({u"无法创建模拟键盘的状态文件夹 %1：%2",
+                   u"Cannot create the simulated keyboard's state folder %1: %2"},
                   language)
             .arg(path, reason);
     case Kind::CannotLock:

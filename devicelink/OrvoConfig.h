@@ -41,9 +41,9 @@ struct OrvoConfig
 ORVOHWI_EXPORT std::string orvoStateFolder();
 
 // The settings the environment asks for: ORVO_SIMULATE=1, ORVO_SIM_STATE (else $XDG_STATE_HOME/orvo/
-// simulated-keyboard.state or ~/.local/state/orvo/simulated-keyboard.state; none without either), ORVO_HID_REPLAY, ORVO_HID_TRACE,
-// ORVO_HID_TIMEOUT_MS, ORVO_SYSFS_ROOT, ORVO_DEV_ROOT, ORVO_INPUT_DIR and ORVO_TRACE_STARTUP=1. Unset or unusable values keep the
-// defaults above. The library works with these until orvoConfigure is called.
+// simulated-keyboard.state or ~/.local/state/orvo/simulated-keyboard.state; none without either), ORVO_HID_REPLAY,
+// ORVO_HID_TRACE, ORVO_HID_TIMEOUT_MS, ORVO_SYSFS_ROOT, ORVO_DEV_ROOT, ORVO_INPUT_DIR and ORVO_TRACE_STARTUP=1. Unset
+// or unusable values keep the defaults above. The library works with these until orvoConfigure is called.
 ORVOHWI_EXPORT OrvoConfig orvoEnvironmentConfig();
 
 // Replaces the library's settings; call it while no connection is open. An empty simStateFile means the default

@@ -291,8 +291,9 @@ int CDeviceCommands::backUp()
     case KeyboardBackup::Status::NotKept:
         break;
     }
-    return io.fail(EXIT_USAGE, "cannot keep a backup of the keyboard in %s: %s; nothing was written (--no-backup writes "
-                               "without one)",
+    return io.fail(EXIT_USAGE,
+                   "cannot keep a backup of the keyboard in %s: %s; nothing was written (--no-backup writes "
+                   "without one)",
                    backup.path.c_str(), toUtf8(backup.reason).c_str());
 }
 

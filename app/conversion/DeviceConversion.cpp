@@ -263,8 +263,7 @@ LightValues takeLightValues(const CAppData& data)
     return light;
 }
 
-KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys,
-                                 HWND window)
+KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys, HWND window)
 {
     KeyWriteResult result;
     if (!device.prepare())

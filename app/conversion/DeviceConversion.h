@@ -93,8 +93,7 @@ LightValues takeLightValues(const CAppData& data);
 
 // Empties the library's table, puts every assigned key of keys into it and sends the table; progress to window.
 // transferred is false when the library could not empty its table (nothing sent) or a report failed.
-KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys,
-                                 HWND window);
+KeyWriteResult writeKeysToDevice(CLumoHWI& device, const CAppData& catalogue, const KeyAssignments& keys, HWND window);
 
 // Reads the keyboard's table and converts every slot onto a copy of current. transferred is false when the
 // read failed or a slot could not be taken; keys then holds what was converted, and should not be applied.

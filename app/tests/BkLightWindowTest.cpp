@@ -136,7 +136,8 @@ private slots:
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         orvoSetReadTimeout(300);
         // Backups of the keyboard go to this test's folder.
-        qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
+        qputenv("XDG_STATE_HOME",
+                folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
         theAppData.language = LANGUAGE_ENGLISH;
         window = std::make_unique<CLumoDlg>(*resources, theAppData, deviceWorker());
         QVERIFY(window->openWindow());
@@ -348,8 +349,10 @@ private slots:
         QCOMPARE(rowOf(79), (Colour{1, 2, 3}));
         QCOMPARE(rowOf(3), (Colour{0, 0, 255}));
         const std::vector<std::uint8_t> light = orvoSimLight();
-        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 6, light.begin() + 9)), (std::vector<std::uint8_t>{0, 0, 255}));
-        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 3, light.begin() + 6)), (std::vector<std::uint8_t>{0, 0, 0}));
+        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 6, light.begin() + 9)),
+                 (std::vector<std::uint8_t>{0, 0, 255}));
+        QCOMPARE((std::vector<std::uint8_t>(light.begin() + 3, light.begin() + 6)),
+                 (std::vector<std::uint8_t>{0, 0, 0}));
     }
 
     void hoverLightsButtonsAndTheirLabelsOnly()
@@ -392,8 +395,8 @@ private slots:
         QTest::newRow("read, failed reply") << Read << chinese << QStringLiteral("键盘通信失败！") << 3;
         // The write's first report is the read of its backup: nothing is written.
         QTest::newRow("write, failed report")
-            << Write << chinese << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。")
-            << 2;
+            << Write << chinese
+            << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。") << 2;
     }
 
     void failedExchangeShowsFailureAndReadChangesNothing()

@@ -306,7 +306,8 @@ private slots:
         QVERIFY(
             orvoSimEnable(folder.filePath(QStringLiteral("%1.sim").arg(QTest::currentTestFunction())).toStdString()));
         // Each test keeps its backups of the keyboard apart, and away from the user's.
-        qputenv("XDG_STATE_HOME", folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
+        qputenv("XDG_STATE_HOME",
+                folder.filePath(QStringLiteral("%1-state").arg(QTest::currentTestFunction())).toUtf8());
         orvoSetReadTimeout(300);
         theAppData.language = LANGUAGE_CHINESE;
     }
@@ -865,9 +866,10 @@ private slots:
 
         editKey(2, {MultimediaTab, 402, Confirm});
         keep();
-        QCOMPARE(contextMenuAt(aside),
-                 (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"), QStringLiteral("(off) Redo\tCtrl+Shift+Z"),
-                              QStringLiteral("Save keymap picture…"), QStringLiteral("Restore the keyboard as found…")}));
+        QCOMPARE(
+            contextMenuAt(aside),
+            (QStringList{QStringLiteral("Undo F1: Play/Pause\tCtrl+Z"), QStringLiteral("(off) Redo\tCtrl+Shift+Z"),
+                         QStringLiteral("Save keymap picture…"), QStringLiteral("Restore the keyboard as found…")}));
         click(skin::mainwindow::Default);
         keep();
         {
@@ -961,8 +963,8 @@ private slots:
         QCOMPARE(script.seen.size(), 3);
         QVERIFY2(script.seen[0].startsWith(QStringLiteral("Before Orvo first writes")), qPrintable(script.seen[0]));
         QCOMPARE(script.choices,
-                 QList<QStringList>{{QStringLiteral("%1   2 keys assigned")
-                                         .arg(QString::fromStdString(backupTime(kept.front())))}});
+                 QList<QStringList>{
+                     {QStringLiteral("%1   2 keys assigned").arg(QString::fromStdString(backupTime(kept.front())))}});
         QVERIFY2(script.seen[1].startsWith(QStringLiteral("Write the keys and backlight backed up on ")),
                  qPrintable(script.seen[1]));
         QCOMPARE(script.seen[2], QStringLiteral("OK!"));
@@ -972,9 +974,8 @@ private slots:
         QCOMPARE(listBackups(backups).size(), std::size_t(1));
 
         // One step takes the model back to before the restore; the keyboard keeps what it was given.
-        QCOMPARE(contextMenuAt(QPoint(500, 20)).value(0),
-                 QStringLiteral("Undo Restore the keyboard of %1\tCtrl+Z")
-                     .arg(QString::fromStdString(backupTime(kept.front()))));
+        QCOMPARE(contextMenuAt(QPoint(500, 20)).value(0), QStringLiteral("Undo Restore the keyboard of %1\tCtrl+Z")
+                                                              .arg(QString::fromStdString(backupTime(kept.front()))));
         press(kUndo);
         QVERIFY2(ModelCopy::take() == beforeRestore, ModelCopy::take().firstDifference(beforeRestore));
     }
@@ -985,8 +986,10 @@ private slots:
         QTest::addColumn<bool>("readFails");
         QTest::addColumn<QString>("message");
         QTest::newRow("read fails") << true
-                                    << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。");
-        QTest::newRow("folder blocked") << false << QStringLiteral("无法保存键盘原有设置的备份，因此没有写入任何内容：\n");
+                                    << QStringLiteral(
+                                           "键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。");
+        QTest::newRow("folder blocked") << false
+                                        << QStringLiteral("无法保存键盘原有设置的备份，因此没有写入任何内容：\n");
     }
 
     void aBackupThatFailsStopsTheWrite()
@@ -1163,7 +1166,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("damaged");
         QTest::addColumn<QString>("blocked");
-        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << QStringLiteral("模拟键盘的状态文件 %1 已损坏")
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE)
+                                 << QStringLiteral("模拟键盘的状态文件 %1 已损坏")
                                  << QStringLiteral("键盘通信失败！\n无法写入模拟键盘的状态文件 %1：");
         QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH)
                                  << QStringLiteral("The simulated keyboard's state file %1 is damaged")

@@ -552,7 +552,8 @@ TEST_F(Orvoctl, WriteBacksUpTheKeyboardAndTheBackupRestoresIt)
 
     // A backup that cannot be kept stops the write before anything is sent.
     writeText(folder / "blocked", "");
-    Outcome blocked = orvoctl({"--simulate", "write", factory.string()}, {"XDG_STATE_HOME=" + (folder / "blocked").string()});
+    Outcome blocked =
+        orvoctl({"--simulate", "write", factory.string()}, {"XDG_STATE_HOME=" + (folder / "blocked").string()});
     EXPECT_EQ(blocked.status, 2);
     EXPECT_EQ(blocked.err.rfind("orvoctl: cannot keep a backup of the keyboard in " + (folder / "blocked").string() +
                                     "/orvo/backups: ",

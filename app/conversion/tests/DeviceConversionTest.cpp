@@ -80,7 +80,10 @@ TEST_F(Conversion, ConfigurationArrays)
         // whatever the macro holds there.
         {"held macro", KeyMode::Macro, 0, macroOf({u"B"}, 1, 5), {2, 1, 0, 1, 0, 1, 60}},
         {"toggled macro with interval", KeyMode::Macro, 0, macroOf({u"B"}, 2, 300, true, 45), {2, 2, 0, 0, 45, 1, 60}},
-        {"long interval with delay steps", KeyMode::Macro, 0, macroOf({u"B"}, 0, 1, false, 65536),
+        {"long interval with delay steps",
+         KeyMode::Macro,
+         0,
+         macroOf({u"B"}, 0, 1, false, 65536),
          {2, 0, 1, 1, 0, 1, 60}},
         {"trailing delay", KeyMode::Macro, 0, macroOf({u"A", u"[5 ms]"}, 2, 1, false, 0), {2, 2, 0, 1, 0, 1, 43}},
         {"codes without a name",

@@ -1,7 +1,7 @@
 // Backups of what the keyboard holds, against the simulated keyboard with its memory in a temporary folder.
 
-#include "DeviceConversion.h"
 #include "KeyboardBackup.h"
+#include "DeviceConversion.h"
 #include "KeyboardLayout.h"
 #include "RandomKeyRecords.h"
 

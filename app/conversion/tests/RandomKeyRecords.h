@@ -1,8 +1,9 @@
 #pragma once
 
 // Random key definitions as the keyboard can hold them: configuration arrays the program can send, for the
-// library to encode, with 0 where the keyboard's own program always sends 0. Seeded, so that a failure repeats. Fields take their edges often; the first and last code
-// of the records of each kind run through every byte as the serial numbers go up.
+// library to encode, with 0 where the keyboard's own program always sends 0. Seeded, so that a failure repeats. Fields
+// take their edges often; the first and last code of the records of each kind run through every byte as the serial
+// numbers go up.
 
 #include <OrvoHWI.h>
 

@@ -38,10 +38,10 @@ constexpr std::size_t kMaxReplaySize = std::size_t{64} << 20;
 struct SimWorld
 {
     std::mutex lock;
-    std::string loadedPath;      // state file whose contents the keyboard holds
-    std::string heldPath;        // state file whose keyboard a connection of this process holds
-    std::string savedSideDigest; // firmware side file that the state file on disk names
-    std::string problem;         // why the last enable or open failed (orvoSimProblem)
+    std::string loadedPath;       // state file whose contents the keyboard holds
+    std::string heldPath;         // state file whose keyboard a connection of this process holds
+    std::string savedSideDigest;  // firmware side file that the state file on disk names
+    std::string problem;          // why the last enable or open failed (orvoSimProblem)
     SimStateProblem stateProblem; // the last problem with the state file, None once things went well again
     bool plugged = true;
     bool answering = true;
@@ -216,7 +216,9 @@ int openLock(const std::string& state, bool create)
 
 SimStateProblem lockProblem(const std::string& path, int error)
 {
-    return {SimStateProblem::Kind::CannotLock, path, {},
+    return {SimStateProblem::Kind::CannotLock,
+            path,
+            {},
             error == EINVAL ? std::string("its lock file is not a regular file") : std::strerror(error)};
 }
 

@@ -204,12 +204,12 @@ constexpr bool areasLieOverTheirKeys()
 {
     for (int area = 1; area <= kAreaCount; ++area) {
         const SkinRect& place = kAreas[area - 1].rect;
-        const ButtonSpec* key = nullptr;
-        for (const ButtonSpec& candidate : mainwindow::kKeyPlaces) {
-            if (candidate.id == mainwindow::keyItem(keyOfLightArea(area)))
-                key = &candidate;
+        bool over = false;
+        for (const ButtonSpec& key : mainwindow::kKeyPlaces) {
+            over = over || (key.id == mainwindow::keyItem(keyOfLightArea(area)) &&
+                            key.rect.contains((place.left + place.right) / 2, (place.top + place.bottom) / 2));
         }
-        if (key == nullptr || !key->rect.contains((place.left + place.right) / 2, (place.top + place.bottom) / 2)) {
+        if (!over) {
             return false;
         }
     }

@@ -48,9 +48,10 @@ int CLumoApp::run(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Orvo"));
     // The main window hides to the tray; the program ends only when the main window closes.
     application.setQuitOnLastWindowClosed(false);
+    const std::string language = startLanguage(options, rememberedLanguage());
     // Without Qt's translations the message boxes and file dialogs keep their English texts, nothing worse.
-    if (!usePromptLanguage(theAppData.language))
-        std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", theAppData.language.c_str());
+    if (!usePromptLanguage(language))
+        std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", language.c_str());
 
     int exitCode = 0;
     {
@@ -63,7 +64,7 @@ int CLumoApp::run(int argc, char** argv)
         // by band as it paints, never held whole.
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue(theAppData);
-        theAppData.language = LANGUAGE_CHINESE; // every run starts in Chinese
+        theAppData.language = language; // buildKeyCatalogue set Chinese
 
         {
             CLumoDlg mainWindow(resources, theAppData, deviceWorker());

@@ -1,5 +1,7 @@
 #include "StartOptions.h"
 
+#include <BilingualText.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -30,6 +32,22 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments)
         const std::string_view argument = arguments[i];
         if (argument == "--simulate") {
             options.simulate = true;
+            continue;
+        }
+        if (argument == "--lang" || argument.starts_with("--lang=")) {
+            const bool joined = argument != "--lang";
+            if (!joined && i + 1 >= arguments.size()) {
+                options.action = StartOptions::Action::Refuse;
+                options.problem = "option '--lang' needs a value: zh-CN or en-US";
+                return options;
+            }
+            const std::string value = joined ? std::string(argument.substr(7)) : arguments[++i];
+            if (value != LANGUAGE_CHINESE && value != LANGUAGE_ENGLISH) {
+                options.action = StartOptions::Action::Refuse;
+                options.problem = "unknown language '" + value + "': use zh-CN or en-US";
+                return options;
+            }
+            options.language = value;
             continue;
         }
         if (argument == "--help" || argument == "-h") {
@@ -71,15 +89,24 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments)
     return options;
 }
 
+std::string startLanguage(const StartOptions& options, const std::string& remembered)
+{
+    if (!options.language.empty())
+        return options.language;
+    return remembered.empty() ? LANGUAGE_CHINESE : remembered;
+}
+
 const char* startUsage()
 {
-    return "Usage: Orvo [--simulate] [Qt options]\n"
+    return "Usage: Orvo [--simulate] [--lang zh-CN|en-US] [Qt options]\n"
            "Configures the Orvo programmable keyboard (USB 0483:4060): key assignments, backlight, profiles and\n"
            "firmware.\n"
            "\n"
-           "  --simulate   use the simulated keyboard instead of an attached one\n"
-           "  -h, --help   show this help and exit\n"
-           "  --version    show the program's version and exit\n"
+           "  --simulate        use the simulated keyboard instead of an attached one\n"
+           "  --lang LANGUAGE   speak zh-CN (Chinese) or en-US (English) in this run; without it, the language\n"
+           "                    last chosen with the window's language button, Chinese at first\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the program's version and exit\n"
            "\n"
            "Qt's own options (-platform, -style, -display, ...) are taken too. orvoctl --help describes the\n"
            "command-line tool.\n";

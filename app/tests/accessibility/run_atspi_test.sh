@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs atspi_windows.py against Orvo on a virtual X server, inside a D-Bus session of its own with the
-# accessibility bus: what a desktop gives a screen reader. Everything started here ends with it.
+# Runs atspi_windows.py against Orvo on a virtual X server without a window manager, inside a D-Bus session of its
+# own with the accessibility bus: what a desktop gives a screen reader. Everything started here ends with it.
 # Usage: run_atspi_test.sh <path of Orvo>. Exit code 77 (skipped) when a tool is missing.
 set -euo pipefail
 orvo=$1
@@ -12,6 +12,7 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 missing=()
 command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdotool >/dev/null || missing+=(xdotool)
 command -v dbus-run-session >/dev/null || missing+=(dbus)
 [ -n "$launcher" ] || missing+=(at-spi2-core)
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)

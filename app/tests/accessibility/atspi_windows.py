@@ -4,8 +4,8 @@ names, values and states, no two of one window (or page) under one name; what is
 when a step is undone or redone, when a page, choice or key meaning changes; where the keyboard focus lands when each
 dialog closes; and the language chosen kept for the next start.
 
-Run inside a D-Bus session with the accessibility bus, on an X server without a window manager: run_atspi_test.sh
-sets that up. Keys are typed with xdotool, as a user types them.
+Run inside a D-Bus session with the accessibility bus, on an X server without a window manager:
+run_atspi_test.sh x11 sets that up. Keys are typed with xdotool, as a user types them.
 Usage: atspi_windows.py <path of Orvo>"""
 
 import os
@@ -15,9 +15,10 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-TIMEOUT_S = 20
+from atspi_support import TIMEOUT_S, application, check, finish, press, pump
+import atspi_support
+
 KEYS_IN_PICTURE = 80  # key 78 has no cap in the picture
 LANGUAGES = ("zh-CN", "en-US")
 
@@ -89,7 +90,6 @@ FIRMWARE = [
     ("push button", "获取固件版本", "Get Version", None, None, {"focusable"}),
 ]
 
-failures = []
 heard = []  # (event type, source's name, source's role, detail1) of the announcements
 
 
@@ -102,27 +102,8 @@ def hear(event):
         pass
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, file=sys.stderr)
-
-
 def wait_for(find, what):
-    end = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < end:
-        pump()
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    raise SystemExit("atspi: timed out waiting for %s; heard %s" % (what, heard[-20:]))
+    return atspi_support.wait_for(find, what, lambda: "; heard %s" % heard[-20:])
 
 
 def settle():
@@ -143,18 +124,6 @@ def showing(node):
     return [n for n in descendants(node) if n.getState().contains(pyatspi.STATE_SHOWING)]
 
 
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
-
-
 def windows(app):
     return [app.getChildAtIndex(i) for i in range(app.childCount)]
 
@@ -170,13 +139,6 @@ def window(app, role, name=None):
 
 def named(node, name, role=None):
     return next((n for n in showing(node) if n.name == name and (role is None or n.getRoleName() == role)), None)
-
-
-def press(node):
-    actions = node.queryAction()
-    names = [actions.getName(i).lower() for i in range(actions.nActions)]
-    check("press" in names or "click" in names, "%r offers no press action (%s)" % (node.name, names))
-    actions.doAction(names.index("press") if "press" in names else names.index("click"))
 
 
 def type_keys(*keys):
@@ -415,9 +377,7 @@ def main():
         finally:
             orvo.kill()
             orvo.wait()
-    if failures:
-        raise SystemExit("atspi: %d checks failed" % len(failures))
-    print("atspi: the windows read as expected")
+    finish("atspi: the windows read as expected")
 
 
 main()

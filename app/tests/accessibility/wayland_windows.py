@@ -3,7 +3,7 @@
 parent), which the compositor keeps the dialog above and places it over, and closing the dialog gives the keyboard focus
 back to the key it was opened from.
 
-Run by run_wayland_test.sh inside a headless Weston with the accessibility bus; the compositor's scene graph
+Run by run_atspi_test.sh wayland inside a headless Weston with the accessibility bus; the compositor's scene graph
 (weston-debug) tells where its windows lie, the program's protocol log which window is whose parent.
 Usage: wayland_windows.py <path of Orvo>"""
 
@@ -12,15 +12,13 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-TIMEOUT_S = 20
+from atspi_support import TIMEOUT_S, application, check, finish, press, wait_for
+
 DIALOG_TITLE = "按键设置窗口 — F1（首层）"
 
-failures = []
 focused = []  # names of the elements given the focus, in order
 
 
@@ -29,41 +27,6 @@ def hear(event):
         focused.append(event.source.name)
     except Exception:
         pass
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, file=sys.stderr)
-
-
-def wait_for(find, what):
-    end = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < end:
-        pump()
-        found = find()
-        if found:
-            return found
-        time.sleep(0.2)
-    raise SystemExit("wayland: timed out waiting for %s" % what)
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
 
 
 def window(app, name):
@@ -77,10 +40,6 @@ def window(app, name):
 def child(node, name):
     return next((node.getChildAtIndex(i) for i in range(node.childCount)
                  if node.getChildAtIndex(i) is not None and node.getChildAtIndex(i).name == name), None)
-
-
-def press(node):
-    node.queryAction().doAction(0)
 
 
 def windows_on_screen():
@@ -161,9 +120,7 @@ def main():
         orvo.kill()
         orvo.wait()
         protocol.close()
-    if failures:
-        raise SystemExit("wayland: %d checks failed" % len(failures))
-    print("wayland: the program starts, and its dialog opens over its main window")
+    finish("wayland: the program starts, and its dialog opens over its main window")
 
 
 main()

@@ -17,6 +17,10 @@ constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
 constexpr std::array<std::string_view, 8> kQtFlags = {"reverse", "widgetcount", "nograb",      "dograb",
                                                       "sync",    "visual",      "testability", "qmljsdebugger"};
 
+// The language of one run: "--lang en-US" or "--lang=en-US".
+constexpr std::string_view kLanguageOption = "--lang";
+constexpr std::string_view kLanguageOptionWithValue = "--lang=";
+
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name)
 {
@@ -34,14 +38,15 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments)
             options.simulate = true;
             continue;
         }
-        if (argument == "--lang" || argument.starts_with("--lang=")) {
-            const bool joined = argument != "--lang";
+        if (argument == kLanguageOption || argument.starts_with(kLanguageOptionWithValue)) {
+            const bool joined = argument != kLanguageOption;
             if (!joined && i + 1 >= arguments.size()) {
                 options.action = StartOptions::Action::Refuse;
                 options.problem = "option '--lang' needs a value: zh-CN or en-US";
                 return options;
             }
-            const std::string value = joined ? std::string(argument.substr(7)) : arguments[++i];
+            const std::string value =
+                joined ? std::string(argument.substr(kLanguageOptionWithValue.size())) : arguments[++i];
             if (value != LANGUAGE_CHINESE && value != LANGUAGE_ENGLISH) {
                 options.action = StartOptions::Action::Refuse;
                 options.problem = "unknown language '" + value + "': use zh-CN or en-US";

@@ -456,8 +456,10 @@ void CLumoDialogKeyMapSettings::refreshControls()
 
     m_valueEdit->setVisible(macroPage || emulationPage);
     m_valueEdit->setEnabled(emulationPage || m_settings.cyclesEditable());
-    // Cycles on the macro page, the interval on the emulation page.
-    m_valueEdit->setAccessibleName(controlName(page, kValueEdit));
+    // Cycles on the macro page, the interval on the emulation page; told to a screen reader only when it changes.
+    if (const QString name = controlName(page, kValueEdit); name != m_valueEdit->accessibleName()) {
+        m_valueEdit->setAccessibleName(name);
+    }
     const QString value = QString::fromStdU16String(m_settings.valueText());
     if (m_valueEdit->text() != value) {
         m_valueEdit->setText(value);

@@ -52,12 +52,13 @@ int CLumoApp::run(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Orvo"));
     // The main window hides to the tray; the program ends only when the main window closes.
     application.setQuitOnLastWindowClosed(false);
+    const std::string language = startLanguage(options, rememberedLanguage());
     // Without Qt's translations the message boxes and file dialogs keep their English texts, nothing worse.
-    if (!usePromptLanguage(theAppData.language))
-        std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", theAppData.language.c_str());
+    if (!usePromptLanguage(language))
+        std::fprintf(stderr, "Orvo: Qt's translations for %s are not installed\n", language.c_str());
     // Asked for the simulated keyboard, the user learns what is wrong with its state, not of a keyboard missing.
     if (simulationRefused) {
-        userPrompts().showMessage(nullptr, simStateProblemMessage(orvoSimStateProblem(), theAppData.language));
+        userPrompts().showMessage(nullptr, simStateProblemMessage(orvoSimStateProblem(), language));
         return 1;
     }
 
@@ -72,7 +73,7 @@ int CLumoApp::run(int argc, char** argv)
         // by band as it paints, never held whole.
         resources.prefetchFonts(QStringLiteral("English 导出配置"), {20});
         buildKeyCatalogue(theAppData);
-        theAppData.language = LANGUAGE_CHINESE; // every run starts in Chinese
+        theAppData.language = language; // buildKeyCatalogue set Chinese
 
         {
             CLumoDlg mainWindow(resources, theAppData, deviceWorker());

@@ -18,6 +18,7 @@
 #include <OrvoConfig.h>
 #include <Profile.h>
 #include <SimStateProblem.h>
+#include <SkinAccessible.h>
 #include <SkinResources.h>
 #include <SkinText.h>
 #include <UserPrompts.h>
@@ -146,18 +147,21 @@ std::u16string keyCaption(int key)
     return std::u16string(number.begin(), number.end());
 }
 
-// "F1: Play/Pause", the key's new assignment, and the layer when it is the Fn layer.
+// "F1: Play/Pause", the key's new assignment, and the layer when it is the Fn layer: "F1 (Fn Layer): Mute".
 ActionName keyActionName(const CAppData& model, int key, int layer)
 {
-    static constexpr BilingualText kFnLayer = {u" (Fn层)", u" (Fn Layer)"};
+    static constexpr BilingualText kOpen = {u"（", u" ("};
+    static constexpr BilingualText kClose = {u"）", u")"};
+    static constexpr BilingualText kColon = {u"：", u": "};
     auto nameIn = [&](std::string_view language) {
         std::u16string name = keyCaption(key);
         if (layer == 1)
-            name += textIn(kFnLayer, language);
+            name += std::u16string(textIn(kOpen, language)) + std::u16string(textIn(LAYER_NAMES[layer], language)) +
+                    std::u16string(textIn(kClose, language));
         std::u16string assignment = keyMeaning(model, key, layer, language);
         if (assignment.size() > kAssignmentChars)
             assignment = assignment.substr(0, kAssignmentChars) + u"…";
-        return name + u": " + assignment;
+        return name + std::u16string(textIn(kColon, language)) + assignment;
     };
     return {nameIn(LANGUAGE_CHINESE), nameIn(LANGUAGE_ENGLISH)};
 }
@@ -222,6 +226,12 @@ QKeySequence CLumoDlg::layerSwitchShortcut()
 int CLumoDlg::focusGroup(const CSkinItem& item) const
 {
     return skin::mainwindow::keyOfItem(item.id) != 0 ? kKeyFocusGroup : 0;
+}
+
+bool CLumoDlg::leadsTabOrder(int group) const
+{
+    // The keys come first, then the buttons under them, then those above them.
+    return group == kKeyFocusGroup;
 }
 
 void CLumoDlg::keyPressEvent(QKeyEvent* event)
@@ -289,6 +299,8 @@ bool CLumoDlg::openWindow()
     findItem(skin::mainwindow::FirstLayerLabel)->active = false;
     history.reset(model);
     model.askSaveOnExit = false;
+    // The keyboard starts on the first key.
+    setFocusedItem(static_cast<int>(findItem(skin::mainwindow::keyItem(1)) - items().data()));
 
     // Read-only text without border, caret or selection.
     informationBox = new QLabel(this);
@@ -322,8 +334,23 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
     const KeyLayout* place = key != 0 ? keyLayoutOf(key) : nullptr;
     if (place == nullptr || !place->inPicture())
         return {};
-    return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
-           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer, model.language));
+    return layoutNameOf(item) + text({u"：", u": "}) +
+           fromU16(keyMeaning(model, key, model.currentLayer, model.language));
+}
+
+std::optional<bool> CLumoDlg::accessibleSelectionOf(const CSkinItem& item) const
+{
+    // The label of the layer shown.
+    if (item.id == skin::mainwindow::FirstLayerLabel)
+        return model.currentLayer == 0;
+    if (item.id == skin::mainwindow::FnLayerLabel)
+        return model.currentLayer == 1;
+    return std::nullopt;
+}
+
+QString CLumoDlg::accessibleDescription() const
+{
+    return text({u"当前层：", u"Layer shown: "}) + text(LAYER_NAMES[model.currentLayer == 1 ? 1 : 0]);
 }
 
 void CLumoDlg::updateActiveKeys()
@@ -352,6 +379,10 @@ void CLumoDlg::updateInformation()
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A screen reader reads the box by its text; an empty one by what it is for.
+    const QString name = text.isEmpty() ? CSkinnedDialog::text({u"按键信息", u"Key information"}) : QString();
+    if (name != informationBox->accessibleName())
+        informationBox->setAccessibleName(name);
     if (text != informationBox->text()) {
         // Both lines whole, descenders included.
         const skin::FittedCaption shown =
@@ -517,6 +548,8 @@ void CLumoDlg::editKey(int key)
 void CLumoDlg::switchLanguage()
 {
     model.language = model.language == LANGUAGE_CHINESE ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    // The next start speaks it too.
+    rememberLanguage(model.language);
     usePromptLanguage(model.language);
     updateInformation();
     update();
@@ -685,7 +718,7 @@ void CLumoDlg::reportKeysWritten(const std::vector<UnsentKey>& unsentKeys)
                             u"These keys' settings exceed what the keyboard takes and were not written:"});
     for (const UnsentKey& unsent : unsentKeys) {
         const QString caption = QString::fromStdU16String(keyCaption(unsent.key));
-        const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
+        const QString layer = text(LAYER_NAMES[unsent.layer == 0 ? 0 : 1]);
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
         if (unsent.reason == UnsentReason::UnknownStepText)
             message += text({u"：第 %1 步不是按键名", u": step %1 names no key"}).arg(unsent.item + 1);
@@ -769,15 +802,23 @@ void CLumoDlg::recordLandedRead()
 void CLumoDlg::undoStep()
 {
     recordLandedRead();
-    if (history.undo(model))
+    const ActionName* step = history.undoName();
+    const QString done = step != nullptr ? text({u"已撤销 ", u"Undone: "}) + text({step->zh, step->en}) : QString();
+    if (history.undo(model)) {
+        skinaccess::announce(*this, done);
         showHistoryState();
+    }
 }
 
 void CLumoDlg::redoStep()
 {
     recordLandedRead();
-    if (history.redo(model))
+    const ActionName* step = history.redoName();
+    const QString done = step != nullptr ? text({u"已重做 ", u"Redone: "}) + text({step->zh, step->en}) : QString();
+    if (history.redo(model)) {
+        skinaccess::announce(*this, done);
         showHistoryState();
+    }
 }
 
 void CLumoDlg::showHistoryState()
@@ -896,6 +937,8 @@ void CLumoDlg::switchLayer()
     // The gold (not active) label names the layer now shown.
     findItem(skin::mainwindow::FnLayerLabel)->active = !toFn;
     findItem(skin::mainwindow::FirstLayerLabel)->active = toFn;
+    // Every key changes its name at once; the user hears which layer they now belong to.
+    skinaccess::announce(*this, text(LAYER_NAMES[model.currentLayer]));
     updateInformation();
     update();
 }

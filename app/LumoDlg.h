@@ -24,9 +24,10 @@ class QUrl;
 // the key under the pointer on both layers, and the tray icon to hide in. It holds the keyboard open for the
 // whole run and starts every other window, handing each the model and the worker it was given.
 //
-// From the keyboard: the keys of the picture are one Tab stop among the buttons, and the arrow keys move among them
-// by where they lie; Enter or Space opens the key dialog of the focused key or presses the focused button. Ctrl+L
-// switches the layer, as its button's tooltip says.
+// From the keyboard: the focus starts on the first key; the keys of the picture are the first Tab stop, followed by
+// the buttons in reading order from under the picture, and the arrow keys move among the keys by where they lie; Enter
+// or Space opens the key dialog of the focused key or presses the focused button. Ctrl+L switches the layer, as its
+// button's tooltip says.
 class CLumoDlg : public CSkinnedDialog
 {
     Q_OBJECT
@@ -51,8 +52,12 @@ public:
     // Opens the help page (a file URL) in place of the desktop's handler; false when it could not.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
 
-    // A key reads as its legend and its meaning on the layer shown: "F1: Play/Pause".
+    // A key reads as its legend and its meaning on the layer shown: "F1: Play/Pause". The label of the layer shown
+    // is selected, and the window's description names that layer; switching layers says which is shown now, and undo
+    // and redo say what they undid or redid.
     QString accessibleNameOf(const CSkinItem& item) const override;
+    std::optional<bool> accessibleSelectionOf(const CSkinItem& item) const override;
+    QString accessibleDescription() const override;
 
     // Runs the command of an item id, as a click on it does.
     void runCommand(int id) { onCommand(id); }
@@ -74,6 +79,7 @@ public:
 protected:
     void onCommand(int id) override;
     int focusGroup(const CSkinItem& item) const override;
+    bool leadsTabOrder(int group) const override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

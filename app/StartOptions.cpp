@@ -1,5 +1,7 @@
 #include "StartOptions.h"
 
+#include <BilingualText.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -14,6 +16,10 @@ constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
     "display",     "geometry",           "name",          "title",  "im"};
 constexpr std::array<std::string_view, 8> kQtFlags = {"reverse", "widgetcount", "nograb",      "dograb",
                                                       "sync",    "visual",      "testability", "qmljsdebugger"};
+
+// The language of one run: "--lang en-US" or "--lang=en-US".
+constexpr std::string_view kLanguageOption = "--lang";
+constexpr std::string_view kLanguageOptionWithValue = "--lang=";
 
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name)
@@ -30,6 +36,23 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments)
         const std::string_view argument = arguments[i];
         if (argument == "--simulate") {
             options.simulate = true;
+            continue;
+        }
+        if (argument == kLanguageOption || argument.starts_with(kLanguageOptionWithValue)) {
+            const bool joined = argument != kLanguageOption;
+            if (!joined && i + 1 >= arguments.size()) {
+                options.action = StartOptions::Action::Refuse;
+                options.problem = "option '--lang' needs a value: zh-CN or en-US";
+                return options;
+            }
+            const std::string value =
+                joined ? std::string(argument.substr(kLanguageOptionWithValue.size())) : arguments[++i];
+            if (value != LANGUAGE_CHINESE && value != LANGUAGE_ENGLISH) {
+                options.action = StartOptions::Action::Refuse;
+                options.problem = "unknown language '" + value + "': use zh-CN or en-US";
+                return options;
+            }
+            options.language = value;
             continue;
         }
         if (argument == "--help" || argument == "-h") {
@@ -71,15 +94,24 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments)
     return options;
 }
 
+std::string startLanguage(const StartOptions& options, const std::string& remembered)
+{
+    if (!options.language.empty())
+        return options.language;
+    return remembered.empty() ? LANGUAGE_CHINESE : remembered;
+}
+
 const char* startUsage()
 {
-    return "Usage: Orvo [--simulate] [Qt options]\n"
+    return "Usage: Orvo [--simulate] [--lang zh-CN|en-US] [Qt options]\n"
            "Configures the Orvo programmable keyboard (USB 0483:4060): key assignments, backlight, profiles and\n"
            "firmware.\n"
            "\n"
-           "  --simulate   use the simulated keyboard instead of an attached one\n"
-           "  -h, --help   show this help and exit\n"
-           "  --version    show the program's version and exit\n"
+           "  --simulate        use the simulated keyboard instead of an attached one\n"
+           "  --lang LANGUAGE   speak zh-CN (Chinese) or en-US (English) in this run; without it, the language\n"
+           "                    last chosen with the window's language button, Chinese at first\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the program's version and exit\n"
            "\n"
            "Qt's own options (-platform, -style, -display, ...) are taken too. orvoctl --help describes the\n"
            "command-line tool.\n";

@@ -16,11 +16,15 @@ struct StartOptions
     };
     Action action = Action::Run;
     bool simulate = false;
-    std::string problem; // Refuse: "unknown option '--frobnicate'"
+    std::string language; // --lang: "zh-CN" or "en-US" for this run; empty: the one last chosen
+    std::string problem;  // Refuse: "unknown option '--frobnicate'"
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform xcb, -style=fusion, ...) pass.
 StartOptions parseStartOptions(const std::vector<std::string>& arguments);
+
+// The language a run starts in: the one given with --lang, else the one chosen last (remembered), else Chinese.
+std::string startLanguage(const StartOptions& options, const std::string& remembered);
 
 // What --help prints; several lines, ending with a line end.
 const char* startUsage();

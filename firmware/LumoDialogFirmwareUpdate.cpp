@@ -2,6 +2,7 @@
 
 #include "FirmwareUpdate.h"
 
+#include <ElementAccess.h>
 #include <PicturePixels.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
@@ -49,7 +50,7 @@ CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resou
     // text black on the dark panel.
     const QString boxStyle =
         QStringLiteral("QLineEdit { color: %1; background: %2; border: none; }").arg(text.name(), fill.name());
-    auto box = [this, &boxStyle](const QString& name, const skin::SkinRect& rect) {
+    auto box = [this, &boxStyle, &languageTag](const QString& name, const skin::SkinRect& rect) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setStyleSheet(boxStyle);
@@ -58,6 +59,7 @@ CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resou
         edit->setFocusPolicy(Qt::ClickFocus);
         edit->setFont(this->resources().font(kTextFont));
         edit->setGeometry(qrectOf(rect));
+        edit->setAccessibleName(QString::fromStdU16String(skin::controlNameOf(kLayout, 0, rect, languageTag)));
         return edit;
     };
     versionBox = box(QStringLiteral("versionBox"), kVersionBox);

@@ -1,6 +1,7 @@
 #include "LumoDialogKeyMapSettings.h"
 
 #include <CaptionFit.h>
+#include <ElementAccess.h>
 #include <KeyboardLayout.h>
 #include <OrvoHWI.h>
 #include <ShownText.h>
@@ -8,7 +9,6 @@
 #include <SkinScrollBar.h>
 #include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
-#include <layout/MainLayout.h>
 #include <layout/ScrollBarLayout.h>
 
 #include <QCoreApplication>
@@ -163,11 +163,9 @@ QStyle* toolTipDelayStyle()
     return style;
 }
 
-// The layers as the main window names them.
-constexpr skin::Text kLayerNames[LAYER_COUNT] = {
-    skin::labelOf(skin::mainwindow::kLayout, skin::mainwindow::FirstLayerLabel).caption,
-    skin::labelOf(skin::mainwindow::kLayout, skin::mainwindow::FnLayerLabel).caption,
-};
+// The edits opened in place over a row: a list entry's name, a macro's delay step.
+constexpr skin::Text kNameEditName{u"名称", u"Name"};
+constexpr skin::Text kDelayEditName{u"延时（毫秒）", u"Delay (ms)"};
 
 } // namespace
 
@@ -222,7 +220,7 @@ QString CLumoDialogKeyMapSettings::titleOf(int key, int layer) const
     const std::u16string_view keyName = KEYBOARD_LAYOUT[key - 1].caption;
     return title + text(kTitleKeySeparator) +
            QString::fromUtf16(keyName.data(), static_cast<qsizetype>(keyName.size())) + text(kTitleLayerOpen) +
-           text(kLayerNames[layer]) + text(kTitleLayerClose);
+           text(LAYER_NAMES[layer]) + text(kTitleLayerClose);
 }
 
 void CLumoDialogKeyMapSettings::createControls()
@@ -253,15 +251,18 @@ void CLumoDialogKeyMapSettings::createControls()
     m_valueEdit = numberEdit(QStringLiteral("valueEdit"), kValueEdit);
     connect(m_valueEdit, &QLineEdit::textEdited, this, &CLumoDialogKeyMapSettings::valueEdited);
     m_intervalEdit = numberEdit(QStringLiteral("intervalEdit"), kIntervalEdit);
+    m_intervalEdit->setAccessibleName(controlName(CKeyMapSettings::MacroPage, kIntervalEdit));
     connect(m_intervalEdit, &QLineEdit::textEdited, this, &CLumoDialogKeyMapSettings::intervalEdited);
     // The recorder clamps what is typed, a minus sign included; the edit takes the place of its row.
     m_delayEdit = numberEdit(QStringLiteral("delayEdit"), {}, QStringLiteral("-?[0-9]*"));
+    m_delayEdit->setAccessibleName(text(kDelayEditName));
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     m_nameEdit->setStyleSheet(editStyle);
     m_nameEdit->setFont(font);
     m_nameEdit->setAlignment(Qt::AlignCenter);
+    m_nameEdit->setAccessibleName(text(kNameEditName));
     m_nameEdit->installEventFilter(this);
     m_nameEdit->hide();
 
@@ -277,6 +278,7 @@ void CLumoDialogKeyMapSettings::createControls()
     m_comboKeysEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_comboKeysEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_comboKeysEdit->setGeometry(qrectOf(kComboKeysEdit));
+    m_comboKeysEdit->setAccessibleName(controlName(CKeyMapSettings::SinglePage, kComboKeysEdit));
     m_comboKeysEdit->hide();
 
     const QImage barSkin = resources().bitmap(skin::scrollbar::kBitmap);
@@ -297,6 +299,11 @@ void CLumoDialogKeyMapSettings::createControls()
          {m_comboKeysEdit->viewport(), static_cast<QWidget*>(m_entryBar), static_cast<QWidget*>(m_contentBar)}) {
         control->installEventFilter(this);
     }
+}
+
+QString CLumoDialogKeyMapSettings::controlName(int page, const skin::SkinRect& place) const
+{
+    return QString::fromStdU16String(skin::controlNameOf(kLayout, page, place, languageTag()));
 }
 
 void CLumoDialogKeyMapSettings::refresh()
@@ -449,6 +456,10 @@ void CLumoDialogKeyMapSettings::refreshControls()
 
     m_valueEdit->setVisible(macroPage || emulationPage);
     m_valueEdit->setEnabled(emulationPage || m_settings.cyclesEditable());
+    // Cycles on the macro page, the interval on the emulation page; told to a screen reader only when it changes.
+    if (const QString name = controlName(page, kValueEdit); name != m_valueEdit->accessibleName()) {
+        m_valueEdit->setAccessibleName(name);
+    }
     const QString value = QString::fromStdU16String(m_settings.valueText());
     if (m_valueEdit->text() != value) {
         m_valueEdit->setText(value);

@@ -68,6 +68,8 @@ private:
     // The title with the key and layer the dialog edits, in its language.
     QString titleOf(int key, int layer) const;
     void createControls();
+    // The name a screen reader gives the control at place on a page: the labels of the face that name it.
+    QString controlName(int page, const skin::SkinRect& place) const;
     // Shows the state of the settings: the page's items, edits and scroll bars; repaints.
     void refresh();
     void showPageItems();

@@ -25,6 +25,9 @@ inline constexpr int keySlot(int key, int layer)
     return key * LAYER_COUNT + layer;
 }
 
+// The layers as the program names them wherever it speaks of one (the information box, undo steps, screen readers).
+inline constexpr BilingualText LAYER_NAMES[LAYER_COUNT] = {{u"首层", u"First Layer"}, {u"Fn层", u"Fn Layer"}};
+
 class CAppData
 {
 public:

@@ -1,12 +1,18 @@
 #include "KeyInfo.h"
 
 #include "AppData.h"
+#include "KeycapText.h"
 
 namespace {
 
-// What a key does on a layer, as the information box says it: the mode name for NotSet and Macro, the key names of
-// a combination or emulation joined with " | ", else the name of the hardware code.
-std::u16string assignmentText(const CAppData& data, int key, int layer, std::string_view language)
+// How a hardware code is named: as the catalogue names its key, or as the rest of the program names what it does.
+enum class CodeNames
+{
+    Catalogue,
+    Program,
+};
+
+std::u16string assignmentText(const CAppData& data, int key, int layer, std::string_view language, CodeNames names)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
@@ -25,10 +31,16 @@ std::u16string assignmentText(const CAppData& data, int key, int layer, std::str
         return text;
     }
     // Every other value, unknown ones from a profile included, is shown like a single key.
-    return keyNameOfHWCode(data, data.HWCode[slot]);
+    return names == CodeNames::Catalogue ? keyNameOfHWCode(data, data.HWCode[slot])
+                                         : functionName(data, data.HWCode[slot], language);
 }
 
 } // namespace
+
+std::u16string keyAssignmentText(const CAppData& data, int key, int layer, std::string_view language)
+{
+    return assignmentText(data, key, layer, language, CodeNames::Program);
+}
 
 std::u16string keyInfoLine(const CAppData& data, int key, int layer)
 {
@@ -36,10 +48,12 @@ std::u16string keyInfoLine(const CAppData& data, int key, int layer)
         return {};
     if (data.language != LANGUAGE_CHINESE && data.language != LANGUAGE_ENGLISH)
         return {};
-    static constexpr BilingualText kLayerNames[LAYER_COUNT] = {{u"首层：", u"First Layer: "},
-                                                               {u"Fn层：", u"Fn Layer: "}};
-    std::u16string line(textIn(kLayerNames[layer], data.language));
-    line += assignmentText(data, key, layer, data.language);
+    static constexpr BilingualText kColon = {u"：", u": "};
+    std::u16string line(textIn(LAYER_NAMES[layer], data.language));
+    line += textIn(kColon, data.language);
+    // The English box names a code as the catalogue does; the Chinese one speaks Chinese.
+    line += assignmentText(data, key, layer, data.language,
+                           data.language == LANGUAGE_ENGLISH ? CodeNames::Catalogue : CodeNames::Program);
     if (layer == 0)
         line += u"\r\n";
     return line;

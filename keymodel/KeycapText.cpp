@@ -44,6 +44,23 @@ const BilingualText* pageEntryNameOf(int hwCode)
     return nullptr;
 }
 
+// The Chinese names of the keys whose catalogue names are English words, by hardware code. Legends that keyboards
+// sold in China print too (ESC, TAB, HOME, END, F1) stay as they are.
+struct ChineseKeyName
+{
+    int hwCode;
+    std::u16string_view name;
+};
+constexpr ChineseKeyName kChineseKeyNames[] = {
+    {27, u"退格"},     {42, u"大写锁定"}, {54, u"回车"},     {55, u"左Shift"},  {66, u"右Shift"},     {67, u"左Ctrl"},
+    {68, u"左Win"},    {69, u"左Alt"},    {70, u"空格"},     {71, u"右Alt"},    {72, u"右Win"},       {73, u"菜单"},
+    {74, u"右Ctrl"},   {78, u"截屏"},     {79, u"滚动锁定"}, {80, u"暂停"},     {81, u"插入"},        {83, u"上翻页"},
+    {84, u"删除"},     {86, u"下翻页"},   {87, u"上方向键"}, {88, u"左方向键"}, {89, u"下方向键"},    {90, u"右方向键"},
+    {91, u"数字锁定"}, {92, u"小键盘/"},  {93, u"小键盘*"},  {94, u"小键盘7"},  {95, u"小键盘8"},     {96, u"小键盘9"},
+    {97, u"小键盘4"},  {98, u"小键盘5"},  {99, u"小键盘6"},  {100, u"小键盘1"}, {101, u"小键盘2"},    {102, u"小键盘3"},
+    {103, u"小键盘0"}, {104, u"小键盘."}, {105, u"小键盘-"}, {106, u"小键盘+"}, {107, u"小键盘回车"},
+};
+
 std::u16string joined(const CItemList& content, std::u16string_view separator)
 {
     std::u16string text;
@@ -56,6 +73,19 @@ std::u16string joined(const CItemList& content, std::u16string_view separator)
 }
 
 } // namespace
+
+std::u16string functionName(const CAppData& data, int hwCode, std::string_view language)
+{
+    if (const BilingualText* name = pageEntryNameOf(hwCode))
+        return std::u16string(textIn(*name, language));
+    if (language == LANGUAGE_CHINESE) {
+        for (const ChineseKeyName& key : kChineseKeyNames) {
+            if (key.hwCode == hwCode)
+                return std::u16string(key.name);
+        }
+    }
+    return keyNameOfHWCode(data, hwCode);
+}
 
 std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language)
 {
@@ -78,12 +108,10 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_
         text = entryNameOf(data.PredefinedEmu, content);
         break;
     default:
-        // An entry of the key dialog's pages goes by the name the page gives it, in the language asked for, whatever
-        // mode sorts its code (a read calls some of them Single). Every other value, unknown modes from a profile
-        // included, is shown like a single key.
-        if (const BilingualText* name = pageEntryNameOf(data.HWCode[slot]))
-            return std::u16string(textIn(*name, language));
-        return keyNameOfHWCode(data, data.HWCode[slot]);
+        // An entry of the key dialog's pages goes by the name the page gives it, whatever mode sorts its code (a read
+        // calls some of them Single). Every other value, unknown modes from a profile included, is shown like a
+        // single key.
+        return functionName(data, data.HWCode[slot], language);
     }
     if (text.empty() && mode >= 0 && mode < KEY_MODE_COUNT)
         text = textIn(data.modeNames[mode], language);

@@ -32,11 +32,16 @@ struct KeycapText
     KeycapMark mark = KeycapMark::None;
 };
 
+// What a hardware code does, as the program names it in a language: the name the key dialog gives the entry of its
+// multimedia, mouse, function and power pages that chooses it; else its key's catalogue name, in Chinese the key's
+// Chinese name where the catalogue's is made of English words ("退格" for "BACKSPACE", "左Shift" for "Left SHIFT").
+std::u16string functionName(const CAppData& data, int hwCode, std::string_view language);
+
 // What key (1..81) does on a layer (0 first, 1 Fn), in the language where the text is the program's own: the
-// key's name for a single key; the name the key dialog gives an entry of its multimedia, mouse, function and power
-// pages; the keys joined with "+" for a combination; the name of the catalogue entry holding a macro's or an
-// emulation's content, or the mode's name when no entry holds it (a table read from the keyboard); the mode's name
-// for "NotSet". Empty for a key or layer out of range.
+// key's name for a single key (functionName()); the name the key dialog gives an entry of its multimedia, mouse,
+// function and power pages; the keys joined with "+" for a combination; the name of the catalogue entry holding a
+// macro's or an emulation's content, or the mode's name when no entry holds it (a table read from the keyboard); the
+// mode's name for "NotSet". Empty for a key or layer out of range.
 std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language);
 
 // The key cap of key (1..81) on a layer. Printed with an empty text for a key or layer out of range.

@@ -36,6 +36,19 @@ CLumoDialogBkLightSettings::CLumoDialogBkLightSettings(const CSkinResources& res
 
 CLumoDialogBkLightSettings::~CLumoDialogBkLightSettings() = default;
 
+QString CLumoDialogBkLightSettings::accessibleDescriptionOf(const CSkinItem& item) const
+{
+    const int area = areaOfItem(item.id);
+    if (area == 0) {
+        return {};
+    }
+    const CBkLightSettings::Colour& colour = m_settings.working(area);
+    return layoutNameOf(item) + text({u"：红 %1，绿 %2，蓝 %3", u": red %1, green %2, blue %3"})
+                                    .arg(colour[0])
+                                    .arg(colour[1])
+                                    .arg(colour[2]);
+}
+
 void CLumoDialogBkLightSettings::onCommand(int id)
 {
     if (const int area = areaOfItem(id)) {

@@ -13,6 +13,8 @@
 // selected ones, turn all off, read from and write to the keyboard, and close. Closes with Accepted on "Confirm",
 // which hands the colours to the model, and with Rejected on "Cancel" and the close button.
 //
+// To a screen reader the areas are the selectable items of one list, each described with its colour.
+//
 // From the keyboard: the areas are one Tab stop among the buttons and the arrow keys move among them; Space adds the
 // focused area to the selection or takes it out, Enter chooses the colour of the selection (of the focused area when
 // none is selected).
@@ -47,6 +49,9 @@ public:
     ~CLumoDialogBkLightSettings() override;
 
     const CBkLightSettings& settings() const { return m_settings; }
+
+    // An area is described with its colour: "F1: red 255, green 0, blue 0".
+    QString accessibleDescriptionOf(const CSkinItem& item) const override;
 
 protected:
     void onCommand(int id) override;

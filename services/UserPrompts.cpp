@@ -30,6 +30,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Orvo");
+// The settings file's key of the language chosen, beside the folders remembered.
+const QString kLanguageKey = QStringLiteral("language");
 // Like the captions of the main window's buttons.
 constexpr int kFontPixels = 15;
 
@@ -174,6 +176,17 @@ QString rememberedFolder(const QString& key)
 void rememberFolderOf(const QString& key, const QString& chosenFile)
 {
     QSettings(kCaption, kCaption).setValue(key, QFileInfo(chosenFile).absolutePath());
+}
+
+std::string rememberedLanguage()
+{
+    const std::string language = QSettings(kCaption, kCaption).value(kLanguageKey).toString().toStdString();
+    return language == LANGUAGE_CHINESE || language == LANGUAGE_ENGLISH ? language : std::string();
+}
+
+void rememberLanguage(const std::string& language)
+{
+    QSettings(kCaption, kCaption).setValue(kLanguageKey, QString::fromStdString(language));
 }
 
 std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text)

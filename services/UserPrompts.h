@@ -59,6 +59,11 @@ QString rememberedFolder(const QString& key);
 // Remembers the folder of a chosen file under key.
 void rememberFolderOf(const QString& key, const QString& chosenFile);
 
+// The language last chosen with the main window's language button ("zh-CN" or "en-US"), kept in the same settings
+// file; empty when none was chosen yet or the file holds another value.
+std::string rememberedLanguage();
+void rememberLanguage(const std::string& language);
+
 // Has the Qt dialogs speak the language ("zh-CN" or "en-US") in their own texts too (buttons, file dialogs), from
 // the next prompt on. False when Qt's translations for it are not installed: those texts then stay English.
 bool usePromptLanguage(const std::string& language);

@@ -26,7 +26,6 @@ QAccessible::Role qtRole(skin::ElementRole role)
 {
     switch (role) {
     case skin::ElementRole::Button:
-    case skin::ElementRole::ToggleButton:
         return QAccessible::Button;
     case skin::ElementRole::RadioButton:
         return QAccessible::RadioButton;
@@ -36,6 +35,8 @@ QAccessible::Role qtRole(skin::ElementRole role)
         return QAccessible::ListItem;
     case skin::ElementRole::StaticText:
         return QAccessible::StaticText;
+    case skin::ElementRole::TextField:
+        return QAccessible::EditableText;
     case skin::ElementRole::None:
         break;
     }
@@ -75,17 +76,26 @@ QString nameOf(const CSkinnedDialog& window, const CSkinItem& item)
         return own;
     }
     const skin::ElementAccess& access = accessOf(window.layout(), item.id);
+    QString name = window.text(access.name);
     // Rows and some labels show texts that the window sets while it runs.
     if (access.role == skin::ElementRole::ListItem || access.role == skin::ElementRole::StaticText) {
-        return window.text(item.caption);
+        name = window.text(item.caption);
     }
-    // A button reads as the label shown on it, which may change (Record, Stop Rec).
+    // A button reads as the label shown on it, which changes (Record, Stop Rec).
     for (const CSkinItem& label : window.items()) {
-        if (label.isLabel && label.litBy == item.id && label.visible && !window.text(label.caption).isEmpty()) {
-            return window.text(label.caption);
+        if (access.namedByShownLabel && label.isLabel && label.litBy == item.id && label.visible) {
+            name = window.text(label.caption);
         }
     }
-    return window.text(access.name);
+    return QString::fromStdU16String(
+        skin::qualifiedName(name.toStdU16String(), access.qualifier, window.languageTag()));
+}
+
+// A field's value: the caption of the label that shows it.
+QString valueOf(const CSkinnedDialog& window, const skin::ElementAccess& access)
+{
+    const CSkinItem* label = access.valueLabel > 0 ? itemOf(window, access.valueLabel) : nullptr;
+    return label != nullptr ? window.text(label->caption) : QString();
 }
 
 // A window under another one's modal run takes no clicks; a screen reader's press must not reach it either.
@@ -133,8 +143,11 @@ void clickItem(CSkinnedDialog& window, int id)
 
 class CSkinWindowAccessible;
 
-// One skinned element, named by its item id so that it outlives the pages of a window of pages.
-class CSkinElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+// One skinned element, named by its item id so that it outlives the pages of a window of pages. A field offers its
+// value as read-only text.
+class CSkinElementAccessible : public QAccessibleInterface,
+                               public QAccessibleActionInterface,
+                               public QAccessibleTextInterface
 {
 public:
     CSkinElementAccessible(CSkinWindowAccessible& owner, CSkinnedDialog* window, int id)
@@ -155,13 +168,21 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const CSkinItem* item = isValid() ? itemOf(*m_window, m_id) : nullptr;
-        if (item == nullptr || t != QAccessible::Name) {
+        if (item == nullptr) {
             return {};
         }
-        return nameOf(*m_window, *item);
+        switch (t) {
+        case QAccessible::Name:
+            return nameOf(*m_window, *item);
+        case QAccessible::Description:
+            return m_window->accessibleDescriptionOf(*item);
+        case QAccessible::Value:
+            return valueOf(*m_window, m_access);
+        default:
+            return {};
+        }
     }
     void setText(QAccessible::Text, const QString&) override {}
-
     QRect rect() const override
     {
         const CSkinItem* item = isValid() ? itemOf(*m_window, m_id) : nullptr;
@@ -184,12 +205,16 @@ public:
         state.disabled = !m_window->isEnabled() || blockedByModal(*m_window);
         if (!skin::isInteractive(m_access.role)) {
             state.readOnly = true;
+            // A label may name what the window shows, such as the layer shown.
+            if (const std::optional<bool> selected = m_window->accessibleSelectionOf(*item)) {
+                state.selectable = true;
+                state.selected = *selected;
+            }
             return state;
         }
         state.focusable = true;
         state.focused = m_window->focusedItemIndex() == indexOfItem(*m_window, m_id);
         switch (m_access.role) {
-        case skin::ElementRole::ToggleButton:
         case skin::ElementRole::RadioButton:
             state.checkable = true;
             state.checked = item->active;
@@ -210,6 +235,9 @@ public:
         if (type == QAccessible::ActionInterface && skin::isInteractive(m_access.role)) {
             return static_cast<QAccessibleActionInterface*>(this);
         }
+        if (type == QAccessible::TextInterface && m_access.role == skin::ElementRole::TextField) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
         return nullptr;
     }
 
@@ -229,7 +257,31 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // The field's value as text that cannot be edited or selected.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return fieldText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(fieldText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
 private:
+    QString fieldText() const { return isValid() ? valueOf(*m_window, m_access) : QString(); }
+
     CSkinWindowAccessible& m_owner;
     QPointer<CSkinnedDialog> m_window;
     int m_id;
@@ -284,6 +336,7 @@ public:
         QAccessible::State state;
         state.invisible = !isValid() || !m_window->isVisible();
         state.readOnly = true;
+        state.multiSelectable = m_list.multiSelectable;
         return state;
     }
 
@@ -309,18 +362,60 @@ private:
     skin::ListSpec m_list;
 };
 
+// What the window has to say beyond its elements (the layer it now shows, a step undone): a notification, which the
+// desktop's bridge tells screen readers of as it shows. It is no element of the window: the window lists it nowhere.
+class CSkinAnnouncementAccessible : public QAccessibleInterface
+{
+public:
+    explicit CSkinAnnouncementAccessible(CSkinnedDialog* window) : m_window(window) {}
+
+    void setText(const QString& text) { m_text = text; }
+
+    bool isValid() const override { return m_window != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_window != nullptr ? m_window->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_window); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = m_text.isEmpty() || m_window == nullptr || !m_window->isVisible();
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    QPointer<CSkinnedDialog> m_window;
+    QString m_text;
+};
+
 // The skinned window: its elements in item order (a list in place of its rows), then its child widgets (edits,
 // scroll bars, text boxes), which Qt describes itself.
 class CSkinWindowAccessible : public QAccessibleWidget
 {
 public:
-    explicit CSkinWindowAccessible(CSkinnedDialog* window) : QAccessibleWidget(window, QAccessible::Dialog)
+    explicit CSkinWindowAccessible(CSkinnedDialog* window)
+        : QAccessibleWidget(window, skin::windowRoleOf(window->layout()) == skin::WindowRole::Frame
+                                        ? QAccessible::Window
+                                        : QAccessible::Dialog)
     {
         QObject::connect(window, &CSkinnedDialog::itemFocusChanged, window, [window](int index) {
             if (auto* self = dynamic_cast<CSkinWindowAccessible*>(QAccessible::queryAccessibleInterface(window))) {
                 self->announceFocus(index);
             }
         });
+        // A screen reader that starts while the window is open hears of the next change already, not only of the
+        // one after its next paint. A window being built is seen at its first paint.
+        if (window->isVisible()) {
+            noticeChanges();
+        }
     }
 
     ~CSkinWindowAccessible() override
@@ -331,6 +426,9 @@ public:
         for (const auto& [index, interfaceId] : m_lists) {
             QAccessible::deleteAccessibleInterface(interfaceId);
         }
+        if (m_announcement != 0) {
+            QAccessible::deleteAccessibleInterface(m_announcement);
+        }
     }
 
     CSkinnedDialog* dialog() const { return static_cast<CSkinnedDialog*>(widget()); }
@@ -338,10 +436,30 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
-        if (t != QAccessible::Name || !own.isEmpty()) {
+        if (!own.isEmpty()) {
             return own;
         }
-        return dialog()->text(skin::windowNameOf(dialog()->layout()));
+        switch (t) {
+        case QAccessible::Name:
+            return dialog()->text(skin::windowNameOf(dialog()->layout()));
+        case QAccessible::Description:
+            return dialog()->accessibleDescription();
+        default:
+            return own;
+        }
+    }
+
+    void announce(const QString& text)
+    {
+        if (m_announcement == 0) {
+            m_announcement = QAccessible::registerAccessibleInterface(new CSkinAnnouncementAccessible(dialog()));
+        }
+        QAccessibleInterface* notification = QAccessible::accessibleInterface(m_announcement);
+        static_cast<CSkinAnnouncementAccessible*>(notification)->setText(text);
+        QAccessibleEvent named(notification, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
 
     CSkinElementAccessible* element(int id)
@@ -436,12 +554,23 @@ public:
             announcePage(shownIds);
         }
         m_shownIds = std::move(shownIds);
+        const QString description = window.accessibleDescription();
+        if (!first && description != m_description) {
+            QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        m_description = description;
         for (const CSkinItem& item : window.items()) {
             const skin::ElementAccess& access = accessOf(window.layout(), item.id);
             if (item.id <= 0 || access.role == skin::ElementRole::None) {
                 continue;
             }
-            const Seen now{item.active, item.visible, nameOf(window, item)};
+            const Seen now{item.active,
+                           item.visible,
+                           nameOf(window, item),
+                           window.accessibleDescriptionOf(item),
+                           window.accessibleSelectionOf(item),
+                           valueOf(window, access)};
             const auto before = m_seen.find(item.id);
             if (before == m_seen.end()) {
                 m_seen.emplace(item.id, now);
@@ -461,6 +590,9 @@ private:
         bool active;
         bool visible;
         QString name;
+        QString description;
+        std::optional<bool> selected; // of a label that names what the window shows
+        QString value;                // of a field
     };
 
     void announce(int id, skin::ElementRole role, const Seen& before, const Seen& now)
@@ -473,28 +605,27 @@ private:
             QAccessibleEvent event(element(id), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
         }
-        if (before.active == now.active) {
-            return;
+        if (before.description != now.description) {
+            QAccessibleEvent event(element(id), QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
         }
-        switch (role) {
-        case skin::ElementRole::ToggleButton:
-        case skin::ElementRole::RadioButton: {
+        if (before.value != now.value) {
+            QAccessibleTextUpdateEvent event(element(id), 0, before.value, now.value);
+            QAccessible::updateAccessibility(&event);
+        }
+        // The desktop's bridge tells an element's selected state with this event, in both directions.
+        const bool selectionChanged = role == skin::ElementRole::PageTab || role == skin::ElementRole::ListItem
+                                          ? before.active != now.active
+                                          : before.selected != now.selected;
+        if (selectionChanged) {
+            QAccessibleEvent event(element(id), QAccessible::Selection);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (role == skin::ElementRole::RadioButton && before.active != now.active) {
             QAccessible::State changed;
             changed.checked = true;
             QAccessibleStateChangeEvent event(element(id), changed);
             QAccessible::updateAccessibility(&event);
-            break;
-        }
-        case skin::ElementRole::PageTab:
-        case skin::ElementRole::ListItem: {
-            // The desktop's bridge tells the element's selected state with this event, in both directions.
-            QAccessibleEvent event(element(id), QAccessible::Selection);
-            QAccessible::updateAccessibility(&event);
-            break;
-        }
-        default:
-            // A key's or a recording button's look: its name says what matters.
-            break;
         }
     }
 
@@ -555,6 +686,8 @@ private:
     std::map<int, QAccessible::Id> m_lists;
     std::map<int, Seen> m_seen;
     std::vector<int> m_shownIds;
+    QString m_description;
+    QAccessible::Id m_announcement = 0;
 };
 
 QAccessibleInterface* CSkinElementAccessible::parent() const
@@ -598,7 +731,8 @@ public:
 
     CSkinScrollBar* bar() const { return static_cast<CSkinScrollBar*>(widget()); }
 
-    // Named, unless its window names it, after the list it serves: the nearest one to its left beside it.
+    // Named, unless its window names it, after the position in the list it serves: the nearest one to its left
+    // beside it.
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
@@ -622,7 +756,9 @@ public:
                 servedRight = rows.right();
             }
         }
-        return served != nullptr ? window->text(skin::listNameOf(window->layout(), *served)) : own;
+        return served != nullptr
+                   ? QString::fromStdU16String(skin::scrollBarNameOf(window->layout(), *served, window->languageTag()))
+                   : own;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -685,13 +821,36 @@ void install()
     (void)installed;
 }
 
-void noticeChanges(CSkinnedDialog& window)
+namespace {
+
+CSkinWindowAccessible* listenedTo(CSkinnedDialog& window)
 {
     if (!QAccessible::isActive()) {
-        return;
+        return nullptr;
     }
-    if (auto* accessible = dynamic_cast<CSkinWindowAccessible*>(QAccessible::queryAccessibleInterface(&window))) {
+    return dynamic_cast<CSkinWindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+}
+
+} // namespace
+
+void noticeChanges(CSkinnedDialog& window)
+{
+    if (CSkinWindowAccessible* accessible = listenedTo(window)) {
         accessible->noticeChanges();
+    }
+}
+
+void announce(CSkinnedDialog& window, const QString& text)
+{
+    if (CSkinWindowAccessible* accessible = listenedTo(window)) {
+        accessible->announce(text);
+    }
+}
+
+void announceFocus(CSkinnedDialog& window)
+{
+    if (CSkinWindowAccessible* accessible = listenedTo(window)) {
+        accessible->announceFocus(window.focusedItemIndex());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "SkinnedDialog.h"
 
 #include "CaptionFit.h"
+#include "ElementAccess.h"
 #include "PicturePixels.h"
 #include "SkinAccessible.h"
 #include "SkinResources.h"
@@ -13,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -149,6 +151,15 @@ CSkinnedDialog::~CSkinnedDialog() = default;
 QString CSkinnedDialog::accessibleNameOf(const CSkinItem&) const
 {
     return {};
+}
+
+QString CSkinnedDialog::layoutNameOf(const CSkinItem& item) const
+{
+    const skin::ElementAccess access = skin::elementAccessOf(m_layout, item.id);
+    // A list row is named by its caption.
+    const skin::Text& name = access.name.en.empty() ? item.caption : access.name;
+    return QString::fromStdU16String(
+        skin::qualifiedName(::textIn(name, m_languageTag), access.qualifier, m_languageTag));
 }
 
 CSkinItem* CSkinnedDialog::findItem(int id)
@@ -297,6 +308,17 @@ QColor CSkinnedDialog::captionColour(const CSkinItem& item) const
 
 bool CSkinnedDialog::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+        rememberFocusReturn();
+        break;
+    case QEvent::WindowUnblocked:
+        // After the dialog has gone, and only if no other one opens over the window in the meantime.
+        QTimer::singleShot(0, this, &CSkinnedDialog::returnFocus);
+        break;
+    default:
+        break;
+    }
     if (event->type() != QEvent::Paint) {
         return QDialog::event(event);
     }
@@ -340,6 +362,45 @@ void CSkinnedDialog::paintFocusRing(QPainter& painter)
     painter.fillRect(QRect(outer.left(), outer.bottom() + 1 - width, outer.width(), width), gold);
     painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), gold);
     painter.fillRect(QRect(outer.right() + 1 - width, outer.top(), width, outer.height()), gold);
+}
+
+void CSkinnedDialog::runItemCommand(int index)
+{
+    m_commandItem = index;
+    onCommand(m_items[static_cast<std::size_t>(index)].id);
+    m_commandItem = -1;
+}
+
+void CSkinnedDialog::rememberFocusReturn()
+{
+    // The element whose command opened the dialog; else the one the keyboard is on, or the one under the pointer (a
+    // double click).
+    int index = m_commandItem >= 0 ? m_commandItem : m_focusedItem;
+    if (index < 0) {
+        index = itemIndexAt(m_lastPointerPos);
+    }
+    m_focusReturn = index >= 0 && static_cast<std::size_t>(index) < m_items.size()
+                        ? m_items[static_cast<std::size_t>(index)].id
+                        : 0;
+}
+
+void CSkinnedDialog::returnFocus()
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    const CSkinItem* item = findItem(m_focusReturn);
+    if ((modal != nullptr && modal != this) || !isVisible() || item == nullptr || !isFocusable(*item)) {
+        return;
+    }
+    m_focusReturn = 0;
+    // Without a window manager nothing gives the window its keyboard back.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    const int index = static_cast<int>(item - m_items.data());
+    if (index != m_focusedItem) {
+        setFocusedItem(index);
+    }
+    // Said after the window system has named the window that took the focus.
+    QTimer::singleShot(0, this, [this] { skinaccess::announceFocus(*this); });
 }
 
 void CSkinnedDialog::setFocusedItem(int index)
@@ -462,7 +523,7 @@ void CSkinnedDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_focusedItem >= 0 && !event->isAutoRepeat()) {
-            onCommand(m_items[static_cast<std::size_t>(m_focusedItem)].id);
+            runItemCommand(m_focusedItem);
             return;
         }
         break;
@@ -525,7 +586,15 @@ bool CSkinnedDialog::focusNextPrevChild(bool next)
     if (stops.empty()) {
         return false;
     }
-    const std::vector<int> order = skin::readingOrder(rects);
+    // In reading order, from the group the window starts at.
+    std::vector<int> order = skin::readingOrder(rects);
+    std::rotate(order.begin(),
+                std::find_if(order.begin(), order.end(),
+                             [this, &stops](int stop) {
+                                 const int group = stops[static_cast<std::size_t>(stop)].group;
+                                 return group > 0 && leadsTabOrder(group);
+                             }),
+                order.end());
     // Where the focus is now, in that order.
     int current = -1;
     QWidget* focused = focusWidget();
@@ -791,7 +860,7 @@ void CSkinnedDialog::mouseReleaseEvent(QMouseEvent* event)
     }
     const int index = itemIndexAt(event->position().toPoint());
     if (index >= 0) {
-        onCommand(m_items[static_cast<std::size_t>(index)].id);
+        runItemCommand(index);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class CSkinResources;
 // The keyboard: Tab and Shift+Tab move the focus through the window's elements and child controls in reading order;
 // the elements of one group (focusGroup(), such as the keys of the keyboard picture) are one stop, among which the
 // arrow keys move by position. Space, and Enter, run the focused element's command. A ring in the accent colour
-// marks the focused element.
+// marks the focused element. When a dialog that an element opened closes, the focus returns to that element, whether
+// or not a window manager gives the window its focus back.
 class CSkinnedDialog : public QDialog
 {
     Q_OBJECT
@@ -86,6 +88,14 @@ public:
     // The name a screen reader gives the item where the window knows more than its layout (a key with its
     // meaning); empty for the name that the layout gives (skin::elementAccessOf).
     virtual QString accessibleNameOf(const CSkinItem& item) const;
+    // The name the layout gives the item, with the part of the window that tells it apart from a namesake.
+    QString layoutNameOf(const CSkinItem& item) const;
+    // What a screen reader adds to the item's name (a light area's colour); empty for nothing.
+    virtual QString accessibleDescriptionOf(const CSkinItem& /*item*/) const { return {}; }
+    // Whether a label the window selects is selected (the layer shown); nothing for the others.
+    virtual std::optional<bool> accessibleSelectionOf(const CSkinItem& /*item*/) const { return std::nullopt; }
+    // What a screen reader adds to the window's name; empty for nothing.
+    virtual QString accessibleDescription() const { return {}; }
 
 signals:
     // After the keyboard focus moved to another element (index into items(), or -1).
@@ -103,6 +113,8 @@ protected:
     virtual int groupEntry(int /*group*/) const { return -1; }
     // An arrow key on the focused element with no element of its group that way.
     virtual void focusAtEdge(skin::FocusDirection /*direction*/) {}
+    // Whether the window's Tab order starts at a group, rather than at the top left; it goes on in reading order.
+    virtual bool leadsTabOrder(int /*group*/) const { return false; }
     // The ring around the focused element, over everything else; a painting step of its own.
     void paintFocusRing(QPainter& painter);
     // Text colour of a label's or list row's caption. Default: dark while the pointer is over the button the
@@ -137,6 +149,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Runs the command of the item at index of items(), as the element that a dialog it opens returns the focus to.
+    void runItemCommand(int index);
+    // A dialog opened over the window, or closed again.
+    void rememberFocusReturn();
+    void returnFocus();
     // Moves the focus by an arrow key: within the focused element's group, or to the first group's first element
     // when no element has it. False when nothing takes the focus.
     bool moveFocus(skin::FocusDirection direction);
@@ -180,4 +197,8 @@ private:
 
     // The element of each group that had the focus last, by id: Tab returns to it.
     std::map<int, int> m_groupFocus;
+    // The item whose command runs (index into items()), and the id of the element that opened the dialog over the
+    // window; -1 and 0 for none.
+    int m_commandItem = -1;
+    int m_focusReturn = 0;
 };

@@ -5,6 +5,7 @@
 #include <AppData.h>
 #include <KeyInfo.h>
 #include <KeyboardLayout.h>
+#include <KeycapText.h>
 
 const char* layerName(int layer)
 {
@@ -55,6 +56,6 @@ std::string describeAssignment(int mode, int hwCode, const CItemList& content)
     case KeyMode::Macro:
         return modeName(mode) + " " + joined(content.itemTexts());
     default:
-        return modeName(mode) + " " + toUtf8(keyNameOfHWCode(theAppData, hwCode));
+        return modeName(mode) + " " + toUtf8(functionName(theAppData, hwCode, LANGUAGE_ENGLISH));
     }
 }

@@ -65,13 +65,7 @@ void CProfileTable::printKeyTable()
 
 std::string CProfileTable::assignmentText(int key, int layer) const
 {
-    std::string line = toUtf8(keyInfoLine(data, key, layer));
-    std::size_t colon = line.find(": ");
-    if (colon != std::string::npos)
-        line.erase(0, colon + 2);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    return line;
+    return toUtf8(keyAssignmentText(data, key, layer, LANGUAGE_ENGLISH));
 }
 
 void CProfileTable::printRows(std::vector<std::vector<std::string>> rows)

@@ -26,7 +26,7 @@ private:
     void printColours();
     // Rows as columns padded to their widest cell; the first column (the key number) aligned right.
     void printRows(std::vector<std::vector<std::string>> rows);
-    // The part of the information box's line after "First Layer: " or "Fn Layer: ".
+    // What the key does on the layer, in the information box's words with the key dialog's names (keyAssignmentText).
     std::string assignmentText(int key, int layer) const;
 
     const CAppData& data;

@@ -1,8 +1,10 @@
 // The windows as Qt's accessibility reports them to a screen reader, on the offscreen platform: the key names with
-// their meaning, the press action, the lists with their selection, the scroll bars' values. The offscreen platform
-// has no accessibility bus to announce changes on: app/tests/accessibility hears them through the desktop's.
+// their meaning, the press action, the lists with their selection, the scroll bars' and fields' values. The
+// offscreen platform has no accessibility bus to announce changes on: app/tests/accessibility hears them through the
+// desktop's.
 
 #include "DeviceWorker.h"
+#include "LumoDialogBkLightSettings.h"
 #include "LumoDialogKeyMapSettings.h"
 #include "LumoDlg.h"
 
@@ -10,6 +12,7 @@
 #include <KeyCatalogue.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
+#include <layout/BacklightLayout.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/MainLayout.h>
 
@@ -120,6 +123,69 @@ private slots:
         QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("更新键盘")) != nullptr);
     }
 
+    // The main window is the application's frame: it and the label of the layer shown say which layer that is. (What
+    // is announced as it changes is heard on the desktop's bus, app/tests/accessibility.)
+    void mainWindowSaysWhichLayerItShows()
+    {
+        theAppData.language = LANGUAGE_ENGLISH;
+        theAppData.currentLayer = 0;
+        CLumoDlg window(*resources, theAppData, deviceWorker());
+        window.show();
+        window.grab();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Layer shown: First Layer"));
+        QAccessibleInterface* firstLabel = find(accessible, QAccessible::StaticText, QStringLiteral("FirstLayer"));
+        QAccessibleInterface* fnLabel = find(accessible, QAccessible::StaticText, QStringLiteral("FnLayer"));
+        QVERIFY(firstLabel->state().selectable && firstLabel->state().selected);
+        QVERIFY(fnLabel->state().selectable && !fnLabel->state().selected);
+
+        window.runCommand(skin::mainwindow::LayerSwitch);
+        theAppData.language = LANGUAGE_CHINESE;
+        QVERIFY(fnLabel->state().selected && !firstLabel->state().selected);
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("当前层：Fn层"));
+        // The software version names nothing shown.
+        QVERIFY(!find(accessible, QAccessible::StaticText, QStringLiteral("软件版本：1.1"))->state().selectable);
+        theAppData.currentLayer = 0;
+    }
+
+    // The backlight's areas are the rows of one list, any number selected, each described with its colour; the key
+    // dialog's key box is a field named by its heading, the key as its value.
+    void areasAndFieldsAsAScreenReaderReadsThem()
+    {
+        theAppData.language = LANGUAGE_ENGLISH;
+        theAppData.lightValues[2][0] = 255;
+        CLumoDialogBkLightSettings backlight(
+            *resources, theAppData, [](auto, QWidget*) { return CLumoDialogBkLightSettings::ExchangeEnd::Cancelled; });
+        backlight.show();
+        backlight.grab();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&backlight);
+        QCOMPARE(accessible->role(), QAccessible::Dialog);
+        QAccessibleInterface* areas = find(accessible, QAccessible::List, QStringLiteral("Light areas"));
+        QVERIFY(areas != nullptr && areas->state().multiSelectable);
+        QAccessibleInterface* f1 = find(areas, QAccessible::ListItem, QStringLiteral("F1"));
+        QCOMPARE(f1->text(QAccessible::Description), QStringLiteral("F1: red 255, green 0, blue 0"));
+        QVERIFY(f1->state().selectable && !f1->state().selected && !f1->state().checkable);
+        press(f1);
+        press(find(areas, QAccessible::ListItem, QStringLiteral("Shift (left)")));
+        backlight.grab();
+        QVERIFY(f1->state().selected);
+        QVERIFY(find(areas, QAccessible::ListItem, QStringLiteral("Shift (left)"))->state().selected);
+        QVERIFY(find(accessible, QAccessible::Button, QStringLiteral("ColorSet")) != nullptr);
+        theAppData.lightValues[2][0] = 0;
+
+        theAppData.currentKey = 30;
+        theAppData.currentLayer = 0;
+        CLumoDialogKeyMapSettings dialog(*resources, theAppData);
+        dialog.show();
+        dialog.grab();
+        QAccessibleInterface* field = find(QAccessible::queryAccessibleInterface(&dialog), QAccessible::EditableText,
+                                           QStringLiteral("Press a key:"));
+        QVERIFY(field != nullptr && field->textInterface() != nullptr && field->state().readOnly);
+        QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), QStringLiteral("Q"));
+        QVERIFY(field->actionInterface() == nullptr);
+    }
+
     // The key dialog's pages, lists and scroll bars as a screen reader uses them: tabs pressed by their action,
     // a list's row selected by its action, a list's position set through its scroll bar's value.
     void keyDialogPagesListsAndScrollBars()
@@ -158,7 +224,7 @@ private slots:
             QAccessible::queryAccessibleInterface(dialog.findChild<CSkinScrollBar*>(QStringLiteral("entryScrollBar")));
         QVERIFY(bar != nullptr && bar->valueInterface() != nullptr);
         QCOMPARE(bar->role(), QAccessible::ScrollBar);
-        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Macro List"));
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Macro List position"));
         QCOMPARE(accessible->indexOfChild(bar) >= 0, true);
         QCOMPARE(bar->valueInterface()->currentValue().toInt(), 1);
         bar->valueInterface()->setCurrentValue(2);

@@ -324,12 +324,15 @@ private slots:
     {
         open();
         pointAt(keyCentre(1));
-        QCOMPARE(window->informationText(), QStringLiteral("首层：ESC\nFn层：Backlight 100%"));
+        QCOMPARE(window->informationText(), QStringLiteral("首层：ESC\nFn层：背光100%全亮"));
         click(skin::mainwindow::Language);
         pointAt(keyCentre(1));
         QCOMPARE(window->informationText(), QStringLiteral("First Layer: ESC\nFn Layer: Backlight 100%"));
-        // Off every key the box is empty.
+        // Off every key the box tells of the key the keyboard is on, the first one at start; with the keyboard on a
+        // button it is empty.
         pointAt(QPoint(500, 20));
+        QCOMPARE(window->informationText(), QStringLiteral("First Layer: ESC\nFn Layer: Backlight 100%"));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
         QCOMPARE(window->informationText(), QString());
     }
 
@@ -345,26 +348,32 @@ private slots:
         const QString shown = window->informationText();
         QVERIFY(shown.startsWith(QStringLiteral("首层：W")));
         QVERIFY(shown.size() < 600);
-        QVERIFY(shown.endsWith(QStringLiteral("\nFn层：Backlight 100%")));
+        QVERIFY(shown.endsWith(QStringLiteral("\nFn层：背光100%全亮")));
         QCOMPARE(theAppData.ComboKey[keySlot(1, 0)].itemAt(0).size(), std::size_t(1000000));
     }
 
+    // The language chosen is kept for the next start (startLanguage).
     void languageButtonTwiceRestoresChinese()
     {
         open();
         click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_ENGLISH));
+        QCOMPARE(rememberedLanguage(), std::string(LANGUAGE_ENGLISH));
         QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("Update"));
         // Qt's own texts of the message boxes and file dialogs follow.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         click(skin::mainwindow::Language);
         QCOMPARE(theAppData.language, std::string(LANGUAGE_CHINESE));
+        QCOMPARE(rememberedLanguage(), std::string(LANGUAGE_CHINESE));
         QCOMPARE(window->text(window->findItem(skin::mainwindow::WriteKeysLabel)->caption), QStringLiteral("更新键盘"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
         pointAt(keyCentre(2));
         QCOMPARE(window->informationText(), QStringLiteral("首层：F1\nFn层：未设置"));
+        // A value the program does not speak is no choice.
+        QSettings(QStringLiteral("Orvo"), QStringLiteral("Orvo")).setValue(QStringLiteral("language"), "fr-FR");
+        QCOMPARE(rememberedLanguage(), std::string());
     }
 
     void layerSwitchChangesActiveKeysAndGoldLabel()
@@ -635,8 +644,7 @@ private slots:
         auto focusedId = [](CSkinnedDialog& on) {
             return on.focusedItemIndex() >= 0 ? on.items()[static_cast<std::size_t>(on.focusedItemIndex())].id : 0;
         };
-        // The first arrow finds ESC, the next one F1.
-        press(Qt::Key_Right);
+        // The keyboard starts on ESC; the next key to the right is F1.
         QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(1));
         press(Qt::Key_Right);
         QCOMPARE(focusedId(*window), skin::mainwindow::keyItem(2));
@@ -678,6 +686,40 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(script.seen, QStringList{QStringLiteral("OK!")});
         QCOMPARE(orvoSimKeyConfiguration(0, 2), (std::vector<int>{0, 1, 111}));
+    }
+
+    // When a dialog closes, the keyboard is on the element that opened it again, by click or by key, whatever the
+    // window system made of the focus meanwhile.
+    void focusReturnsToWhatOpenedADialog_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("a key, clicked") << skin::mainwindow::keyItem(30) << false;
+        QTest::newRow("a key, by Enter") << skin::mainwindow::keyItem(1) << true;
+        QTest::newRow("the backlight button") << int(skin::mainwindow::Backlight) << false;
+        QTest::newRow("the firmware button") << int(skin::mainwindow::Firmware) << false;
+    }
+
+    void focusReturnsToWhatOpenedADialog()
+    {
+        QFETCH(int, opener);
+        QFETCH(bool, byKey);
+        open();
+        window->activateWindow();
+        QTimer::singleShot(0, window.get(), [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr)
+                qFatal("no dialog opened");
+            dialog->setFocus(); // as the window system gives a new window the keyboard
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        if (byKey)
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        else
+            click(opener);
+        QTRY_VERIFY(window->focusedItemIndex() >= 0 &&
+                    window->items()[static_cast<std::size_t>(window->focusedItemIndex())].id == opener);
+        QTRY_VERIFY(window->hasFocus());
     }
 
     void layerSwitchTooltipNamesItsShortcut()
@@ -906,7 +948,7 @@ private slots:
         // Redo from the menu, in Chinese; then a new change, after which there is nothing to redo.
         theAppData.language = LANGUAGE_CHINESE;
         QCOMPARE(contextMenuAt(aside, [](QMenu& menu) { menu.actions().at(1)->trigger(); }),
-                 (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1: 播放/暂停\tCtrl+Shift+Z"),
+                 (QStringList{QStringLiteral("(off) 撤销\tCtrl+Z"), QStringLiteral("重做 F1：播放/暂停\tCtrl+Shift+Z"),
                               QStringLiteral("保存键位图…"), QStringLiteral("恢复键盘原有设置…")}));
         QVERIFY(states[1].first == ModelCopy::take());
         editKey(4, {MultimediaTab, 402, Confirm});
@@ -1222,11 +1264,19 @@ private slots:
             QString err; // standard error
         };
         const Row rows[] = {
-            {{"--help"}, 0, "Usage: Orvo [--simulate] [Qt options]\n", ""},
+            {{"--help"}, 0, "Usage: Orvo [--simulate] [--lang zh-CN|en-US] [Qt options]\n", ""},
             {{"--simulate", "-h"}, 0, "Usage: Orvo", ""},
             {{"--version"}, 0, "Orvo " ORVO_VERSION_TEXT "\n", ""},
             {{"--frobnicate"}, 2, "", "Orvo: unknown option '--frobnicate'\nTry 'Orvo --help' for more information.\n"},
             {{"-style"}, 2, "", "Orvo: option '-style' needs a value\nTry 'Orvo --help' for more information.\n"},
+            {{"--lang", "fr-FR"},
+             2,
+             "",
+             "Orvo: unknown language 'fr-FR': use zh-CN or en-US\nTry 'Orvo --help' for more information.\n"},
+            {{"--lang"},
+             2,
+             "",
+             "Orvo: option '--lang' needs a value: zh-CN or en-US\nTry 'Orvo --help' for more information.\n"},
             {{"profile.prf"},
              2,
              "",
@@ -1248,6 +1298,21 @@ private slots:
                                       std::vector<std::string>{"-style=fusion", "--reverse", "-display", ":1"}})
             QVERIFY(parseStartOptions(arguments).action == StartOptions::Action::Run);
         QVERIFY(parseStartOptions({"--simulate"}).simulate);
+        // --lang speaks for one run; without it the language chosen last, Chinese until one is.
+        struct Start
+        {
+            std::vector<std::string> arguments;
+            std::string remembered;
+            std::string language;
+        };
+        const Start starts[] = {
+            {{}, "", LANGUAGE_CHINESE},
+            {{}, LANGUAGE_ENGLISH, LANGUAGE_ENGLISH},
+            {{"--lang", "zh-CN"}, LANGUAGE_ENGLISH, LANGUAGE_CHINESE},
+            {{"--lang=en-US", "--simulate"}, "", LANGUAGE_ENGLISH},
+        };
+        for (const Start& start : starts)
+            QCOMPARE(startLanguage(parseStartOptions(start.arguments), start.remembered), start.language);
     }
 
     // What the library found decides what the user is told, in the program's language.

@@ -497,11 +497,11 @@ private slots:
         QTest::addColumn<int>("layer");
         QTest::addColumn<QString>("title");
         QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH) << 2 << 0
-                                 << QStringLiteral("KeySet Dialog — F1 (FirstLayer)");
+                                 << QStringLiteral("KeySet Dialog — F1 (First Layer)");
         QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE) << 2 << 0
                                  << QStringLiteral("按键设置窗口 — F1（首层）");
         QTest::newRow("Fn layer") << QString::fromLatin1(LANGUAGE_ENGLISH) << KeyQ << 1
-                                  << QStringLiteral("KeySet Dialog — Q (FnLayer)");
+                                  << QStringLiteral("KeySet Dialog — Q (Fn Layer)");
         QTest::newRow("Chinese Fn layer")
             << QString::fromLatin1(LANGUAGE_CHINESE) << 27 << 1 << QStringLiteral("按键设置窗口 — BackSpace（Fn层）");
     }

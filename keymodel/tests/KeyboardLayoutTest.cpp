@@ -208,9 +208,13 @@ TEST_F(FactoryDefaults, ResetForgetsEverythingElse)
 TEST_F(FactoryDefaults, InformationText)
 {
     EXPECT_EQ(keyInfoText(theAppData, 1), u"First Layer: ESC\r\nFn Layer: Backlight 100%");
+    // The Chinese box names what a key does in Chinese, as the key dialog and the key caps do; the English one as
+    // the catalogue does.
+    EXPECT_EQ(keyInfoText(theAppData, 69), u"First Layer: Right SHIFT\r\nFn Layer: My computer");
     theAppData.language = LANGUAGE_CHINESE;
-    EXPECT_EQ(keyInfoText(theAppData, 1), u"首层：ESC\r\nFn层：Backlight 100%");
+    EXPECT_EQ(keyInfoText(theAppData, 1), u"首层：ESC\r\nFn层：背光100%全亮");
     EXPECT_EQ(keyInfoText(theAppData, 2), u"首层：F1\r\nFn层：未设置");
+    EXPECT_EQ(keyInfoText(theAppData, 69), u"首层：右Shift\r\nFn层：资源管理器");
 
     const int first = keySlot(30, 0);
     const int fn = keySlot(30, 1);

@@ -117,8 +117,15 @@ TEST(KeycapText, MeaningOfEveryKeyForTheNamesReadOut)
     EXPECT_EQ(keyMeaning(data, 2, 1, data.language), u"未设置");
     assign(data, 62, 0, KeyMode::Combo, 0);
     EXPECT_EQ(keyMeaning(data, 62, 0, data.language), u"组合键"); // a combination without keys
+    // A key whose catalogue name is made of English words goes by its Chinese name in Chinese.
+    EXPECT_EQ(keyMeaning(data, 27, 0, data.language), u"退格");
+    EXPECT_EQ(keyMeaning(data, 58, 0, data.language), u"左Shift");
+    EXPECT_EQ(keyMeaning(data, 30, 0, data.language), u"Q");
     data.language = LANGUAGE_ENGLISH;
     EXPECT_EQ(keyMeaning(data, 2, 1, data.language), u"NotSet");
+    EXPECT_EQ(keyMeaning(data, 27, 0, data.language), u"BACKSPACE");
+    EXPECT_EQ(functionName(data, 135, LANGUAGE_ENGLISH), u"100% all bright"); // the catalogue: "Backlight 100%"
+    EXPECT_EQ(functionName(data, 107, LANGUAGE_CHINESE), u"小键盘回车");
     for (const auto& [key, layer] : {std::pair{0, 0}, {82, 0}, {1, 2}, {1, -1}}) {
         EXPECT_EQ(keyMeaning(data, key, layer, data.language), u"");
         EXPECT_EQ(keycapText(data, key, layer).text, u"");

@@ -134,7 +134,7 @@ constexpr int kListRowFont = 11;
 constexpr int kListRowFormat = TextLeftTop;
 
 // The dialog's title, painted and given to the desktop, followed by the key and layer it edits:
-// "KeySet Dialog — F1 (FirstLayer)", "按键设置窗口 — F1（首层）".
+// "KeySet Dialog — F1 (First Layer)", "按键设置窗口 — F1（首层）".
 constexpr Text kTitleText{u"按键设置窗口", u"KeySet Dialog"};
 constexpr Text kTitleKeySeparator{u" — ", u" — "};
 constexpr Text kTitleLayerOpen{u"（", u" ("};

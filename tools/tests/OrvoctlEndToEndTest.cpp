@@ -760,6 +760,7 @@ TEST_F(Orvoctl, WriteVerifyMeasuresTheKeyboardAgainstTheProfile)
     EXPECT_EQ(write.err.find("verified"), std::string::npos) << write.err;
 }
 
+// A function goes by the name the key dialog and the key caps give it.
 TEST_F(Orvoctl, ShowPrintsTheInformationBoxTexts)
 {
     fs::path profile = folder / "factory.prf";
@@ -773,7 +774,7 @@ TEST_F(Orvoctl, ShowPrintsTheInformationBoxTexts)
     EXPECT_EQ(header.rfind("Key  Caption", 0), 0u) << header;
     EXPECT_NE(key1.find(" 1  ESC"), std::string::npos) << key1;
     EXPECT_NE(key1.find("Single: ESC"), std::string::npos) << key1;
-    EXPECT_NE(key1.find("Function: Backlight 100%"), std::string::npos) << key1;
+    EXPECT_NE(key1.find("Function: 100% all bright"), std::string::npos) << key1;
     EXPECT_NE(show.out.find("Combinations: none"), std::string::npos);
     EXPECT_NE(show.out.find("Backlight colours:"), std::string::npos);
 }

@@ -1,17 +1,16 @@
 #include "hid/sim/SimBackend.h"
 
-#include "HexDigit.h"
 #include "OrvoConfig.h"
 #include "OrvoSim.h"
 #include "RegularFile.h"
 #include "hid/sim/SimKeyboard.h"
+#include "hid/sim/TraceReplay.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -307,78 +306,15 @@ void ensureLoaded(SimWorld& w, bool withImage = false)
         w.loadedPath = path; // an unreadable state file is a keyboard with empty memory
 }
 
-// Answers from a protocol trace: each R line is the reply that follows the W lines before it.
-class Replay
+// Answers from a protocol trace read from path. False, with the reason, when the trace cannot be read.
+bool loadReplay(CTraceReplay& replay, const std::string& path, std::string& reason)
 {
-public:
-    // False, with the reason, when the trace cannot be read; lines that are no report are passed over.
-    bool load(const std::string& path, std::string& reason)
-    {
-        std::string text;
-        if (readRegularFile(path, kMaxReplaySize, text, reason) != FileRead::Read)
-            return false;
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = std::min(text.find('\n', at), text.size());
-            addLine(std::string_view(text).substr(at, end - at));
-            at = end + 1;
-        }
-        queueReplies();
-        return true;
-    }
-    // The host wrote payload: continue after the first W line from here that holds the same payload (the
-    // replies in between belonged to another request), or after the next W line when none does.
-    void written(const std::uint8_t* payload)
-    {
-        std::size_t match = position;
-        while (match < entries.size() &&
-               !(entries[match].written && std::memcmp(entries[match].payload.data(), payload, kPayloadSize) == 0))
-            ++match;
-        if (match < entries.size()) {
-            pending.clear();
-            position = match + 1;
-        } else if (position < entries.size() && entries[position].written) {
-            ++position;
-        }
-        queueReplies();
-    }
-    bool nextReply(std::uint8_t* payload)
-    {
-        if (pending.empty())
-            return false;
-        std::memcpy(payload, pending.front().data(), kPayloadSize);
-        pending.pop_front();
-        return true;
-    }
-
-private:
-    void addLine(std::string_view line)
-    {
-        if (line.size() < 2 + 2 * kPayloadSize || (line[0] != 'W' && line[0] != 'R') || line[1] != ' ')
-            return;
-        Payload payload{};
-        for (int i = 0; i < kPayloadSize; ++i) {
-            int high = hexDigitValue(line[2 + 2 * i]);
-            int low = hexDigitValue(line[3 + 2 * i]);
-            if (high < 0 || low < 0)
-                return;
-            payload[i] = static_cast<std::uint8_t>(high * 16 + low);
-        }
-        entries.push_back({line[0] == 'W', payload});
-    }
-    void queueReplies()
-    {
-        while (position < entries.size() && !entries[position].written)
-            pending.push_back(entries[position++].payload);
-    }
-    struct Entry
-    {
-        bool written;
-        Payload payload;
-    };
-    std::vector<Entry> entries;
-    std::size_t position = 0;
-    std::deque<Payload> pending;
-};
+    std::string text;
+    if (readRegularFile(path, kMaxReplaySize, text, reason) != FileRead::Read)
+        return false;
+    replay.parse(text);
+    return true;
+}
 
 class SimDevice : public hid::Device
 {
@@ -394,9 +330,9 @@ public:
         std::lock_guard guard(w.lock);
         w.problem.clear();
         if (const std::string trace = orvoConfiguration().replayTrace; !trace.empty()) {
-            device->replay = std::make_unique<Replay>();
+            device->replay = std::make_unique<CTraceReplay>();
             std::string reason;
-            if (!device->replay->load(trace, reason)) {
+            if (!loadReplay(*device->replay, trace, reason)) {
                 w.problem = "cannot read the replay trace " + trace + ": " + reason;
                 return result;
             }
@@ -511,7 +447,7 @@ private:
     int lockFd = -1;
     bool usable = false;
     std::string heldState; // state file of the keyboard this connection holds; empty when it holds none
-    std::unique_ptr<Replay> replay;
+    std::unique_ptr<CTraceReplay> replay;
 };
 
 class SimBackend : public hid::Backend

@@ -199,10 +199,10 @@ void CHidrawNode::setReplyDelay(std::chrono::milliseconds delay)
     replyDelay = delay;
 }
 
-void CHidrawNode::replaceNextReplyCommand(std::uint8_t command)
+void CHidrawNode::changeNextReply(std::function<void(Payload&)> change)
 {
     std::lock_guard guard(lock);
-    replacedCommand = command;
+    nextReplyChange = std::move(change);
 }
 
 void CHidrawNode::failCall(Call call, int error, int skip)
@@ -334,9 +334,9 @@ void CHidrawNode::write(UMockdevIoctlClient* client)
         side->receive(payload, replies);
         const auto due = std::chrono::steady_clock::now() + replyDelay;
         for (Payload& reply : replies) {
-            if (replacedCommand >= 0) {
-                reply[1] = static_cast<std::uint8_t>(replacedCommand);
-                replacedCommand = -1;
+            if (nextReplyChange) {
+                nextReplyChange(reply);
+                nextReplyChange = nullptr;
             }
             outgoing.push_back({reply, due});
         }

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,8 +78,8 @@ public:
     void setSilent(bool silent);
     // Replies become input this long after the report that asked for them (0: at once).
     void setReplyDelay(std::chrono::milliseconds delay);
-    // The next reply carries this command byte (payload byte 1) instead of its own.
-    void replaceNextReplyCommand(std::uint8_t command);
+    // The keyboard's next reply is changed so before it is sent.
+    void changeNextReply(std::function<void(Payload&)> change);
     // The call of that kind after `skip` successful ones fails with error (EIO, ENODEV, ...).
     void failCall(Call call, int error, int skip = 0);
     // The next write takes one byte less than it was given.
@@ -134,7 +135,7 @@ private:
     std::map<Call, Failure> failures;
     std::size_t droppedReports = 0;
     std::chrono::milliseconds replyDelay{0};
-    int replacedCommand = -1;
+    std::function<void(Payload&)> nextReplyChange;
     int writesUntilUnplug = -1;
     bool silent = false;
     bool shortWrite = false;

@@ -381,8 +381,12 @@ public:
     {
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
-        if (!countReport(w) || length < kReportSize)
+        if (!countReport(w))
             return false;
+        if (length < kReportSize) {
+            error = 0;
+            return false;
+        }
         if (replay) {
             replay->written(report + 1);
             return true;
@@ -405,6 +409,10 @@ public:
         {
             SimWorld& w = world();
             std::lock_guard guard(w.lock);
+            // A look at the input that waits (before an exchange) finds nothing: no report was exchanged.
+            const bool replyWaits = replay ? replay->hasReply() : w.answering && w.keyboard.hasReply();
+            if (timeoutMs == 0 && !replyWaits && usable && w.plugged)
+                return 0;
             if (!countReport(w))
                 return -1;
             bool got = replay ? replay->nextReply(payload.data()) : w.answering && w.keyboard.nextReply(payload.data());
@@ -433,17 +441,28 @@ private:
         return result;
     }
 
-    // Counts one report; false when it must fail (injected failure, unplugged, not holding the keyboard).
+    // Counts one report; false, with lastError saying why, when it must fail: an injected failure (EPROTO, a
+    // failure of no particular kind), unplugged (ENODEV), not holding the keyboard (EBUSY).
     bool countReport(SimWorld& w)
     {
         ++w.reports;
+        error = 0;
         if (w.failAt != 0 && w.reports == w.failAt) {
             w.failAt = 0;
-            return false;
+            error = EPROTO;
+        } else if (!w.plugged) {
+            error = ENODEV;
+        } else if (!usable) {
+            error = EBUSY;
         }
-        return usable && w.plugged;
+        return error == 0;
     }
 
+public:
+    int lastError() const override { return error; }
+
+private:
+    int error = 0;
     int lockFd = -1;
     bool usable = false;
     std::string heldState; // state file of the keyboard this connection holds; empty when it holds none
@@ -453,7 +472,7 @@ private:
 class SimBackend : public hid::Backend
 {
 public:
-    std::vector<std::u16string> interfacePaths() override
+    std::vector<hid::Interface> interfaces() override
     {
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
@@ -461,11 +480,11 @@ public:
             return {};
         // Besides the keyboard's own interface 1: another product of the vendor and the keyboard's interface 0,
         // which discovery must pass over.
-        std::vector<std::u16string> paths{
-            hid::interfacePath("sim", 0x0483, 0x5000, w.otherProductFirst ? 1 : 0, "other"),
-            hid::interfacePath("sim", 0x0483, 0x4060, 0, "keyboard0"),
-            hid::interfacePath("sim", 0x0483, 0x4060, 1, kKeyboardNode)};
-        return paths;
+        auto simulated = [](unsigned product, unsigned interface, const char* node) {
+            return hid::Interface{hid::interfacePath("sim", 0x0483, product, interface, node), node, {}, {}};
+        };
+        return {simulated(0x5000, w.otherProductFirst ? 1 : 0, "other"), simulated(0x4060, 0, "keyboard0"),
+                simulated(0x4060, 1, kKeyboardNode)};
     }
 
     // Busy while another connection holds the keyboard; Failed, with the problem in words, when its trace or

@@ -21,6 +21,7 @@ public:
     void written(const std::uint8_t* payload);
     // Moves the next reply due into payload; false when none is due.
     bool nextReply(std::uint8_t* payload);
+    bool hasReply() const { return !pending.empty(); }
 
 private:
     void addLine(std::string_view line);

@@ -93,6 +93,45 @@ TEST_F(KernelExchange, FindsInterfaceOneAndAsksItsVersion)
     EXPECT_TRUE(bed.keystrokeNode(0).written().empty()); // interface 0 carries keystrokes; nothing goes there
 }
 
+// Two keyboards: each is listed with its node, USB port and serial; the first is opened unless one is chosen; an
+// unplugged one leaves the list.
+TEST_F(KernelExchange, ListsEveryKeyboardAndOpensTheOneChosen)
+{
+    bed.addKeyboard(simulatedKeyboard(), "ORVO0001");
+    bed.addKeyboard();
+    const std::vector<KeyboardDevice> keyboards = listKeyboards();
+    ASSERT_EQ(keyboards.size(), 2u);
+    EXPECT_EQ(keyboards[0].node, "/dev/hidraw1"); // interface 1; hidraw0 is interface 0
+    EXPECT_EQ(keyboards[0].usbPath, bed.usbPort(0));
+    EXPECT_EQ(keyboards[0].serial, "ORVO0001");
+    EXPECT_EQ(keyboards[1].node, "/dev/hidraw3");
+    EXPECT_EQ(keyboards[1].usbPath, bed.usbPort(1));
+    EXPECT_EQ(keyboards[1].serial, "");
+
+    for (const char* chosen : {"/dev/hidraw3", "hidraw3"}) {
+        OrvoConfig config = orvoConfiguration();
+        config.deviceNode = chosen;
+        orvoConfigure(config);
+        CLumoHWI device;
+        ASSERT_TRUE(device.__createDev());
+        EXPECT_EQ(version(device), u"ORVO-SIM 1.00");
+        EXPECT_TRUE(bed.configurationNode(0).written().empty());
+        EXPECT_EQ(lastKeyboardOpening().node, "/dev/hidraw3");
+    }
+
+    OrvoConfig config = orvoConfiguration();
+    config.deviceNode = "/dev/hidraw1";
+    orvoConfigure(config);
+    bed.unplug(0);
+    EXPECT_FALSE(CLumoHWI().DetectDevice());
+    CLumoHWI device;
+    EXPECT_FALSE(device.__createDev());
+    EXPECT_EQ(lastKeyboardOpening().node, "/dev/hidraw1");
+    config.deviceNode.clear();
+    orvoConfigure(config);
+    EXPECT_EQ(listKeyboards().size(), 1u);
+}
+
 TEST_F(KernelExchange, KeysLightAndFirmwareTravelWholeThroughHidraw)
 {
     bed.addKeyboard();
@@ -186,6 +225,7 @@ TEST_F(KernelExchange, RefusesAVersionReplyThatIsNoVersion)
         ASSERT_TRUE(device.__createDev());
         own.configurationNode(keyboard).changeNextReply(c.change);
         EXPECT_EQ(version(device), u"(failed)");
+        EXPECT_EQ(device.lastExchangeFailure().fault, ExchangeFault::UnexpectedReply);
         EXPECT_EQ(version(device), u"ORVO-SIM 1.00");
     }
 }
@@ -203,6 +243,7 @@ TEST_F(KernelExchange, ALateReplyIsNotTheNextExchangesAnswer)
         ASSERT_TRUE(device.__createDev());
         node.setReplyDelay(std::chrono::milliseconds(kReadTimeoutMs * 3 / 2));
         EXPECT_FALSE(device.readKeyLightFromDev());
+        EXPECT_EQ(device.lastExchangeFailure().fault, ExchangeFault::NotAnswering);
         node.setReplyDelay(0ms);
         if (arrivedBefore)
             waitForInput(node, 5);
@@ -210,20 +251,25 @@ TEST_F(KernelExchange, ALateReplyIsNotTheNextExchangesAnswer)
     }
 }
 
-// Failures of the system end the exchange with false at once; nothing hangs.
-TEST_F(KernelExchange, FailuresOfTheNodeEndTheExchange)
+// Failures of the system end the exchange with false at once, saying what happened; nothing hangs.
+TEST_F(KernelExchange, FailuresOfTheNodeEndTheExchangeAndSayWhatHappened)
 {
     struct Case
     {
         const char* name;
-        void (*fault)(CMockKeyboardBed&, CHidrawNode&);
+        void (*fault)(CHidrawNode&);
+        ExchangeFault expected;
     } cases[] = {
-        {"read fails with EIO", [](CMockKeyboardBed&, CHidrawNode& node) { node.failCall(CHidrawNode::Call::Read, EIO); }},
-        {"write fails with ENODEV",
-         [](CMockKeyboardBed&, CHidrawNode& node) { node.failCall(CHidrawNode::Call::Write, ENODEV); }},
-        {"unplugged between write and reply", [](CMockKeyboardBed&, CHidrawNode& node) { node.unplugAfterWrites(1); }},
-        {"no reply", [](CMockKeyboardBed&, CHidrawNode& node) { node.setSilent(true); }},
-        {"short write", [](CMockKeyboardBed&, CHidrawNode& node) { node.shortenNextWrite(); }},
+        {"read fails with EIO", [](CHidrawNode& node) { node.failCall(CHidrawNode::Call::Read, EIO); },
+         ExchangeFault::Unplugged},
+        {"write fails with ENODEV", [](CHidrawNode& node) { node.failCall(CHidrawNode::Call::Write, ENODEV); },
+         ExchangeFault::Unplugged},
+        {"unplugged between write and reply", [](CHidrawNode& node) { node.unplugAfterWrites(1); },
+         ExchangeFault::Unplugged},
+        {"no reply", [](CHidrawNode& node) { node.setSilent(true); }, ExchangeFault::NotAnswering},
+        {"short write", [](CHidrawNode& node) { node.shortenNextWrite(); }, ExchangeFault::Failed},
+        {"write fails with EPIPE", [](CHidrawNode& node) { node.failCall(CHidrawNode::Call::Write, EPIPE); },
+         ExchangeFault::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,11 +277,25 @@ TEST_F(KernelExchange, FailuresOfTheNodeEndTheExchange)
         const int keyboard = own.addKeyboard();
         CLumoHWI device;
         ASSERT_TRUE(device.__createDev());
-        c.fault(own, own.configurationNode(keyboard));
+        c.fault(own.configurationNode(keyboard));
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(version(device), u"(failed)");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kReadTimeoutMs * 4));
+        EXPECT_EQ(device.lastExchangeFailure().fault, c.expected);
     }
+}
+
+TEST_F(KernelExchange, AKeyboardAnotherProgramHoldsIsBusy)
+{
+    bed.addKeyboard();
+    CLumoHWI holder;
+    ASSERT_TRUE(holder.__createDev());
+    CLumoHWI second;
+    ASSERT_TRUE(second.__createDev()); // found, but its reports fail
+    EXPECT_EQ(lastKeyboardOpening().status, OpenStatus::Busy);
+    EXPECT_EQ(version(second), u"(failed)");
+    EXPECT_EQ(second.lastExchangeFailure().fault, ExchangeFault::Busy);
+    EXPECT_EQ(version(holder), u"ORVO-SIM 1.00");
 }
 
 TEST_F(KernelExchange, AnUnplugDuringAKeyExchangeEndsIt)
@@ -255,6 +315,7 @@ TEST_F(KernelExchange, AnUnplugDuringAKeyExchangeEndsIt)
             EXPECT_FALSE(device.writeKeyConfigurationToDev(window.id));
             EXPECT_EQ(window.progress().size(), 39u); // the start report, then slots 0 to 38 went
         }
+        EXPECT_EQ(device.lastExchangeFailure().fault, ExchangeFault::Unplugged);
     }
 }
 

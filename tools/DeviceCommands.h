@@ -34,6 +34,9 @@ private:
     int reportWritten(std::size_t unsent);
 
     int openKeyboard();
+    // The message of an exchange that failed: what was done, then what happened at the keyboard. Returns
+    // EXIT_DEVICE.
+    int exchangeFailed(const char* what);
     bool explainSimulationProblem();
     bool explainPermissionProblem(bool asError);
     template <typename Exchange>

@@ -398,6 +398,7 @@ public:
             if (readState(w, heldState, false, reason) != Load::Done)
                 w.keyboard.forget();
             w.keyboard.clearReplies();
+            error = ENOSPC;
             return false;
         }
         return true;

@@ -10,8 +10,10 @@ constexpr int kLastKeySlot = 161;
 // How long the full bar stays before the dialog closes.
 constexpr std::chrono::milliseconds kShowFullBar(1000);
 
-void finish(IExchangeRunner& runner, HWND window, DeviceOutcome& outcome, bool transferred)
+void finish(IExchangeRunner& runner, HWND window, DeviceOutcome& outcome, const CLumoHWI& device, bool transferred)
 {
+    if (!transferred)
+        outcome.failure = device.lastExchangeFailure();
     runner.pauseForDisplay(kShowFullBar);
     outcome.state.store(transferred ? DeviceOutcome::Succeeded : DeviceOutcome::Failed);
     postMessage(window, WM_DEVICE_DONE, 0, 0);
@@ -41,7 +43,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
                 outcome->keysOnKeyboard = std::move(sent);
             }
             outcome->unsent = std::move(result.unsent);
-            finish(runner, window, *outcome, result.transferred);
+            finish(runner, window, *outcome, device, result.transferred);
         });
         break;
     }
@@ -54,7 +56,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
                 runner.applyOnUiThread([&data, result] { applyKeyRead(data, *result); });
                 outcome->keysOnKeyboard = std::shared_ptr<const KeyAssignments>(result, &result->keys);
             }
-            finish(runner, window, *outcome, result->transferred);
+            finish(runner, window, *outcome, device, result->transferred);
         });
         break;
     }
@@ -63,7 +65,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
         runner.run([&runner, light, window, outcome](CLumoHWI& device) {
             const bool transferred = writeLightToDevice(device, *light);
             postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);
-            finish(runner, window, *outcome, transferred);
+            finish(runner, window, *outcome, device, transferred);
         });
         break;
     }
@@ -73,7 +75,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
             if (result->transferred)
                 runner.applyOnUiThread([&data, result] { applyLightRead(data, *result); });
             postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);
-            finish(runner, window, *outcome, result->transferred);
+            finish(runner, window, *outcome, device, result->transferred);
         });
         break;
     }

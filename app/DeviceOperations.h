@@ -34,6 +34,8 @@ struct DeviceOutcome
     std::vector<UnsentKey> unsent;
     // A key exchange that succeeded: the table the keyboard holds now. Written before state leaves Running.
     std::shared_ptr<const KeyAssignments> keysOnKeyboard;
+    // An exchange that failed: what happened at the keyboard. Written before state leaves Running.
+    ExchangeFailure failure;
 };
 
 // The progress value at which an operation is complete: the last key slot (161) or the light area (150).

@@ -36,7 +36,7 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
-    return text(kCommunicationFailed);
+    return QString::fromStdU16String(exchangeFailureMessage(fault(), data.language));
 }
 
 int CLumoDialogProgress::barWidth() const

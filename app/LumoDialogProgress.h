@@ -32,7 +32,9 @@ public:
     const std::vector<UnsentKey>& unsentKeys() const { return outcome->unsent; }
     // How the exchange ends, also when the dialog was cancelled while it ran.
     std::shared_ptr<const DeviceOutcome> sharedOutcome() const { return outcome; }
-    // "Keyboard communication failed!" in the current language.
+    // What happened at the keyboard when the exchange failed; meaningful after exec() returned Accepted.
+    ExchangeFault fault() const { return outcome->failure.fault; }
+    // "Keyboard communication failed!" in the current language, with what happened at the keyboard.
     QString failureText() const;
     // The last progress value the exchange reported (1 when it has not reported yet).
     int progress() const { return progressValue; }

@@ -106,7 +106,8 @@ void CLumoDialogBkLightSettings::chooseAreaColour(int area)
 
 void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
 {
-    switch (m_runExchange(exchange, this)) {
+    const ExchangeResult result = m_runExchange(exchange, this);
+    switch (result.end) {
     case ExchangeEnd::Completed:
         if (exchange == Exchange::Read) {
             m_settings.takeFromModel();
@@ -114,8 +115,15 @@ void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
         userPrompts().showMessage(this, QStringLiteral("OK!"));
         break;
     case ExchangeEnd::Failed:
+        if (result.fault == ExchangeFault::Unplugged) {
+            if (m_settings.giveToModel()) {
+                m_data.askSaveOnExit = true;
+            }
+            accept();
+            return;
+        }
         // A failed read left the model as it was, so the working colours stay too.
-        userPrompts().showMessage(this, text(kCommunicationFailed));
+        userPrompts().showMessage(this, QString::fromStdU16String(exchangeFailureMessage(result.fault, m_data.language)));
         break;
     case ExchangeEnd::Cancelled:
         break;

@@ -2,6 +2,7 @@
 
 #include "BkLightSettings.h"
 
+#include <KeyboardAccess.h>
 #include <SkinnedDialog.h>
 
 #include <functional>
@@ -31,8 +32,15 @@ public:
         Failed,
         Cancelled, // the user closed the progress; the exchange still ends on its own
     };
-    // Runs a light exchange modally over parent and tells how it ended.
-    using ExchangeRunner = std::function<ExchangeEnd(Exchange exchange, QWidget* parent)>;
+    // How a light exchange ended, and what happened at the keyboard when it failed.
+    struct ExchangeResult
+    {
+        ExchangeEnd end;
+        ExchangeFault fault = ExchangeFault::None;
+    };
+    // Runs a light exchange modally over parent and tells how it ended. A keyboard unplugged meanwhile closes the
+    // dialog, its colours handed to the model: the program ends without the keyboard, and offers to save them.
+    using ExchangeRunner = std::function<ExchangeResult(Exchange exchange, QWidget* parent)>;
 
     // data must outlive the window.
     CLumoDialogBkLightSettings(const CSkinResources& resources, CAppData& data, ExchangeRunner runExchange,

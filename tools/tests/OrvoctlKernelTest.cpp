@@ -126,4 +126,18 @@ TEST_F(OrvoctlKernel, WritesAndVerifiesAProfileThroughTheKernel)
                          "unplugged\n");
 }
 
+// What an owner sends with a bug report: the keyboard's devices as umockdev-record describes them, and what orvoctl
+// exchanged with it (--trace). Replayed through the described node, orvoctl reads what the keyboard held.
+TEST_F(OrvoctlKernel, AnOwnersTraceReplaysThroughTheRecordedKeyboard)
+{
+    ASSERT_TRUE(bed.addRecordedDevices(ORVOCTL_TEST_DATA "/orvo-keyboard.umockdev", "/dev/hidraw3",
+                                       replayedTrace(ORVOCTL_TEST_DATA "/orvo-keyboard.trace")));
+    Outcome detect = orvoctl({"detect"});
+    EXPECT_EQ(detect.status, 0) << detect.err;
+    EXPECT_EQ(detect.out, "keyboard present, device type 1\n/dev/hidraw3  USB 3-1\n");
+    Outcome read = orvoctl({"read"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, readText(ORVOCTL_TEST_DATA "/orvo-keyboard-read.prf"));
+}
+
 } // namespace

@@ -4,7 +4,6 @@
 #include "MockKeyboardBed.h"
 #include "TestSupport.h"
 
-#include <Firmware.h>
 #include <KeyboardAccess.h>
 #include <OrvoHWI.h>
 
@@ -44,6 +43,16 @@ std::vector<Payload> copies(const Payload& report, std::size_t count)
 {
     return std::vector<Payload>(count, report);
 }
+
+// A case's own keyboard, plugged in, and a connection to it.
+struct Plugged
+{
+    CMockKeyboardBed bed;
+    int keyboard = bed.addKeyboard();
+    CHidrawNode& node = bed.configurationNode(keyboard);
+    CLumoHWI device;
+    bool opened = device.__createDev();
+};
 
 class KernelExchange : public ::testing::Test
 {
@@ -193,11 +202,10 @@ TEST_F(KernelExchange, AnswersOnlyWithTheRepliesTheExchangeAskedFor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CMockKeyboardBed own;
-        const int keyboard = own.addKeyboard();
-        CHidrawNode& node = own.configurationNode(keyboard);
-        CLumoHWI device;
-        ASSERT_TRUE(device.__createDev());
+        Plugged own;
+        ASSERT_TRUE(own.opened);
+        CHidrawNode& node = own.node;
+        CLumoHWI& device = own.device;
         node.sendInput(c.before);
         EXPECT_EQ(version(device), u"ORVO-SIM 1.00");
         node.sendInput(c.before);
@@ -219,11 +227,11 @@ TEST_F(KernelExchange, RefusesAVersionReplyThatIsNoVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CMockKeyboardBed own;
-        const int keyboard = own.addKeyboard();
-        CLumoHWI device;
-        ASSERT_TRUE(device.__createDev());
-        own.configurationNode(keyboard).changeNextReply(c.change);
+        Plugged own;
+        ASSERT_TRUE(own.opened);
+        CHidrawNode& node = own.node;
+        CLumoHWI& device = own.device;
+        node.changeNextReply(c.change);
         EXPECT_EQ(version(device), u"(failed)");
         EXPECT_EQ(device.lastExchangeFailure().fault, ExchangeFault::UnexpectedReply);
         EXPECT_EQ(version(device), u"ORVO-SIM 1.00");
@@ -236,11 +244,10 @@ TEST_F(KernelExchange, ALateReplyIsNotTheNextExchangesAnswer)
 {
     for (bool arrivedBefore : {true, false}) {
         SCOPED_TRACE(arrivedBefore ? "arrived before the next exchange" : "arrives during it");
-        CMockKeyboardBed own;
-        const int keyboard = own.addKeyboard();
-        CHidrawNode& node = own.configurationNode(keyboard);
-        CLumoHWI device;
-        ASSERT_TRUE(device.__createDev());
+        Plugged own;
+        ASSERT_TRUE(own.opened);
+        CHidrawNode& node = own.node;
+        CLumoHWI& device = own.device;
         node.setReplyDelay(std::chrono::milliseconds(kReadTimeoutMs * 3 / 2));
         EXPECT_FALSE(device.readKeyLightFromDev());
         EXPECT_EQ(device.lastExchangeFailure().fault, ExchangeFault::NotAnswering);
@@ -273,11 +280,11 @@ TEST_F(KernelExchange, FailuresOfTheNodeEndTheExchangeAndSayWhatHappened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CMockKeyboardBed own;
-        const int keyboard = own.addKeyboard();
-        CLumoHWI device;
-        ASSERT_TRUE(device.__createDev());
-        c.fault(own.configurationNode(keyboard));
+        Plugged own;
+        ASSERT_TRUE(own.opened);
+        CHidrawNode& node = own.node;
+        CLumoHWI& device = own.device;
+        c.fault(node);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(version(device), u"(failed)");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kReadTimeoutMs * 4));
@@ -302,12 +309,12 @@ TEST_F(KernelExchange, AnUnplugDuringAKeyExchangeEndsIt)
 {
     for (bool reading : {true, false}) {
         SCOPED_TRACE(reading ? "key read" : "key write");
-        CMockKeyboardBed own;
-        const int keyboard = own.addKeyboard();
-        CLumoHWI device;
-        ASSERT_TRUE(device.__createDev());
+        Plugged own;
+        ASSERT_TRUE(own.opened);
+        CHidrawNode& node = own.node;
+        CLumoHWI& device = own.device;
         RecordingWindow window;
-        own.configurationNode(keyboard).unplugAfterWrites(reading ? 1 : 40);
+        node.unplugAfterWrites(reading ? 1 : 40);
         if (reading) {
             // The table's replies are on their way when the keyboard goes.
             EXPECT_FALSE(device.readKeyDefinationFromDev(window.id));

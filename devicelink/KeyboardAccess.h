@@ -55,7 +55,8 @@ struct KeyboardDevice
     std::string serial;  // the device's serial number; empty when it reports none
 };
 
-// Every keyboard attached, in discovery order; empty when there is none. OrvoConfig::deviceNode chooses among them.
+// Every keyboard attached, in discovery order (only the one OrvoConfig::deviceNode names, when it is set); empty
+// when there is none.
 ORVOHWI_EXPORT std::vector<KeyboardDevice> listKeyboards();
 
 // The outcome of the library's last attempt to open the keyboard (CLumoHWI::__createDev). __createDev answers

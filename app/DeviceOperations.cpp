@@ -13,10 +13,12 @@ constexpr std::chrono::milliseconds kShowFullBar(1000);
 using Apply = std::function<void()>;
 
 // Ends an exchange. The model's update, the outcome and the end message travel in one call to the user-interface
-// thread, in that order.
-void finish(IExchangeRunner& runner, HWND window, std::shared_ptr<DeviceOutcome> outcome, bool transferred,
-            Apply apply = {})
+// thread, in that order; a failure is recorded with what happened at the keyboard.
+void finish(IExchangeRunner& runner, HWND window, std::shared_ptr<DeviceOutcome> outcome, const CLumoHWI& device,
+            bool transferred, Apply apply = {})
 {
+    if (!transferred)
+        outcome->failure = device.lastExchangeFailure();
     runner.pauseForDisplay(kShowFullBar);
     runner.applyOnUiThread([window, outcome = std::move(outcome), transferred, apply = std::move(apply)] {
         if (transferred && apply)
@@ -86,7 +88,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
                 session->lightKnown = session->lightKnown || transferred;
                 postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);
             }
-            finish(runner, window, outcome, transferred);
+            finish(runner, window, outcome, device, transferred);
         });
         return;
     }
@@ -99,7 +101,7 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
                 session->keysKnown = true;
                 outcome->keysOnKeyboard = std::shared_ptr<const KeyAssignments>(result, &result->keys);
             }
-            finish(runner, window, outcome, result->transferred, [&data, result] { applyKeyRead(data, *result); });
+            finish(runner, window, outcome, device, result->transferred, [&data, result] { applyKeyRead(data, *result); });
         });
         return;
     }
@@ -107,6 +109,6 @@ void startDeviceOperation(IExchangeRunner& runner, CAppData& data, DeviceOperati
         auto result = std::make_shared<LightReadResult>(readLightFromDevice(device));
         session->lightKnown = session->lightKnown || result->transferred;
         postMessage(window, WM_DEVICE_PROGRESS, kLightProgress, 0);
-        finish(runner, window, outcome, result->transferred, [&data, result] { applyLightRead(data, *result); });
+        finish(runner, window, outcome, device, result->transferred, [&data, result] { applyLightRead(data, *result); });
     });
 }

@@ -51,6 +51,8 @@ struct DeviceOutcome
     // A write that first backed up what the keyboard held: how that went. Unless Kept or AlreadyKept, nothing was
     // written.
     std::optional<KeyboardBackup> backup;
+    // An exchange that failed: what happened at the keyboard. Written before state leaves Running.
+    ExchangeFailure failure;
 };
 
 // The progress value at which an operation is complete: the last key slot (161) or the light area (150).

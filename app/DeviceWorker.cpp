@@ -1,5 +1,6 @@
 #include "DeviceWorker.h"
 
+#include <algorithm>
 #include <future>
 
 CDeviceWorker::CDeviceWorker() : thread([this] { loop(); }) {}
@@ -92,4 +93,13 @@ bool keyboardAttached()
     // A connection that is never opened: presence is a look at the system's device list.
     CLumoHWI probe;
     return probe.DetectDevice();
+}
+
+bool keyboardAttached(const std::string& node)
+{
+    if (node.empty())
+        return keyboardAttached();
+    const std::vector<KeyboardDevice> keyboards = listKeyboards();
+    return std::any_of(keyboards.begin(), keyboards.end(),
+                       [&node](const KeyboardDevice& keyboard) { return keyboard.node == node; });
 }

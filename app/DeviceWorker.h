@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // Runs keyboard exchanges one after another on a thread of its own. The connection allows one exchange at a
@@ -61,3 +62,6 @@ CDeviceWorker& deviceWorker();
 
 // True when the keyboard is attached. Asks the system, not the connection, so it never waits for a job.
 bool keyboardAttached();
+// True when the keyboard at node is attached ("/dev/hidraw3"; any keyboard for an empty node, as the simulated one
+// has none).
+bool keyboardAttached(const std::string& node);

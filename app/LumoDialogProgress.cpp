@@ -39,9 +39,10 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
+    const QString communicationFailure = QString::fromStdU16String(exchangeFailureMessage(fault(), data.language));
     const std::optional<KeyboardBackup>& backup = outcome->backup;
     if (backup && backup->status == KeyboardBackup::Status::NotRead)
-        return text(kCommunicationFailed) + QLatin1Char('\n') +
+        return communicationFailure + QLatin1Char('\n') +
                text({u"无法读取键盘原有的设置来备份，因此没有写入任何内容。",
                      u"What the keyboard holds could not be read to back it up, so nothing was written."});
     if (backup && backup->status == KeyboardBackup::Status::NoFolder)
@@ -55,8 +56,8 @@ QString CLumoDialogProgress::failureText() const
     // The simulated keyboard that could not keep what it got says why.
     const SimStateProblem simulated = orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
     if (simulated.kind != SimStateProblem::Kind::None)
-        return text(kCommunicationFailed) + QLatin1Char('\n') + simStateProblemMessage(simulated, data.language);
-    return text(kCommunicationFailed);
+        return communicationFailure + QLatin1Char('\n') + simStateProblemMessage(simulated, data.language);
+    return communicationFailure;
 }
 
 int CLumoDialogProgress::barWidth() const

@@ -34,8 +34,10 @@ public:
     const std::vector<UnsentKey>& unsentKeys() const { return outcome->unsent; }
     // How the exchange ends, also when the dialog was cancelled while it ran.
     std::shared_ptr<const DeviceOutcome> sharedOutcome() const { return outcome; }
-    // Why the exchange failed, in the current language: "Keyboard communication failed!", or that what the keyboard
-    // held could not be backed up and nothing was written.
+    // What happened at the keyboard when the exchange failed; meaningful after exec() returned Accepted.
+    ExchangeFault fault() const { return outcome->failure.fault; }
+    // Why the exchange failed, in the current language: "Keyboard communication failed!" with what happened at the
+    // keyboard, or that what the keyboard held could not be backed up and nothing was written.
     QString failureText() const;
     // The last progress value the exchange reported (1 when it has not reported yet).
     int progress() const { return progressValue; }

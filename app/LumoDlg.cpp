@@ -248,6 +248,11 @@ bool CLumoDlg::event(QEvent* event)
     if (event->type() != QEvent::ToolTip)
         return CSkinnedDialog::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
+    if (const CSkinItem* version = findItem(skin::mainwindow::VersionLabel);
+        version != nullptr && version->contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), keyboardDescription(), this, version->qrect());
+        return true;
+    }
     const CSkinItem* layerButton = findItem(skin::mainwindow::LayerSwitch);
     if (layerButton != nullptr && layerButton->contains(help->pos())) {
         const QString shortcut = layerSwitchShortcut().toString(QKeySequence::NativeText);
@@ -272,12 +277,14 @@ bool CLumoDlg::openWindow()
     bool connected = false;
     bool answered = false;
     KeyboardOpening opening;
+    ExchangeFault fault = ExchangeFault::None;
+    char16_t version[64] = {};
     worker.runAndWait([&](CLumoHWI& device) {
         connected = device.__createDev();
         // The first exchange fails when another program holds the keyboard or its node refuses this user.
-        char16_t version[64] = {};
         answered = connected && device.ReadKeyboardVersion(version);
         opening = lastKeyboardOpening();
+        fault = device.lastExchangeFailure().fault;
     });
     if (!connected || !answered) {
         // The simulated keyboard's state file says what is wrong with it, not that a keyboard is missing.
@@ -285,9 +292,16 @@ bool CLumoDlg::openWindow()
         // No parent: over the window that never showed, the message would stand in the screen's corner.
         userPrompts().showMessage(nullptr, simulated.kind != SimStateProblem::Kind::None
                                                ? simStateProblemMessage(simulated, model.language)
-                                               : startUpProblem(connected, opening, model.language));
+                                               : startUpProblem(connected, opening, fault, model.language));
         return false;
     }
+    // The first keyboard found is the one in use; with several attached, the version line's tooltip names it.
+    keyboard.node = opening.node;
+    for (const KeyboardDevice& attached : listKeyboards()) {
+        if (!opening.node.empty() && attached.node == opening.node)
+            keyboard = attached;
+    }
+    firmwareVersion = QString::fromUtf16(version);
 
     applySkin();
     session->backupFolder = backupFolder();
@@ -319,7 +333,7 @@ bool CLumoDlg::openWindow()
 
     connect(&watcher, &CDeviceWatcher::devicesChanged, this, &CLumoDlg::checkPresence);
     if (orvoConfiguration().simulated())
-        watcher.watchSimulatedKeyboard(keyboardAttached);
+        watcher.watchSimulatedKeyboard([] { return keyboardAttached(); });
     return true;
 }
 
@@ -692,10 +706,12 @@ void CLumoDlg::writeKeys()
 {
     beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeys, session, this);
-    const int ended = progress.exec();
+    const int ended = execExchange(progress);
     lastKeyExchange = progress.sharedOutcome();
     lastKeyOperation = DeviceOperation::WriteKeys;
     update();
+    if (goneDuringExchange)
+        return keyboardGone(); // the model is as it was: a write takes nothing from the keyboard
     if (ended != QDialog::Accepted)
         return; // cancelled: the operation still ends on its own, and says nothing
     if (!progress.succeeded()) {
@@ -730,9 +746,13 @@ void CLumoDlg::readKeys()
 {
     beginAction();
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::ReadKeys, session, this);
-    const int ended = progress.exec();
+    const int ended = execExchange(progress);
     lastKeyExchange = progress.sharedOutcome();
     lastKeyOperation = DeviceOperation::ReadKeys;
+    if (goneDuringExchange) {
+        update();
+        return keyboardGone(); // a read that failed left the model as it was
+    }
     if (ended != QDialog::Accepted) {
         readLanding = true;
         update();
@@ -757,20 +777,25 @@ void CLumoDlg::editBacklight()
         CLumoDialogProgress progress(resources(), worker, model,
                                      reading ? CLumoDialogProgress::ReadLight : CLumoDialogProgress::WriteLight,
                                      session, parent);
-        if (progress.exec() != QDialog::Accepted)
-            return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Cancelled);
+        const int ended = execExchange(progress);
+        if (goneDuringExchange)
+            return Dialog::ExchangeResult{Dialog::ExchangeEnd::Failed, ExchangeFault::Unplugged};
+        if (ended != QDialog::Accepted)
+            return Dialog::ExchangeResult{Dialog::ExchangeEnd::Cancelled};
         if (!progress.succeeded())
-            return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Failed, progress.failureText());
+            return Dialog::ExchangeResult{Dialog::ExchangeEnd::Failed, progress.fault(), progress.failureText()};
         if (reading)
             recordAction(actionName(kReadLightAction));
         else
             markKept(CUndoHistory::Kept::Light);
-        return Dialog::ExchangeOutcome(Dialog::ExchangeEnd::Completed);
+        return Dialog::ExchangeResult{Dialog::ExchangeEnd::Completed};
     };
     Dialog dialog(resources(), model, runExchange, this);
     dialog.exec();
     recordAction(actionName(kBacklightAction));
     update();
+    if (goneDuringExchange)
+        keyboardGone(); // the dialog's colours are in the model, to be saved
 }
 
 void CLumoDlg::beginAction()
@@ -903,10 +928,12 @@ void CLumoDlg::restoreBackup()
     putKeysAndLight(*held, model);
     recordAction({u"恢复 " + taken + u" 的键盘设置", u"Restore the keyboard of " + taken});
     CLumoDialogProgress progress(resources(), worker, model, CLumoDialogProgress::WriteKeysAndLight, session, this);
-    const int ended = progress.exec();
+    const int ended = execExchange(progress);
     lastKeyExchange = progress.sharedOutcome();
     lastKeyOperation = DeviceOperation::WriteKeys;
     update();
+    if (goneDuringExchange)
+        return keyboardGone(); // the restored keys and colours stay in the model, to be saved
     if (ended != QDialog::Accepted)
         return;
     if (!progress.succeeded()) {
@@ -959,9 +986,47 @@ void CLumoDlg::removeTrayIcon()
         trayIcon->hide();
 }
 
+QString CLumoDlg::keyboardDescription() const
+{
+    QString where = text({u"模拟键盘", u"The simulated keyboard"});
+    if (!keyboard.node.empty()) {
+        QStringList details;
+        if (!keyboard.usbPath.empty())
+            details << QStringLiteral("USB ") + QString::fromStdString(keyboard.usbPath);
+        if (!keyboard.serial.empty())
+            details << text({u"序列号 ", u"serial "}) + QString::fromStdString(keyboard.serial);
+        where = text({u"键盘：", u"Keyboard: "}) + QString::fromStdString(keyboard.node);
+        if (!details.isEmpty())
+            where += text({u"（", u" ("}) + details.join(text({u"，", u", "})) + text({u"）", u")"});
+    }
+    return where + QLatin1Char('\n') + text({u"固件版本：", u"Firmware version: "}) + firmwareVersion;
+}
+
+int CLumoDlg::execExchange(CLumoDialogProgress& progress)
+{
+    exchanging = true;
+    const int ended = progress.exec();
+    exchanging = false;
+    if (ended == QDialog::Accepted && !progress.succeeded() && progress.fault() == ExchangeFault::Unplugged)
+        goneDuringExchange = true;
+    return ended;
+}
+
 void CLumoDlg::checkPresence()
 {
-    if (leaving || keyboardAttached())
+    if (leaving || keyboardAttached(keyboard.node))
+        return;
+    // The question and the message wait until the exchange's progress dialog has closed and its results are in.
+    if (exchanging) {
+        goneDuringExchange = true;
+        return;
+    }
+    keyboardGone();
+}
+
+void CLumoDlg::keyboardGone()
+{
+    if (leaving)
         return;
     leaving = true;
     // The user's work would be lost with the program: offer to keep it first. Without the keyboard the window

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CLumoDialogProgress;
 class QAction;
 class QKeySequence;
 class QMenu;
@@ -139,7 +140,15 @@ private:
     bool saveProfileTo(const QString& path);
     void showMessage(const QString& text);
     void removeTrayIcon();
+    // On a device change: when the keyboard is gone, keyboardGone() now, or once the exchange running has ended.
     void checkPresence();
+    // Offers to save the model, says "Keyboard is disconnected" and closes the window, which ends the program.
+    void keyboardGone();
+    // Runs an exchange's progress dialog. A keyboard unplugged meanwhile (the exchange failed so, or the device
+    // watcher saw it) sets goneDuringExchange for the caller to handle once its results are in the model.
+    int execExchange(CLumoDialogProgress& progress);
+    // The tooltip of the version line: the keyboard in use and its firmware version.
+    QString keyboardDescription() const;
 
     CAppData& model;
     CDeviceWorker& worker;
@@ -160,4 +169,8 @@ private:
     std::function<void()> firstPaint;
     std::function<bool(const QUrl&)> urlOpener; // empty: the desktop's handler
     bool leaving = false;                       // the window is closing; further device changes are of no interest
+    bool exchanging = false;                    // an exchange's progress dialog is open
+    bool goneDuringExchange = false;            // the keyboard went away while it was
+    KeyboardDevice keyboard;                    // the keyboard in use; its node is empty for the simulated one
+    QString firmwareVersion;                    // what it answered to the version query
 };

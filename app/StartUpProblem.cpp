@@ -3,6 +3,7 @@
 #include "UdevRule.h"
 
 #include <BilingualText.h>
+#include <ExchangeRunner.h>
 #include <SimStateProblem.h>
 
 #include <QStringList>
@@ -26,12 +27,21 @@ QString udevRule()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Two sentences in language: Chinese runs them together, English puts a space between.
+QString sentences(const BilingualText& first, const BilingualText& second, const std::string& language)
+{
+    return in(first, language) + (language == LANGUAGE_CHINESE ? QString() : QStringLiteral(" ")) +
+           in(second, language);
+}
+
+constexpr BilingualText kStartAgain{u"请重新插入键盘，再启动 Orvo。", u"Plug it in again, then start Orvo again."};
+
 constexpr BilingualText kTrySimulated{u"不连接键盘也可以试用：Orvo --simulate",
                                       u"To try the program without the keyboard: Orvo --simulate"};
 
 } // namespace
 
-QString startUpProblem(bool connected, const KeyboardOpening& opening, const std::string& language)
+QString startUpProblem(bool connected, const KeyboardOpening& opening, ExchangeFault fault, const std::string& language)
 {
     const QString simulated = in(kTrySimulated, language);
     if (!connected) {
@@ -59,15 +69,22 @@ QString startUpProblem(bool connected, const KeyboardOpening& opening, const std
             .arg(QString::fromStdString(opening.node), udevRule(), simulated);
     case OpenStatus::Busy:
         return QStringLiteral("Software has be opened!\n") +
-               in({u"另一个程序（另一个 Orvo 或 orvoctl）正在使用键盘。请先关闭它，再启动 Orvo。",
-                   u"Another program (another Orvo, or orvoctl) is using the keyboard. Close it, then start Orvo "
-                   u"again."},
-                  language);
+               sentences(exchangeFaultText(ExchangeFault::Busy),
+                         {u"请先关闭它，再启动 Orvo。", u"Close it, then start Orvo again."}, language);
     default:
-        return in({u"键盘没有应答。请重新插入键盘，再启动 Orvo。\n%1",
-                   u"The keyboard does not answer. Plug it in again, then start Orvo again.\n%1"},
-                  language)
-            .arg(simulated);
+        break;
+    }
+    switch (fault) {
+    case ExchangeFault::Unplugged:
+        return QStringLiteral("Keyboard is disconnected!\n%1\n%2")
+            .arg(sentences(exchangeFaultText(fault), {u"请连接键盘后重新启动 Orvo。", u"Connect it and start Orvo again."},
+                           language),
+                 simulated);
+    case ExchangeFault::UnexpectedReply:
+        return sentences(exchangeFaultText(fault), kStartAgain, language) + QLatin1Char('\n') + simulated;
+    default:
+        return sentences(exchangeFaultText(ExchangeFault::NotAnswering), kStartAgain, language) + QLatin1Char('\n') +
+               simulated;
     }
 }
 

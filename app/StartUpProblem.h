@@ -9,9 +9,10 @@
 #include <string>
 
 // The message for a start that failed: connected is what __createDev answered, opening what the library found
-// (lastKeyboardOpening), language the program's. Absent keeps "Keyboard is disconnected!" and a keyboard held
-// by another program "Software has be opened!" as their first lines.
-QString startUpProblem(bool connected, const KeyboardOpening& opening, const std::string& language);
+// (lastKeyboardOpening), fault what happened at the version query, language the program's. Absent and unplugged
+// keep "Keyboard is disconnected!" and a keyboard held by another program "Software has be opened!" as their first
+// lines.
+QString startUpProblem(bool connected, const KeyboardOpening& opening, ExchangeFault fault, const std::string& language);
 
 // What is wrong with the simulated keyboard's state file, in the language, with its path and the system's reason.
 struct SimStateProblem;

@@ -272,7 +272,7 @@ bool saveBacklightDialog(const CSkinResources& resources, QWidget& parent, const
     CLumoDialogBkLightSettings dialog(
         resources, theAppData,
         [](CLumoDialogBkLightSettings::Exchange, QWidget*) {
-            return CLumoDialogBkLightSettings::ExchangeEnd::Cancelled;
+            return CLumoDialogBkLightSettings::ExchangeResult{CLumoDialogBkLightSettings::ExchangeEnd::Cancelled};
         },
         &parent);
     dialog.show();

@@ -58,6 +58,8 @@ bool writeFirmware(CKeyboardUtil& transport, const char* text, int length, HWND 
             ++lines;
         at = line.next;
     }
+    if (!transport.beginExchange())
+        return false;
     int sum = 0;
     int last = 0;
     std::uint8_t payload[kPayloadSize];

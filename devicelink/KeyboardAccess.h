@@ -6,6 +6,7 @@
 #include "OrvoExport.h"
 
 #include <string>
+#include <vector>
 
 constexpr unsigned kKeyboardVendorId = 0x0483;
 constexpr unsigned kKeyboardProductId = 0x4060;
@@ -27,6 +28,36 @@ struct KeyboardOpening
     std::string node;    // the device node tried ("/dev/hidraw3"); empty when none was tried
     std::string problem; // Failed: what went wrong in words ("cannot read the replay trace …"), else empty
 };
+
+// Why the last exchange of a connection failed (CLumoHWI::lastExchangeFailure).
+enum class ExchangeFault
+{
+    None,            // it went through
+    Unplugged,       // the keyboard went away: its node failed with ENODEV or EIO, or is gone
+    Busy,            // another program holds the keyboard (its lock)
+    NoPermission,    // the keyboard's node refuses this user
+    NotAnswering,    // no reply came in time
+    UnexpectedReply, // replies came, but none the exchange asked for (or a version that is no text)
+    Failed,          // any other failure of the system; systemError names it
+};
+
+struct ExchangeFailure
+{
+    ExchangeFault fault = ExchangeFault::None;
+    int systemError = 0; // the errno of a Failed call; 0 when the system gave none
+};
+
+// One keyboard attached: interface 1 of a device with vendor 0483 and product 4060.
+struct KeyboardDevice
+{
+    std::string node;    // the device node the library opens ("/dev/hidraw3")
+    std::string usbPath; // the USB device as sysfs names it: bus and ports ("1-2", "3-1.4" behind a hub); may be empty
+    std::string serial;  // the device's serial number; empty when it reports none
+};
+
+// Every keyboard attached, in discovery order (only the one OrvoConfig::deviceNode names, when it is set); empty
+// when there is none.
+ORVOHWI_EXPORT std::vector<KeyboardDevice> listKeyboards();
 
 // The outcome of the library's last attempt to open the keyboard (CLumoHWI::__createDev). __createDev answers
 // true also for a node that refuses the user or that another opener holds, since its reports fail later;

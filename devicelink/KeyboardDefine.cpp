@@ -5,6 +5,29 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+// A reply of the key table: its end, or a definition of a slot in the table, of a known type.
+bool keyTableReplyFits(const std::uint8_t* payload)
+{
+    return payload[0] == CMD_KEY_END ||
+           (payload[1] == CMD_KEY_DEFINITION && slotIndex(payload[2] - 1, payload[3]) >= 0 && payload[4] <= 4);
+}
+
+// A further payload of a macro's definition.
+bool definitionContinues(const std::uint8_t* payload)
+{
+    return payload[1] == CMD_KEY_DEFINITION;
+}
+
+// A piece of the light area, or its end.
+bool lightReplyFits(const std::uint8_t* payload)
+{
+    return payload[1] == CMD_LIGHT_END || (payload[1] == CMD_LIGHT_DATA && payload[2] <= kLightPieceSize);
+}
+
+} // namespace
+
 bool CLumo::prepare()
 {
     for (auto& record : slots)
@@ -46,7 +69,7 @@ bool CLumo::writeKeyConfigurationToDev(HWND window)
 {
     std::uint8_t payload[kPayloadSize];
     commandPayload(payload, CMD_KEY_WRITE_BEGIN);
-    if (!sendPayload(*transport, payload))
+    if (!transport->beginExchange() || !sendPayload(*transport, payload))
         return false;
     for (int index = 0; index < kSlotCount; ++index) {
         int layer = index / kKeysPerLayer + 1;
@@ -77,31 +100,29 @@ bool CLumo::readKeyDefinationFromDev(HWND window)
 {
     std::uint8_t payload[kPayloadSize];
     commandPayload(payload, CMD_KEY_READ);
-    if (!sendPayload(*transport, payload))
+    if (!transport->beginExchange() || !sendPayload(*transport, payload))
         return false;
     std::vector<std::uint8_t> record;
     for (;;) {
-        if (!receivePayload(*transport, payload))
+        if (!receiveReply(*transport, payload, keyTableReplyFits))
             return false;
         if (payload[0] == CMD_KEY_END)
             return true;
-        if (payload[1] != CMD_KEY_DEFINITION)
-            continue;
         int index = slotIndex(payload[2] - 1, payload[3]);
         // A macro spans several payloads that follow straight away; take them all before judging the record.
         int count = payloadsOfDefinition(payload);
         record.resize(static_cast<std::size_t>(count) * kPayloadSize);
         std::memcpy(record.data(), payload, kPayloadSize);
         for (int i = 1; i < count; ++i) {
-            if (!receivePayload(*transport, record.data() + i * kPayloadSize)) {
+            if (!receiveReply(*transport, record.data() + i * kPayloadSize, definitionContinues)) {
                 if (index >= 0)
                     slots[index].reset();
                 return false;
             }
         }
         std::unique_ptr<CKeyDefine> decoded = decodeKeyDefinition(record.data(), count);
-        if (index < 0 || !decoded)
-            continue; // a slot outside the table or a record we cannot read: leave the table alone
+        if (!decoded)
+            continue; // a record we cannot read: leave the table alone
         slots[index] = std::move(decoded);
         postMessage(window, WM_DEVICE_PROGRESS, static_cast<WPARAM>(index), 0);
     }
@@ -113,7 +134,7 @@ bool CLumo::setKeyboardLightArea(const int* values)
         lightArea[i] = static_cast<std::uint8_t>(values[i] & 0xFF);
     std::uint8_t payload[kPayloadSize];
     commandPayload(payload, CMD_LIGHT_WRITE_BEGIN);
-    if (!sendPayload(*transport, payload))
+    if (!transport->beginExchange() || !sendPayload(*transport, payload))
         return false;
     for (int offset = 0; offset < kLightAreaSize;) {
         int n = std::min(kLightPieceSize, kLightAreaSize - offset);
@@ -139,18 +160,16 @@ bool CLumo::readKeyLightFromDev()
 {
     std::uint8_t payload[kPayloadSize];
     commandPayload(payload, CMD_LIGHT_READ);
-    if (!sendPayload(*transport, payload))
+    if (!transport->beginExchange() || !sendPayload(*transport, payload))
         return false;
     int offset = 0;
     for (;;) {
-        if (!receivePayload(*transport, payload))
+        if (!receiveReply(*transport, payload, lightReplyFits))
             return false;
         if (payload[1] == CMD_LIGHT_END)
             return true;
-        if (payload[1] != CMD_LIGHT_DATA)
-            continue;
-        // A piece holds at most 61 bytes, and nothing lands past the light area whatever byte 2 claims.
-        int n = std::min({static_cast<int>(payload[2]), kLightPieceSize, kLightAreaSize - offset});
+        // Nothing lands past the light area, whatever the pieces add up to.
+        int n = std::min(static_cast<int>(payload[2]), kLightAreaSize - offset);
         std::memcpy(lightArea.data() + offset, payload + 3, n);
         offset += n;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kCallersTimeout = 100000; // what every exchange passes; the read time-out bounds it
+// The kernel keeps at most 63 input reports for a reader; a keyboard that keeps sending must not hold the drain.
+constexpr int kStaleReportsAtMost = 256;
 
 // Lower-case hex digits of id, as interface paths spell the ids: "0483", and "01" after "mi_".
 template <std::size_t digits>
@@ -52,11 +55,79 @@ bool vendorInterface(std::u16string_view path)
     return marker != std::u16string_view::npos && marker > 0 && idAfter(path, u"vid_", kVendorId);
 }
 
+// The node chosen by OrvoConfig::deviceNode: the whole path, or the name under /dev alone.
+bool chosenNode(const hid::Interface& present, const std::string& wanted)
+{
+    if (wanted.empty() || present.node == wanted)
+        return true;
+    const std::size_t slash = present.node.rfind('/');
+    return wanted.find('/') == std::string::npos && slash != std::string::npos && present.node.substr(slash + 1) == wanted;
+}
+
+std::vector<hid::Interface> keyboardInterfaces()
+{
+    const std::string wanted = orvoConfiguration().deviceNode;
+    std::vector<hid::Interface> keyboards;
+    for (hid::Interface& present : hid::currentBackend().interfaces()) {
+        if (matchKeyboardPath(present.path) && chosenNode(present, wanted))
+            keyboards.push_back(std::move(present));
+    }
+    return keyboards;
+}
+
+ExchangeFault faultOfError(int error)
+{
+    switch (error) {
+    case ENODEV: // hidraw's write once the device is gone
+    case EIO:    // and its read
+    case ENOENT:
+    case ENXIO:
+    case ESHUTDOWN:
+        return ExchangeFault::Unplugged;
+    case EBUSY:
+        return ExchangeFault::Busy;
+    case EACCES:
+    case EPERM:
+        return ExchangeFault::NoPermission;
+    case ETIMEDOUT:
+        return ExchangeFault::NotAnswering;
+    default:
+        return ExchangeFault::Failed;
+    }
+}
+
+ExchangeFault faultOfOpening(OpenStatus opening)
+{
+    switch (opening) {
+    case OpenStatus::Absent:
+        return ExchangeFault::Unplugged;
+    case OpenStatus::Busy:
+        return ExchangeFault::Busy;
+    case OpenStatus::PermissionDenied:
+        return ExchangeFault::NoPermission;
+    case OpenStatus::Opened:
+    case OpenStatus::Failed:
+        break;
+    }
+    return ExchangeFault::Failed;
+}
+
+// The version's reply: its command, then text of printable ASCII up to the first zero.
+bool versionFits(const std::uint8_t* payload)
+{
+    if (payload[1] != CMD_VERSION)
+        return false;
+    const std::uint8_t* text = payload + 2;
+    const std::uint8_t* end = std::find(text, payload + kPayloadSize, 0);
+    return std::all_of(text, end, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 } // namespace
 
 // ---- transport -----------------------------------------------------------------------------------------------
 
-CKeyboardUtil::CKeyboardUtil(std::unique_ptr<hid::Device> device) : device(std::move(device))
+CKeyboardUtil::CKeyboardUtil(std::unique_ptr<hid::Device> device, OpenStatus opening)
+    : device(std::move(device)), opening(opening)
 {
     if (const std::string path = orvoConfiguration().traceFile; !path.empty()) {
         std::string reason;
@@ -74,8 +145,16 @@ CKeyboardUtil::~CKeyboardUtil()
 
 bool CKeyboardUtil::writeReport(const std::uint8_t* buffer, int length)
 {
-    if (!device || !buffer || length <= 0 || !device->write(buffer, static_cast<std::size_t>(length)))
+    if (!buffer || length <= 0)
         return false;
+    if (!device) {
+        failure = {faultOfOpening(opening), 0};
+        return false;
+    }
+    if (!device->write(buffer, static_cast<std::size_t>(length))) {
+        noteError(device->lastError());
+        return false;
+    }
     if (length >= kReportSize)
         trace('W', buffer + 1);
     return true;
@@ -83,17 +162,49 @@ bool CKeyboardUtil::writeReport(const std::uint8_t* buffer, int length)
 
 bool CKeyboardUtil::readReport(std::uint8_t* buffer, int& length, int timeout)
 {
-    if (!device || !buffer || length < 0)
+    if (!buffer || length < 0)
         return false;
+    if (!device) {
+        failure = {faultOfOpening(opening), 0};
+        return false;
+    }
     std::uint8_t report[kReportSize] = {};
     int wait = std::min(std::max(timeout, 0), readTimeoutMs());
     int received = device->read(report, sizeof report, wait);
+    if (received == 0)
+        failure = {ExchangeFault::NotAnswering, 0};
+    if (received < 0)
+        noteError(device->lastError());
     if (received <= 0)
         return false;
     std::memcpy(buffer, report + 1, std::min(length, kReportSize - 1));
     length = std::max(length, received - 1);
     trace('R', report + 1);
     return true;
+}
+
+bool CKeyboardUtil::beginExchange()
+{
+    failure = {};
+    if (!device)
+        return true; // the exchange's first report says why there is none
+    std::uint8_t report[kReportSize];
+    for (int dropped = 0; dropped < kStaleReportsAtMost; ++dropped) {
+        const int received = device->read(report, sizeof report, 0);
+        if (received == 0)
+            break;
+        if (received < 0) {
+            noteError(device->lastError());
+            return false;
+        }
+        trace('S', report + 1);
+    }
+    return true;
+}
+
+void CKeyboardUtil::noteError(int error)
+{
+    failure = {faultOfError(error), error};
 }
 
 void CKeyboardUtil::trace(char direction, const std::uint8_t* payload)
@@ -120,12 +231,14 @@ bool CLumoUtil::readVersion(char16_t* text)
         return false;
     std::uint8_t payload[kPayloadSize];
     commandPayload(payload, CMD_VERSION);
-    if (!sendPayload(*this, payload) || !receivePayload(*this, payload))
+    if (!beginExchange() || !sendPayload(*this, payload) || !receiveReply(*this, payload, versionFits))
         return false;
-    // The keyboard sends ASCII. Latin-1 maps every byte to one character, so the 62 bytes always give exactly
-    // 62 characters (the zeros after the text included) and no byte sequence can be invalid.
-    for (int i = 0; i < kPayloadSize - 2; ++i)
-        text[i] = payload[2 + i];
+    // Printable ASCII, one character per byte; the zeros that end it fill the rest of the 62.
+    bool ended = false;
+    for (int i = 0; i < kPayloadSize - 2; ++i) {
+        ended = ended || payload[2 + i] == 0;
+        text[i] = ended ? 0 : payload[2 + i];
+    }
     return true;
 }
 
@@ -143,6 +256,29 @@ bool receivePayload(CKeyboardUtil& transport, std::uint8_t* payload)
     return transport.readReport(payload, length, kCallersTimeout);
 }
 
+bool receiveReply(CKeyboardUtil& transport, std::uint8_t* payload, bool (*fits)(const std::uint8_t* payload))
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs());
+    bool skipped = false;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        int length = kPayloadSize;
+        if (!transport.readReport(payload, length, static_cast<int>(std::max<decltype(left)>(left, 0)))) {
+            if (skipped && transport.lastFailure().fault == ExchangeFault::NotAnswering)
+                transport.noteFailure(ExchangeFault::UnexpectedReply);
+            return false;
+        }
+        if (fits(payload))
+            return true;
+        skipped = true;
+        if (Clock::now() >= deadline) { // a keyboard that keeps sending what was not asked for
+            transport.noteFailure(ExchangeFault::UnexpectedReply);
+            return false;
+        }
+    }
+}
+
 // ---- discovery -----------------------------------------------------------------------------------------------
 
 bool matchKeyboardPath(std::u16string_view path)
@@ -152,24 +288,33 @@ bool matchKeyboardPath(std::u16string_view path)
 
 std::unique_ptr<CLumoUtil> openKeyboard()
 {
-    hid::Backend& backend = hid::currentBackend();
     KeyboardOpening opening;
-    std::unique_ptr<hid::Device> device;
-    bool found = false;
-    for (const std::u16string& path : backend.interfacePaths()) {
-        if (matchKeyboardPath(path)) {
-            hid::OpenResult result = backend.tryOpen(path);
-            opening = {result.status, std::move(result.node), std::move(result.problem)};
-            device = std::move(result.device);
-            found = true;
-            break;
-        }
+    std::unique_ptr<CLumoUtil> transport;
+    const std::vector<hid::Interface> keyboards = keyboardInterfaces();
+    if (!keyboards.empty()) {
+        hid::OpenResult result = hid::currentBackend().tryOpen(keyboards.front().path);
+        opening = {result.status, std::move(result.node), std::move(result.problem)};
+        transport = std::make_unique<CLumoUtil>(std::move(result.device), opening.status);
+    } else {
+        opening.node = orvoConfiguration().deviceNode; // the keyboard asked for is not there
     }
     {
         std::lock_guard guard(openingLock);
         lastOpening = opening;
     }
-    return found ? std::make_unique<CLumoUtil>(std::move(device)) : nullptr;
+    return transport;
+}
+
+std::vector<KeyboardDevice> listKeyboards()
+{
+    try {
+        std::vector<KeyboardDevice> found;
+        for (const hid::Interface& keyboard : keyboardInterfaces())
+            found.push_back({keyboard.node, keyboard.usbPath, keyboard.serial});
+        return found;
+    } catch (...) { // only allocation can throw; failures are values across the library's boundary
+        return {};
+    }
 }
 
 KeyboardOpening lastKeyboardOpening()
@@ -180,8 +325,7 @@ KeyboardOpening lastKeyboardOpening()
 
 bool keyboardPresent()
 {
-    auto paths = hid::currentBackend().interfacePaths();
-    return std::any_of(paths.begin(), paths.end(), [](const std::u16string& path) { return matchKeyboardPath(path); });
+    return !keyboardInterfaces().empty();
 }
 
 int keyboardType()

@@ -20,6 +20,7 @@ struct OrvoConfig
     std::string sysfsRoot = "/sys";      // where discovery finds class/hidraw
     std::string devRoot = "/dev";        // where the hidraw device nodes are
     std::string inputDir = "/dev/input"; // the keyboards that the recording grab looks at
+    std::string deviceNode;              // the keyboard to open ("/dev/hidraw3" or "hidraw3"); empty: the first one
     bool traceStartup = false;           // the program prints a marker at its first paint (bench/startup)
 
     // True when the simulated keyboard stands in for the real one.

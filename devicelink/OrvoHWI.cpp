@@ -117,3 +117,10 @@ bool CLumoHWI::WriteFirmwareToKeyboard(char* text, int length, HWND window)
 {
     return guarded(false, [&] { return transport && writeFirmware(*transport, text, length, window); });
 }
+
+ExchangeFailure CLumoHWI::lastExchangeFailure() const
+{
+    if (!transport)
+        return {ExchangeFault::Unplugged, 0};
+    return transport->lastFailure();
+}

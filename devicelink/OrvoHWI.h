@@ -4,6 +4,7 @@
 // The program reaches the keyboard only through CLumoHWI and the keyboard grab functions below.
 // No function throws; failures are reported as results.
 
+#include "KeyboardAccess.h"
 #include "OrvoExport.h"
 #include "WindowMessages.h"
 
@@ -67,6 +68,10 @@ public:
     // window. False when the text is refused (null, empty, a line without a leading colon, an overlong or
     // odd-length line) or a report could not be written; the lines before have been sent.
     bool WriteFirmwareToKeyboard(char* text, int length, HWND window);
+
+    // Why the last exchange failed: the keyboard unplugged, held by another program, silent, answering something
+    // else, or another failure of the system. Fault None after one that went through; Unplugged when not connected.
+    ExchangeFailure lastExchangeFailure() const;
 
 private:
     CLumoUtil* transport = nullptr;

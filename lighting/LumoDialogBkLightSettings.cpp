@@ -119,21 +119,29 @@ void CLumoDialogBkLightSettings::chooseAreaColour(int area)
 
 void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
 {
-    const ExchangeOutcome outcome = m_runExchange(exchange, this);
-    const ExchangeEnd end = outcome.end;
-    if (end == ExchangeEnd::Completed && exchange == Exchange::Read) {
+    const ExchangeResult result = m_runExchange(exchange, this);
+    if (result.end == ExchangeEnd::Completed && exchange == Exchange::Read) {
         // The exchange has put what it read into the model by now, whatever the model held before.
         m_settings.takeFromModel();
     }
     // The picture shows the colours before the message does: under its modal box it would keep the old ones.
     repaint();
-    switch (end) {
+    switch (result.end) {
     case ExchangeEnd::Completed:
         userPrompts().showMessage(this, QStringLiteral("OK!"));
         break;
     case ExchangeEnd::Failed:
+        if (result.fault == ExchangeFault::Unplugged) {
+            if (m_settings.giveToModel()) {
+                m_data.askSaveOnExit = true;
+            }
+            accept();
+            return;
+        }
         // A failed read left the model as it was, so the working colours stay too.
-        userPrompts().showMessage(this, outcome.failure.isEmpty() ? text(kCommunicationFailed) : outcome.failure);
+        userPrompts().showMessage(this, !result.failure.isEmpty()
+                                            ? result.failure
+                                            : QString::fromStdU16String(exchangeFailureMessage(result.fault, m_data.language)));
         break;
     case ExchangeEnd::Cancelled:
         break;

@@ -2,6 +2,7 @@
 
 #include "BkLightSettings.h"
 
+#include <KeyboardAccess.h>
 #include <SkinnedDialog.h>
 
 #include <functional>
@@ -33,15 +34,17 @@ public:
         Failed,
         Cancelled, // the user closed the progress; the exchange still ends on its own
     };
-    // How an exchange ended; a failure may say why (else the dialog says the keyboard did not answer).
-    struct ExchangeOutcome
+    // How a light exchange ended, what happened at the keyboard when it failed, and the message for a failure that
+    // says more than the keyboard's fault (a backup that could not be kept); empty when the fault says it all.
+    struct ExchangeResult
     {
-        ExchangeOutcome(ExchangeEnd end, QString failure = {}) : end(end), failure(std::move(failure)) {}
         ExchangeEnd end;
-        QString failure;
+        ExchangeFault fault = ExchangeFault::None;
+        QString failure = {};
     };
-    // Runs a light exchange modally over parent and tells how it ended.
-    using ExchangeRunner = std::function<ExchangeOutcome(Exchange exchange, QWidget* parent)>;
+    // Runs a light exchange modally over parent and tells how it ended. A keyboard unplugged meanwhile closes the
+    // dialog, its colours handed to the model: the program ends without the keyboard, and offers to save them.
+    using ExchangeRunner = std::function<ExchangeResult(Exchange exchange, QWidget* parent)>;
 
     // data must outlive the window.
     CLumoDialogBkLightSettings(const CSkinResources& resources, CAppData& data, ExchangeRunner runExchange,

@@ -23,7 +23,8 @@ struct CommandInfo
 
 constexpr std::array<CommandInfo, 9> commands{{
     {Command::Detect, "detect", false, false, false, false, "detect", "say whether the keyboard is attached",
-     "Says whether the keyboard is attached, and its device type.\n"
+     "Says whether the keyboard is attached, and its device type, then lists every keyboard attached, one a\n"
+     "line: its device node (what --device takes), its USB port and its serial number if it has one.\n"
      "Exit status 0 when it is present, 1 when it is not.\n"},
     {Command::Version, "version", false, false, false, false, "version", "print the keyboard's version",
      "Prints the keyboard's firmware version text.\n"},
@@ -167,6 +168,8 @@ private:
             invocation().simulate = true;
         else if (name == "--trace")
             once(traceGiven, name) && takeValue(name, hasValue, value, invocation().traceFile);
+        else if (name == "--device")
+            once(deviceGiven, name) && takeValue(name, hasValue, value, invocation().device, "NODE");
         else if (name == "--output" && info && info->takesOutput)
             takeOutput(name, hasValue, value);
         else if (name == "--verify" && !hasValue && info && info->takesVerify)
@@ -200,15 +203,16 @@ private:
         return true;
     }
 
-    // The option's value: glued on ("--trace=FILE", "-oFILE") or the next argument.
-    bool takeValue(std::string_view option, bool hasValue, std::string_view glued, std::string& target)
+    // The option's value: glued on ("--trace=FILE", "-oFILE") or the next argument; what names it in an error.
+    bool takeValue(std::string_view option, bool hasValue, std::string_view glued, std::string& target,
+                   const char* what = "FILE")
     {
         if (hasValue)
             target = std::string(glued);
         else if (next < arguments.size())
             target = arguments[next++];
         if (target.empty())
-            return fail("option " + std::string(option) + " needs a FILE");
+            return fail("option " + std::string(option) + " needs a " + what);
         return true;
     }
 
@@ -272,6 +276,7 @@ private:
     bool optionsEnded = false;
     bool outputGiven = false;
     bool traceGiven = false;
+    bool deviceGiven = false;
     bool layerGiven = false;
 };
 
@@ -286,11 +291,12 @@ std::string helpText(Command command)
 {
     const CommandInfo* info = findCommand(command);
     if (info) {
-        return std::string("Usage: orvoctl [--simulate] [--trace FILE] ") + info->usage + "\n\n" + info->description;
+        return std::string("Usage: orvoctl [--simulate] [--trace FILE] [--device NODE] ") + info->usage + "\n\n" +
+               info->description;
     }
     char ids[16];
     std::snprintf(ids, sizeof ids, "%04x:%04x", kKeyboardVendorId, kKeyboardProductId);
-    std::string text = "Usage: orvoctl [--simulate] [--trace FILE] COMMAND [ARGUMENTS]\n"
+    std::string text = "Usage: orvoctl [--simulate] [--trace FILE] [--device NODE] COMMAND [ARGUMENTS]\n"
                        "\n"
                        "Configures the Orvo keyboard (USB " +
                        std::string(ids) +
@@ -306,6 +312,8 @@ std::string helpText(Command command)
             "Options:\n"
             "  --simulate                use the simulated keyboard (its memory lives in ORVO_SIM_STATE)\n"
             "  --trace FILE              append every report exchanged with the keyboard to FILE\n"
+            "  --device NODE             talk to the keyboard at NODE (as 'orvoctl detect' lists them);\n"
+            "                            needed when several keyboards are attached\n"
             "  -h, --help                show this help, or a command's help after the command\n"
             "\n"
             "Exit status:\n"

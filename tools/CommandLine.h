@@ -1,6 +1,6 @@
 #pragma once
 
-// Parsing orvoctl's command line: orvoctl [--simulate] [--trace FILE] COMMAND [ARGUMENTS]. The global options may
+// Parsing orvoctl's command line: orvoctl [--simulate] [--trace FILE] [--device NODE] COMMAND [ARGUMENTS]. The global options may
 // also follow the command. Nothing here touches a device or a file.
 
 #include <string>
@@ -31,6 +31,7 @@ struct Invocation
     bool help = false;     // --help or -h: print the help of the command (or of the tool) and do nothing else
     bool simulate = false; // --simulate: talk to the simulated keyboard
     std::string traceFile; // --trace FILE: log every report exchanged
+    std::string device;    // --device NODE: the keyboard to talk to when several are attached
     std::string file;      // the FILE argument of write, show, flash and render
     std::string output;    // -o FILE of read, default and render; empty: standard output (no -o, or -o -)
     bool verify = false;   // --verify of write

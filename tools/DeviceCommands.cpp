@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,6 +34,43 @@ std::vector<int> slotDefinition(CLumoHWI& device, int layer, int key)
         return {};
     array.resize(static_cast<std::size_t>(configurationLength(array.data(), static_cast<int>(array.size()))));
     return array;
+}
+
+// What happened at the keyboard, for a message that says what failed first: "the keyboard (/dev/hidraw3) ...".
+std::string faultText(const ExchangeFailure& failure, const std::string& node)
+{
+    const std::string keyboard = node.empty() ? "the keyboard" : "the keyboard (" + node + ")";
+    switch (failure.fault) {
+    case ExchangeFault::Unplugged:
+        return keyboard + " was unplugged";
+    case ExchangeFault::Busy:
+        return "another program holds " + keyboard + "; close Orvo or the other orvoctl that uses it";
+    case ExchangeFault::NoPermission:
+        return "this user may not open " + keyboard;
+    case ExchangeFault::NotAnswering:
+        return keyboard + " does not answer (no reply within " + std::to_string(orvoConfiguration().readTimeoutMs) +
+               " ms); plug it in again";
+    case ExchangeFault::UnexpectedReply:
+        return keyboard + " answered something other than what was asked; plug it in again, and if it goes on, "
+                          "record what it answers with --trace FILE";
+    case ExchangeFault::None:
+    case ExchangeFault::Failed:
+        break;
+    }
+    if (failure.systemError != 0)
+        return keyboard + ": " + std::strerror(failure.systemError);
+    return keyboard + " took a report only in part";
+}
+
+// One keyboard of detect's list, and of the list shown when a command must be told which one.
+std::string keyboardLine(const KeyboardDevice& keyboard)
+{
+    std::string line = keyboard.node;
+    if (!keyboard.usbPath.empty())
+        line += "  USB " + keyboard.usbPath;
+    if (!keyboard.serial.empty())
+        line += "  serial " + keyboard.serial;
+    return printable(line);
 }
 
 const char* unsentReasonText(UnsentReason reason)
@@ -104,9 +142,18 @@ bool CDeviceCommands::explainPermissionProblem(bool asError)
 }
 
 // Opens the keyboard and makes sure it answers. On failure the message is printed and EXIT_DEVICE returned
-// (EXIT_USAGE for a simulation file that cannot be read).
+// (EXIT_USAGE for a simulation file that cannot be read, and for several keyboards of which none was chosen).
 int CDeviceCommands::openKeyboard()
 {
+    if (invocation.device.empty()) {
+        const std::vector<KeyboardDevice> keyboards = listKeyboards();
+        if (keyboards.size() > 1) {
+            io.fail(EXIT_USAGE, "%zu keyboards are attached; choose one with --device NODE:", keyboards.size());
+            for (const KeyboardDevice& keyboard : keyboards)
+                std::fprintf(io.err, "  %s\n", keyboardLine(keyboard).c_str());
+            return EXIT_USAGE;
+        }
+    }
     // As at the program's start: the version query is the first exchange, and it fails when the keyboard could
     // not be opened or another program holds it.
     const bool opened = device.__createDev();
@@ -119,12 +166,25 @@ int CDeviceCommands::openKeyboard()
         return EXIT_USAGE;
     if (explainPermissionProblem(true))
         return EXIT_DEVICE;
+    if (!opened && !invocation.device.empty())
+        return io.fail(EXIT_DEVICE, "no keyboard at %s; 'orvoctl detect' lists the keyboards attached",
+                       invocation.device.c_str());
     if (!opened)
         return io.fail(EXIT_DEVICE,
                        "no keyboard found (USB %04x:%04x, interface %u); "
                        "orvoctl --simulate tries the commands on a simulated keyboard",
                        kKeyboardVendorId, kKeyboardProductId, kKeyboardInterface);
-    return io.fail(EXIT_DEVICE, "the keyboard does not answer; is Orvo or another orvoctl using it?");
+    return io.fail(EXIT_DEVICE, "%s",
+                   faultText(device.lastExchangeFailure(), lastKeyboardOpening().node).c_str());
+}
+
+int CDeviceCommands::exchangeFailed(const char* what)
+{
+    // The simulated keyboard that could not keep what it got says why; the exchange itself went through.
+    if (const std::string simulated = simulationProblem(); !simulated.empty())
+        return io.fail(EXIT_DEVICE, "%s failed%s", what, simulated.c_str());
+    return io.fail(EXIT_DEVICE, "%s failed: %s", what,
+                   faultText(device.lastExchangeFailure(), lastKeyboardOpening().node).c_str());
 }
 
 // Runs one exchange behind a progress bar labelled label, whose progress messages run up to maximum.
@@ -145,11 +205,17 @@ bool CDeviceCommands::withProgress(const char* label, int maximum, Exchange exch
 
 int CDeviceCommands::detect()
 {
-    if (!device.DetectDevice()) {
-        std::fputs("no keyboard found\n", io.out);
+    const std::vector<KeyboardDevice> keyboards = listKeyboards();
+    if (keyboards.empty()) {
+        if (invocation.device.empty())
+            std::fputs("no keyboard found\n", io.out);
+        else
+            io.result("no keyboard found at %s", invocation.device.c_str());
         return EXIT_DEVICE;
     }
     std::fprintf(io.out, "keyboard present, device type %d\n", device.DetectDeviceType());
+    for (const KeyboardDevice& keyboard : keyboards)
+        std::fprintf(io.out, "%s\n", keyboardLine(keyboard).c_str());
     // Only an opening tells whether this user may use the keyboard. The simulated one always may, and opening
     // it would load its state.
     if (!orvoConfiguration().simulated() && device.__createDev())
@@ -182,8 +248,11 @@ int CDeviceCommands::flash()
     bool sent = withProgress("Downloading firmware", 150, [&] {
         return device.WriteFirmwareToKeyboard(lines.data(), static_cast<int>(lines.size()), progressWindow);
     });
-    if (!sent)
-        return io.fail(EXIT_DEVICE, "firmware download failed; the keyboard may hold a part of it, flash again");
+    if (!sent) {
+        exchangeFailed("the firmware download");
+        std::fputs("The keyboard may hold a part of the firmware: flash it again.\n", io.err);
+        return EXIT_DEVICE;
+    }
     // The program's own words after a download.
     std::fputs("The Firmware is downloaded successfully.\n"
                "Please keep the USB plug in until three indicator lights flash simultaneously.\n"
@@ -204,7 +273,7 @@ int CDeviceCommands::read()
             keys = readKeysFromDevice(device, theAppData, current, progressWindow);
             return keys.transferred;
         }))
-        return io.fail(EXIT_DEVICE, "reading the keys from the keyboard failed");
+        return exchangeFailed("reading the keys from the keyboard");
     applyKeyRead(theAppData, keys);
     warnOfValuesWrittenAsZero();
     LightReadResult light;
@@ -212,7 +281,7 @@ int CDeviceCommands::read()
             light = readLightFromDevice(device);
             return light.transferred;
         }))
-        return io.fail(EXIT_DEVICE, "reading the backlight from the keyboard failed");
+        return exchangeFailed("reading the backlight from the keyboard");
     applyLightRead(theAppData, light);
     return saveModel(invocation.output, io);
 }
@@ -256,10 +325,10 @@ int CDeviceCommands::write()
                layerName(unsent.layer), unsentReasonText(unsent.reason), step.c_str());
     }
     if (!keysSent)
-        return io.fail(EXIT_DEVICE, "writing the keys to the keyboard failed%s", simulationProblem().c_str());
+        return exchangeFailed("writing the keys to the keyboard");
     LightValues light = takeLightValues(theAppData);
     if (!withProgress("Writing backlight", 1, [&] { return writeLightToDevice(device, light); }))
-        return io.fail(EXIT_DEVICE, "writing the backlight to the keyboard failed%s", simulationProblem().c_str());
+        return exchangeFailed("writing the backlight to the keyboard");
     if (invocation.verify) {
         if (int status = verify(keys, light); status != EXIT_OK)
             return status;
@@ -327,13 +396,13 @@ int CDeviceCommands::verify(const KeyAssignments& keys, const LightValues& light
             back = readKeysFromDevice(device, theAppData, keys, progressWindow);
             return back.transferred;
         }))
-        return io.fail(EXIT_DEVICE, "reading the keys back from the keyboard failed");
+        return exchangeFailed("reading the keys back from the keyboard");
     LightReadResult lightBack;
     if (!withProgress("Reading backlight back", 1, [&] {
             lightBack = readLightFromDevice(device);
             return lightBack.transferred;
         }))
-        return io.fail(EXIT_DEVICE, "reading the backlight back from the keyboard failed");
+        return exchangeFailed("reading the backlight back from the keyboard");
 
     int differences = 0;
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {

@@ -36,6 +36,9 @@ private:
     int backUp();
 
     int openKeyboard();
+    // The message of an exchange that failed: what was done, then what happened at the keyboard. Returns
+    // EXIT_DEVICE.
+    int exchangeFailed(const char* what);
     bool explainSimulationProblem();
     static std::string simulationProblem();
     bool explainPermissionProblem(bool asError);

@@ -35,9 +35,10 @@ int prepareLibrary(const Invocation& invocation, const ToolOutput& io)
     theAppData.language = LANGUAGE_ENGLISH;
     if (invocation.simulate)
         config = config.simulating();
+    config.deviceNode = invocation.device;
     // Otherwise the library keeps what the environment asks for, and a simulated keyboard's unreadable state
     // only matters to the commands that open it.
-    if (!invocation.simulate && invocation.traceFile.empty())
+    if (!invocation.simulate && invocation.traceFile.empty() && invocation.device.empty())
         return EXIT_OK;
     // The library names the state file and what is wrong with it.
     if (std::string problem; !orvoConfigure(config, &problem))

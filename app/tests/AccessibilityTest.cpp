@@ -156,7 +156,9 @@ private slots:
         theAppData.language = LANGUAGE_ENGLISH;
         theAppData.lightValues[2][0] = 255;
         CLumoDialogBkLightSettings backlight(
-            *resources, theAppData, [](auto, QWidget*) { return CLumoDialogBkLightSettings::ExchangeEnd::Cancelled; });
+            *resources, theAppData, [](auto, QWidget*) {
+                return CLumoDialogBkLightSettings::ExchangeResult{CLumoDialogBkLightSettings::ExchangeEnd::Cancelled};
+            });
         backlight.show();
         backlight.grab();
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&backlight);

@@ -13,6 +13,8 @@
 #include <PromptScript.h>
 #include <SkinResources.h>
 #include <UserPrompts.h>
+
+#include <QSignalSpy>
 #include <WindowClicks.h>
 #include <layout/BacklightLayout.h>
 #include <layout/MainLayout.h>
@@ -391,12 +393,38 @@ private slots:
         const QString english = QString::fromLatin1(LANGUAGE_ENGLISH);
         const QString chinese = QString::fromLatin1(LANGUAGE_CHINESE);
         QTest::newRow("read, silent keyboard")
-            << Read << english << QStringLiteral("Keyboard communication failed!") << 0;
+            << Read << english
+            << QStringLiteral("Keyboard communication failed!\nThe keyboard does not answer. Plug it in again and try "
+                              "again.")
+            << 0;
         QTest::newRow("read, failed reply") << Read << chinese << QStringLiteral("键盘通信失败！") << 3;
         // The write's first report is the read of its backup: nothing is written.
         QTest::newRow("write, failed report")
             << Write << chinese
             << QStringLiteral("键盘通信失败！\n无法读取键盘原有的设置来备份，因此没有写入任何内容。") << 2;
+    }
+
+    // Unplugged while the colours go to the keyboard: the dialog closes with them in the model, and the main window
+    // offers to save it before the program ends.
+    void unplugDuringAWriteKeepsTheColoursAndOffersToSave()
+    {
+        fillModel({1, 2, 3});
+        const QString saved = folder.filePath(QStringLiteral("colours.prf"));
+        CPromptScript script({{.colour = QColor(9, 9, 9)}, {true, {}}, {false, saved}});
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        const int result = inDialog([](CLumoDialogBkLightSettings& dialog) {
+            click(&dialog, areaItem(6));
+            click(&dialog, ColorSet);
+            orvoSimSetPlugged(false);
+            click(&dialog, Write);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(script.seen,
+                 (QStringList{QStringLiteral("colour dialog"), QStringLiteral("Save configuration file?"),
+                              QStringLiteral("file dialog"), QStringLiteral("Keyboard is disconnected")}));
+        QCOMPARE(rowOf(6), (Colour{9, 9, 9}));
+        QVERIFY(QFile::exists(saved));
     }
 
     void failedExchangeShowsFailureAndReadChangesNothing()

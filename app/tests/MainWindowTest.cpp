@@ -519,7 +519,7 @@ private slots:
     {
         open();
         const auto lightExchange = [](CLumoDialogBkLightSettings::Exchange, QWidget*) {
-            return CLumoDialogBkLightSettings::ExchangeEnd::Completed;
+            return CLumoDialogBkLightSettings::ExchangeResult{CLumoDialogBkLightSettings::ExchangeEnd::Completed};
         };
         CLumoDialogKeyMapSettings keyDialog(*resources, theAppData, window.get());
         CLumoDialogFirmwareUpdate firmwareDialog(*resources, deviceWorker(), theAppData.language, window.get());
@@ -1135,11 +1135,16 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("failingReport"); // 0: the keyboard stops answering instead
+        QTest::addColumn<QString>("message");
         const QString chinese = QString::fromLatin1(LANGUAGE_CHINESE);
         const QString english = QString::fromLatin1(LANGUAGE_ENGLISH);
-        QTest::newRow("read, silent keyboard") << skin::mainwindow::ReadKeys << chinese << 0;
-        QTest::newRow("read, failed reply") << skin::mainwindow::ReadKeys << english << 2;
-        QTest::newRow("write, failed report") << skin::mainwindow::WriteKeys << english << 5;
+        QTest::newRow("read, silent keyboard")
+            << skin::mainwindow::ReadKeys << chinese << 0
+            << QStringLiteral("键盘通信失败！\n键盘没有应答。请重新插入键盘后再试。");
+        QTest::newRow("read, failed reply") << skin::mainwindow::ReadKeys << english << 2
+                                            << QStringLiteral("Keyboard communication failed!");
+        QTest::newRow("write, failed report") << skin::mainwindow::WriteKeys << english << 5
+                                              << QStringLiteral("Keyboard communication failed!");
     }
 
     void failedExchangeShowsFailure()
@@ -1147,6 +1152,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(QString, language);
         QFETCH(int, failingReport);
+        QFETCH(QString, message);
         open();
         if (command == skin::mainwindow::WriteKeys) {
             // Keys read first are known: the write needs no backup, and the failing report is the write's.
@@ -1163,10 +1169,7 @@ private slots:
             orvoSimSetAnswering(false);
         CPromptScript script;
         click(command);
-        const QString failed = language == QString::fromLatin1(LANGUAGE_CHINESE)
-                                   ? QStringLiteral("键盘通信失败！")
-                                   : QStringLiteral("Keyboard communication failed!");
-        QCOMPARE(script.seen, QStringList{failed});
+        QCOMPARE(script.seen, QStringList{message});
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
         QCOMPARE(theAppData.askSaveOnExit, askedBefore);
     }
@@ -1324,6 +1327,7 @@ private slots:
             KeyboardOpening opening;
             QStringList english; // parts the English message holds, the first one at its start
             QString chinese;     // a part of the Chinese one
+            ExchangeFault fault = ExchangeFault::NotAnswering;
         };
         const Row rows[] = {
             {false,
@@ -1342,14 +1346,24 @@ private slots:
              "无权打开"},
             {true, {OpenStatus::Busy, "/dev/hidraw3", {}}, {"Software has be opened!\nAnother program"}, "另一个程序"},
             {true, {OpenStatus::Opened, "/dev/hidraw3", {}}, {"The keyboard does not answer."}, "键盘没有应答"},
+            {true,
+             {OpenStatus::Opened, "/dev/hidraw3", {}},
+             {"Keyboard is disconnected!\nThe keyboard was unplugged.", "--simulate"},
+             "键盘已拔出",
+             ExchangeFault::Unplugged},
+            {true,
+             {OpenStatus::Opened, "/dev/hidraw3", {}},
+             {"The keyboard answered something other than what was asked. Plug it in again"},
+             "键盘的应答与请求不符",
+             ExchangeFault::UnexpectedReply},
         };
         for (const Row& row : rows) {
-            const QString english = startUpProblem(row.connected, row.opening, LANGUAGE_ENGLISH);
+            const QString english = startUpProblem(row.connected, row.opening, row.fault, LANGUAGE_ENGLISH);
             QVERIFY2(english.startsWith(row.english.first()), qPrintable(english));
             for (const QString& part : row.english)
                 QVERIFY2(english.contains(part), qPrintable(english));
             QVERIFY2(!english.contains(QStringLiteral("# ")), qPrintable(english)); // the rule without comments
-            const QString chinese = startUpProblem(row.connected, row.opening, LANGUAGE_CHINESE);
+            const QString chinese = startUpProblem(row.connected, row.opening, row.fault, LANGUAGE_CHINESE);
             QVERIFY2(chinese.contains(row.chinese), qPrintable(chinese));
         }
     }
@@ -1720,6 +1734,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
         QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
                                            QStringLiteral("Keyboard is disconnected")}));
+        QVERIFY(QFile::exists(saved));
+    }
+
+    // The keyboard unplugged while an exchange runs: once the exchange has ended, the model (as the exchange left
+    // it) is offered for saving, as at an unplug between exchanges, and no communication failure is reported.
+    void unplugDuringAnExchangeKeepsTheModelAndOffersToSave_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("write keys") << skin::mainwindow::WriteKeys;
+        QTest::newRow("read keys") << skin::mainwindow::ReadKeys;
+    }
+
+    void unplugDuringAnExchangeKeepsTheModelAndOffersToSave()
+    {
+        QFETCH(int, command);
+        open();
+        {
+            CPromptScript script;
+            click(skin::mainwindow::ReadKeys); // work not saved yet
+        }
+        theAppData.HWCode[keySlot(4, 0)] = 30;
+        const ModelCopy before = ModelCopy::take();
+        // The exchange waits behind a job until the keyboard is gone and the window has seen it go.
+        std::promise<void> gate;
+        deviceWorker().run([held = gate.get_future().share()](CLumoHWI&) { held.wait(); });
+        orvoSimSetPlugged(false);
+        QTimer::singleShot(600, [&gate] { gate.set_value(); });
+        const QString saved = folder.filePath(QStringLiteral("rescued.prf"));
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        CPromptScript script({{true, {}}, {false, saved}});
+        click(command);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(script.seen, (QStringList{QStringLiteral("是否保存配置文件?"), QStringLiteral("file dialog"),
+                                           QStringLiteral("Keyboard is disconnected")}));
+        QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
         QVERIFY(QFile::exists(saved));
     }
 

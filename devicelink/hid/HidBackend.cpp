@@ -14,6 +14,14 @@ Backend& currentBackend()
     return hidrawBackend();
 }
 
+std::vector<std::u16string> Backend::interfacePaths()
+{
+    std::vector<std::u16string> paths;
+    for (const Interface& present : interfaces())
+        paths.push_back(present.path);
+    return paths;
+}
+
 std::u16string interfacePath(const char* scheme, unsigned vendor, unsigned product, unsigned interface,
                              const std::string& node)
 {

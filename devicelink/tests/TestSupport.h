@@ -54,6 +54,11 @@ public:
         });
     }
     ~RecordingWindow() { unregisterWindow(id); }
+    std::vector<PostedMessage> all()
+    {
+        std::lock_guard guard(lock);
+        return messages;
+    }
     std::vector<WPARAM> progress()
     {
         std::lock_guard guard(lock);

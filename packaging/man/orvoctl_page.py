@@ -34,7 +34,7 @@ def command_section(command_help):
     """One command's help as a subsection: its usage as the heading, paragraphs, and its options as tagged
     paragraphs ("  -o, --output FILE   text", continued by lines indented further)."""
     lines = command_help.rstrip("\n").split("\n")
-    usage = re.match(r"Usage: (orvoctl) \[--simulate\] \[--trace FILE\] (.*)$", lines[0])
+    usage = re.match(r"Usage: (orvoctl) \[--simulate\] \[--trace FILE\] \[--device NODE\] (.*)$", lines[0])
     if usage is None:
         sys.exit("unexpected command help: " + lines[0])
     out = [".SS \"" + roff(usage.group(1) + " " + usage.group(2)) + "\""]

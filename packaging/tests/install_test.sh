@@ -50,7 +50,8 @@ fi
 # The installed tool runs from its own prefix, not from the build tree.
 state="$prefix/keyboard.sim"
 out=$(env -u LD_LIBRARY_PATH ORVO_SIM_STATE="$state" "$prefix/bin/orvoctl" --simulate detect) || { echo "installed orvoctl failed"; failures=$((failures + 1)); }
-if [ "${out:-}" != "keyboard present, device type 1" ]; then
+if [ "${out:-}" != "keyboard present, device type 1
+keyboard1" ]; then
     echo "installed orvoctl said: ${out:-nothing}"
     failures=$((failures + 1))
 fi

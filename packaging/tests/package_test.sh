@@ -38,7 +38,8 @@ stray=$(cd "$root" && find usr -name 'libOrvoHWI*' ! -path "usr/$libdir/*" -o -n
 
 out=$(env -u LD_LIBRARY_PATH ORVO_SIM_STATE="$work/keyboard.sim" "$root/usr/bin/orvoctl" --simulate detect) ||
     fail "unpacked orvoctl failed"
-[ "${out:-}" = "keyboard present, device type 1" ] || fail "unpacked orvoctl said: ${out:-nothing}"
+[ "${out:-}" = "keyboard present, device type 1
+keyboard1" ] || fail "unpacked orvoctl said: ${out:-nothing}"
 
 # Every command and option of the help is on orvoctl's page, and every ORVO_ variable the sources read on Orvo's.
 page() { MANWIDTH=200 man -l "$root/usr/share/man/man1/$1.1.gz" 2>/dev/null | col -b; }

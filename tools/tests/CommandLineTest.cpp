@@ -19,6 +19,7 @@ struct GoodLine
     bool help;
     int layer = -1;
     bool noBackup = false;
+    std::string device = {};
 };
 
 TEST(CommandLine, SoundLinesAreUnderstood)
@@ -54,6 +55,9 @@ TEST(CommandLine, SoundLinesAreUnderstood)
          0},
         {{"backups"}, Command::Backups, "", "", false, false, "", false},
         {{"write", "--no-backup", "p.prf"}, Command::Write, "p.prf", "", false, false, "", false, -1, true},
+        {{"--device", "/dev/hidraw3", "version"}, Command::Version, "", "", false, false, "", false, -1, false,
+         "/dev/hidraw3"},
+        {{"read", "--device=hidraw5"}, Command::Read, "", "", false, false, "", false, -1, false, "hidraw5"},
         // Help needs nothing else, not even the command's arguments.
         {{"--help"}, Command::None, "", "", false, false, "", true},
         {{"write", "-h"}, Command::Write, "", "", false, false, "", true},
@@ -73,6 +77,7 @@ TEST(CommandLine, SoundLinesAreUnderstood)
         EXPECT_EQ(inv.help, row.help) << line;
         EXPECT_EQ(inv.layer, row.layer) << line;
         EXPECT_EQ(inv.noBackup, row.noBackup) << line;
+        EXPECT_EQ(inv.device, row.device) << line;
     }
 }
 
@@ -96,6 +101,8 @@ TEST(CommandLine, BadLinesGiveOneClearLine)
         {{"read", "--verify"}, "read: unknown option '--verify'"},
         {{"-o", "x", "read"}, "unknown option '-o'"},
         {{"--trace"}, "option --trace needs a FILE"},
+        {{"version", "--device"}, "version: option --device needs a NODE"},
+        {{"--device", "a", "--device", "b", "version"}, "option --device given twice"},
         {{"--simulate=yes", "detect"}, "unknown option '--simulate=yes'"},
         {{"detect", "--bogus"}, "detect: unknown option '--bogus'"},
         // A picture's format is its file's extension: standard output has none.
@@ -119,7 +126,7 @@ TEST(CommandLine, EveryCommandHasItsHelp)
                             Command::Show, Command::Flash}) {
         std::string name = commandName(command);
         std::string text = helpText(command);
-        EXPECT_EQ(text.rfind("Usage: orvoctl [--simulate] [--trace FILE] " + name, 0), 0u) << text;
+        EXPECT_EQ(text.rfind("Usage: orvoctl [--simulate] [--trace FILE] [--device NODE] " + name, 0), 0u) << text;
         EXPECT_NE(tool.find("  " + name), std::string::npos) << name;
     }
     EXPECT_NE(helpText(Command::Write).find("--verify"), std::string::npos);

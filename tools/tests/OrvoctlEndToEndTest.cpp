@@ -5,6 +5,7 @@
 #include "FakeSysfs.h"
 #include "Orvoctl.h"
 #include "RandomKeyRecords.h"
+#include "SpawnOrvoctl.h"
 
 #include <AppData.h>
 #include <KeyboardLayout.h>
@@ -28,26 +29,9 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeText(const fs::path& path, const std::string& text)
 {
@@ -93,51 +77,21 @@ protected:
             argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         argStrings.push_back(ORVOCTL_PATH);
         argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
         // The extra entries take the place of the environment's of the same names.
         const auto replaced = [&extraEnv](const std::string& entry) {
             return std::any_of(extraEnv.begin(), extraEnv.end(), [&entry](const std::string& extra) {
                 return entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
             });
         };
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            if (entry.rfind("ORVO_", 0) != 0 && !replaced(entry))
-                envStrings.push_back(entry);
-        }
+        std::vector<std::string> envStrings = environmentWithoutOrvo();
+        std::erase_if(envStrings, replaced);
         // Before the defaults, so that they win: getenv takes the first entry of a name.
         envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         envStrings.push_back("ORVO_SIM_STATE=" + state.string());
         envStrings.push_back("ORVO_HID_TIMEOUT_MS=500");
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
         fs::path outPath = standardOutput.empty() ? folder / "stdout" : standardOutput;
-        fs::path errPath = folder / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), standardOutputFlags, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Outcome run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int wstatus = 0;
-            waitpid(pid, &wstatus, 0);
-            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        if (standardOutput.empty())
-            run.out = readText(outPath);
-        run.err = readText(errPath);
-        return run;
+        return spawnAndWait(argStrings, envStrings, outPath, standardOutputFlags, folder / "stderr",
+                            standardOutput.empty());
     }
 
     // What the simulated keyboard's memory holds now, read from the state file.
@@ -183,7 +137,7 @@ TEST_F(Orvoctl, DetectsTheSimulatedKeyboardAndReadsItsVersion)
 {
     Outcome detect = orvoctl({"--simulate", "detect"});
     EXPECT_EQ(detect.status, 0) << detect.err;
-    EXPECT_EQ(detect.out, "keyboard present, device type 1\n");
+    EXPECT_EQ(detect.out, "keyboard present, device type 1\nkeyboard1\n");
 
     Outcome version = orvoctl({"--simulate", "version"});
     EXPECT_EQ(version.status, 0) << version.err;
@@ -233,19 +187,20 @@ TEST_F(Orvoctl, AKeyboardNodeThatRefusesTheUserIsExplainedWithTheUdevRule)
     // The keyboard is there all the same: detect says so, and adds the advice.
     Outcome detect = orvoctl({"detect"}, env, root);
     EXPECT_EQ(detect.status, 0);
-    EXPECT_EQ(detect.out, "keyboard present, device type 1\n");
+    EXPECT_EQ(detect.out, "keyboard present, device type 1\n" + node + "\n");
     EXPECT_NE(detect.err.find("may not open it"), std::string::npos) << detect.err;
 }
 
 TEST_F(Orvoctl, AKeyboardNodeMissingFromDevIsNoPermissionProblem)
 {
-    // sysfs lists the keyboard, but udev has not made its node (yet): nothing a udev rule would mend.
+    // sysfs lists the keyboard, but its node is gone (unplugged, or udev has not made it yet): nothing a udev rule
+    // would mend.
     FakeSysfs sysfs(folder);
     sysfs.addNode("hidraw5", "0003:00000483:00004060", 1);
     fs::remove(sysfs.nodePath("hidraw5"));
     Outcome version = orvoctl({"version"}, sysfs.environment());
     EXPECT_EQ(version.status, 1);
-    EXPECT_EQ(version.err, "orvoctl: the keyboard does not answer; is Orvo or another orvoctl using it?\n");
+    EXPECT_EQ(version.err, "orvoctl: the keyboard (" + sysfs.nodePath("hidraw5").string() + ") was unplugged\n");
     Outcome detect = orvoctl({"detect"}, sysfs.environment());
     EXPECT_EQ(detect.status, 0);
     EXPECT_EQ(detect.err, "");

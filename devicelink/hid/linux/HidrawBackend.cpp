@@ -45,6 +45,8 @@ struct HidIdentity
     unsigned vendor;
     unsigned product;
     unsigned interface;
+    std::string usbPath; // the USB device's sysfs name ("1-2"); empty when the HID device is no USB one
+    std::string serial;
 };
 
 std::optional<HidIdentity> identify(const fs::path& hidrawEntry)
@@ -67,7 +69,14 @@ std::optional<HidIdentity> identify(const fs::path& hidrawEntry)
         if (input == std::string::npos || std::sscanf(phys.c_str() + input + 6, "%u", &interface) != 1)
             return std::nullopt;
     }
-    return HidIdentity{vendor, product, interface};
+    // Above the USB interface lies the USB device: its name is the bus and port path, and it may have a serial.
+    HidIdentity identity{vendor, product, interface, {}, {}};
+    const fs::path usbDevice = device.parent_path().parent_path();
+    if (fs::exists(usbDevice / "idVendor", error)) {
+        identity.usbPath = usbDevice.filename().string();
+        identity.serial = readFirstLine(usbDevice / "serial");
+    }
+    return identity;
 }
 
 // hidraw10 after hidraw9: the kernel's order of creation.
@@ -84,7 +93,8 @@ bool nodeBefore(const std::string& a, const std::string& b)
 class HidrawDevice : public hid::Device
 {
 public:
-    explicit HidrawDevice(int fd) : fd(fd) {}
+    // fd -1: the node could not be had, for the reason openError.
+    HidrawDevice(int fd, int openError) : fd(fd), error(openError) {}
     ~HidrawDevice() override
     {
         if (fd >= 0)
@@ -99,7 +109,10 @@ public:
         do
             n = ::write(fd, report, length);
         while (n < 0 && errno == EINTR);
-        return n == static_cast<ssize_t>(length);
+        if (n == static_cast<ssize_t>(length))
+            return true;
+        error = n < 0 ? errno : 0; // a report taken in part has no errno
+        return false;
     }
 
     int read(std::uint8_t* buffer, std::size_t capacity, int timeoutMs) override
@@ -115,7 +128,7 @@ public:
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
-                return -1;
+                return failed(errno);
             if (ready == 0)
                 return 0;
             break;
@@ -126,22 +139,32 @@ public:
         do
             n = ::read(fd, data, sizeof data);
         while (n < 0 && errno == EINTR);
+        // A gone device's node fails with EIO; it never reports an end of file.
         if (n <= 0)
-            return -1;
+            return failed(n < 0 ? errno : EIO);
         buffer[0] = 0;
         std::size_t stored = std::min(capacity - 1, static_cast<std::size_t>(n));
         std::memcpy(buffer + 1, data, stored);
         return static_cast<int>(stored + 1);
     }
 
+    int lastError() const override { return error; }
+
 private:
+    int failed(int why)
+    {
+        error = why;
+        return -1;
+    }
+
     int fd;
+    int error;
 };
 
 class HidrawBackend : public hid::Backend
 {
 public:
-    std::vector<std::u16string> interfacePaths() override
+    std::vector<hid::Interface> interfaces() override
     {
         fs::path classDir = fs::path(orvoConfiguration().sysfsRoot) / "class" / "hidraw";
         std::error_code error;
@@ -152,19 +175,19 @@ public:
                 nodes.push_back(name);
         }
         std::sort(nodes.begin(), nodes.end(), nodeBefore);
-        std::vector<std::u16string> paths;
+        std::vector<hid::Interface> found;
         for (const std::string& node : nodes) {
             if (auto identity = identify(classDir / node))
-                paths.push_back(
-                    hid::interfacePath("hid", identity->vendor, identity->product, identity->interface, node));
+                found.push_back({hid::interfacePath("hid", identity->vendor, identity->product, identity->interface, node),
+                                 nodePath(node), identity->usbPath, identity->serial});
         }
-        return paths;
+        return found;
     }
 
     hid::OpenResult tryOpen(const std::u16string& path) override
     {
         hid::OpenResult result;
-        result.node = (fs::path(orvoConfiguration().devRoot) / hid::nodeOfPath(path)).string();
+        result.node = nodePath(hid::nodeOfPath(path));
         int fd = ::open(result.node.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             result.status = openFailure(errno);
@@ -177,11 +200,16 @@ public:
             fd = -1;
             result.status = OpenStatus::Busy;
         }
-        result.device = std::make_unique<HidrawDevice>(fd);
+        result.device = std::make_unique<HidrawDevice>(fd, EBUSY);
         return result;
     }
 
 private:
+    static std::string nodePath(const std::string& node)
+    {
+        return (fs::path(orvoConfiguration().devRoot) / node).string();
+    }
+
     static OpenStatus openFailure(int error)
     {
         switch (error) {

@@ -1,18 +1,17 @@
 #include "hid/sim/SimBackend.h"
 
-#include "HexDigit.h"
 #include "OrvoConfig.h"
 #include "OrvoSim.h"
 #include "RegularFile.h"
 #include "SimStateProblem.h"
 #include "hid/sim/SimKeyboard.h"
+#include "hid/sim/TraceReplay.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -357,78 +356,15 @@ void ensureLoaded(SimWorld& w, bool withImage = false)
         w.loadedPath = path; // an unreadable state file is a keyboard with empty memory
 }
 
-// Answers from a protocol trace: each R line is the reply that follows the W lines before it.
-class Replay
+// Answers from a protocol trace read from path. False, with the reason, when the trace cannot be read.
+bool loadReplay(CTraceReplay& replay, const std::string& path, std::string& reason)
 {
-public:
-    // False, with the reason, when the trace cannot be read; lines that are no report are passed over.
-    bool load(const std::string& path, std::string& reason)
-    {
-        std::string text;
-        if (readRegularFile(path, kMaxReplaySize, text, reason) != FileRead::Read)
-            return false;
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = std::min(text.find('\n', at), text.size());
-            addLine(std::string_view(text).substr(at, end - at));
-            at = end + 1;
-        }
-        queueReplies();
-        return true;
-    }
-    // The host wrote payload: continue after the first W line from here that holds the same payload (the
-    // replies in between belonged to another request), or after the next W line when none does.
-    void written(const std::uint8_t* payload)
-    {
-        std::size_t match = position;
-        while (match < entries.size() &&
-               !(entries[match].written && std::memcmp(entries[match].payload.data(), payload, kPayloadSize) == 0))
-            ++match;
-        if (match < entries.size()) {
-            pending.clear();
-            position = match + 1;
-        } else if (position < entries.size() && entries[position].written) {
-            ++position;
-        }
-        queueReplies();
-    }
-    bool nextReply(std::uint8_t* payload)
-    {
-        if (pending.empty())
-            return false;
-        std::memcpy(payload, pending.front().data(), kPayloadSize);
-        pending.pop_front();
-        return true;
-    }
-
-private:
-    void addLine(std::string_view line)
-    {
-        if (line.size() < 2 + 2 * kPayloadSize || (line[0] != 'W' && line[0] != 'R') || line[1] != ' ')
-            return;
-        Payload payload{};
-        for (int i = 0; i < kPayloadSize; ++i) {
-            int high = hexDigitValue(line[2 + 2 * i]);
-            int low = hexDigitValue(line[3 + 2 * i]);
-            if (high < 0 || low < 0)
-                return;
-            payload[i] = static_cast<std::uint8_t>(high * 16 + low);
-        }
-        entries.push_back({line[0] == 'W', payload});
-    }
-    void queueReplies()
-    {
-        while (position < entries.size() && !entries[position].written)
-            pending.push_back(entries[position++].payload);
-    }
-    struct Entry
-    {
-        bool written;
-        Payload payload;
-    };
-    std::vector<Entry> entries;
-    std::size_t position = 0;
-    std::deque<Payload> pending;
-};
+    std::string text;
+    if (readRegularFile(path, kMaxReplaySize, text, reason) != FileRead::Read)
+        return false;
+    replay.parse(text);
+    return true;
+}
 
 class SimDevice : public hid::Device
 {
@@ -444,9 +380,9 @@ public:
         std::lock_guard guard(w.lock);
         w.problem.clear();
         if (const std::string trace = orvoConfiguration().replayTrace; !trace.empty()) {
-            device->replay = std::make_unique<Replay>();
+            device->replay = std::make_unique<CTraceReplay>();
             std::string reason;
-            if (!device->replay->load(trace, reason)) {
+            if (!loadReplay(*device->replay, trace, reason)) {
                 w.problem = "cannot read the replay trace " + trace + ": " + reason;
                 return result;
             }
@@ -505,8 +441,12 @@ public:
     {
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
-        if (!countReport(w) || length < kReportSize)
+        if (!countReport(w))
             return false;
+        if (length < kReportSize) {
+            error = 0;
+            return false;
+        }
         if (replay) {
             replay->written(report + 1);
             return true;
@@ -518,6 +458,7 @@ public:
             if (readState(w, heldState, false, ignored) != Load::Done)
                 w.keyboard.forget();
             w.keyboard.clearReplies();
+            error = ENOSPC;
             return false;
         }
         return true;
@@ -529,6 +470,10 @@ public:
         {
             SimWorld& w = world();
             std::lock_guard guard(w.lock);
+            // A look at the input that waits (before an exchange) finds nothing: no report was exchanged.
+            const bool replyWaits = replay ? replay->hasReply() : w.answering && w.keyboard.hasReply();
+            if (timeoutMs == 0 && !replyWaits && usable && w.plugged)
+                return 0;
             if (!countReport(w))
                 return -1;
             bool got = replay ? replay->nextReply(payload.data()) : w.answering && w.keyboard.nextReply(payload.data());
@@ -557,27 +502,38 @@ private:
         return result;
     }
 
-    // Counts one report; false when it must fail (injected failure, unplugged, not holding the keyboard).
+    // Counts one report; false, with lastError saying why, when it must fail: an injected failure (EPROTO, a
+    // failure of no particular kind), unplugged (ENODEV), not holding the keyboard (EBUSY).
     bool countReport(SimWorld& w)
     {
         ++w.reports;
+        error = 0;
         if (w.failAt != 0 && w.reports == w.failAt) {
             w.failAt = 0;
-            return false;
+            error = EPROTO;
+        } else if (!w.plugged) {
+            error = ENODEV;
+        } else if (!usable) {
+            error = EBUSY;
         }
-        return usable && w.plugged;
+        return error == 0;
     }
 
+public:
+    int lastError() const override { return error; }
+
+private:
+    int error = 0;
     int lockFd = -1;
     bool usable = false;
     std::string heldState; // state file of the keyboard this connection holds; empty when it holds none
-    std::unique_ptr<Replay> replay;
+    std::unique_ptr<CTraceReplay> replay;
 };
 
 class SimBackend : public hid::Backend
 {
 public:
-    std::vector<std::u16string> interfacePaths() override
+    std::vector<hid::Interface> interfaces() override
     {
         SimWorld& w = world();
         std::lock_guard guard(w.lock);
@@ -585,11 +541,11 @@ public:
             return {};
         // Besides the keyboard's own interface 1: another product of the vendor and the keyboard's interface 0,
         // which discovery must pass over.
-        std::vector<std::u16string> paths{
-            hid::interfacePath("sim", 0x0483, 0x5000, w.otherProductFirst ? 1 : 0, "other"),
-            hid::interfacePath("sim", 0x0483, 0x4060, 0, "keyboard0"),
-            hid::interfacePath("sim", 0x0483, 0x4060, 1, kKeyboardNode)};
-        return paths;
+        auto simulated = [](unsigned product, unsigned interface, const char* node) {
+            return hid::Interface{hid::interfacePath("sim", 0x0483, product, interface, node), node, {}, {}};
+        };
+        return {simulated(0x5000, w.otherProductFirst ? 1 : 0, "other"), simulated(0x4060, 0, "keyboard0"),
+                simulated(0x4060, 1, kKeyboardNode)};
     }
 
     // Busy while another connection holds the keyboard; Failed, with the problem in words, when its trace or

@@ -41,6 +41,7 @@ public:
     bool receive(const std::uint8_t* payload);
     // Moves the next queued reply into payload; false when none is queued.
     bool nextReply(std::uint8_t* payload);
+    bool hasReply() const { return !replies.empty(); }
     void clearReplies() { replies.clear(); }
     // Empties the memory (keys, light, firmware) and what is in progress; the test knobs stay.
     void forget();

@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include "KeyCatalogue.h"
+#include "KeyboardLayout.h"
 #include "SafeFile.h"
 #include "XmlScan.h"
 
@@ -94,6 +95,29 @@ std::u16string fileErrorOf(const std::u16string& log)
     return entries.FindNext(u"file_error") ? entries.ReadAttribute(u"msg") : std::u16string();
 }
 
+// What the catalogues hold, as a save's warnings name their entries.
+constexpr std::u16string_view kCatalogueKinds[] = {u"combination", u"macro", u"emulation"};
+
+// A name in a warning, a long one cut short.
+std::u16string quotedName(std::u16string_view name)
+{
+    constexpr std::size_t kShown = 40;
+    std::u16string text = u"\"";
+    text += name.substr(0, kShown);
+    if (name.size() > kShown)
+        text += u"...";
+    return text + u"\"";
+}
+
+// "key F1, Fn layer": whose content a save's warning is about.
+std::u16string keyName(int key, int layer)
+{
+    const KeyLayout* place = keyLayoutOf(key);
+    std::u16string name = u"key ";
+    name += place != nullptr && place->inPicture() ? std::u16string(place->caption) : numberText(key);
+    return name + (layer == 0 ? u", first layer" : u", Fn layer");
+}
+
 // About the units the list takes in a profile, a little more rather than less.
 std::size_t estimatedUnits(const CItemList& list)
 {
@@ -104,9 +128,58 @@ std::size_t estimatedUnits(const CItemList& list)
     return units;
 }
 
-} // namespace
+// Writes the profile's lists, and notes in the result the names it had to change so that every XML reader takes
+// the file.
+class CProfileWriter
+{
+public:
+    CProfileWriter(CXmlDocument& document, ProfileResult& result) : document(document), result(result) {}
 
-void saveItemList(const CItemList& list, CXmlDocument& document)
+    // Writes the list of a catalogue (its entries are named by their text in a warning) or of a key's content, as a
+    // "List" element appended at the document's cursor level; the cursor ends on it. owner names it in a warning:
+    // the catalogue's kind ("macro") or the key ("key F1, Fn layer").
+    void writeCatalogue(const CItemList& list, std::u16string_view kind) { writeTop(list, kind, true); }
+    void writeKeyContent(const CItemList& list, std::u16string_view key) { writeTop(list, key, false); }
+
+private:
+    void writeTop(const CItemList& list, std::u16string_view owner, bool catalogue);
+    void writeList(const CItemList& list);
+    // Where the item being written lies, in words: "macro \"Paste\", step 3".
+    std::u16string placeOfItem() const;
+
+    CXmlDocument& document;
+    ProfileResult& result;
+    std::u16string_view owner;
+    bool catalogue = false;
+    // The lists around the item being written, outermost first, with the item's index in each.
+    std::vector<std::pair<const CItemList*, std::size_t>> path;
+    std::u16string safeText; // an item's text with what XML cannot carry replaced
+};
+
+void CProfileWriter::writeTop(const CItemList& list, std::u16string_view listOwner, bool isCatalogue)
+{
+    owner = listOwner;
+    catalogue = isCatalogue;
+    writeList(list);
+}
+
+std::u16string CProfileWriter::placeOfItem() const
+{
+    std::u16string place(owner);
+    for (std::size_t depth = 0; depth < path.size(); ++depth) {
+        const auto& [list, item] = path[depth];
+        if (depth == 0 && catalogue) {
+            std::u16string name = list->itemTexts()[item];
+            ReplaceNonXmlCharacters(name);
+            place += u" " + quotedName(name);
+        } else {
+            place += u", step " + numberText(static_cast<std::int64_t>(item) + 1);
+        }
+    }
+    return place;
+}
+
+void CProfileWriter::writeList(const CItemList& list)
 {
     document.AppendElement(u"List");
     writeNumber(document, kListAttributes[0], list.SizeOfView);
@@ -120,18 +193,35 @@ void saveItemList(const CItemList& list, CXmlDocument& document)
     const std::vector<std::u16string>& items = list.itemTexts();
     const std::vector<CItemList>& children = list.childLists();
     for (std::size_t i = 0; i < items.size(); ++i) {
+        path.emplace_back(&list, i);
         document.AppendElement(u"x");
         writeNumber(document, u"ID", static_cast<std::int64_t>(i));
-        document.WriteAttribute(u"t1", items[i]);
+        if (CountNonXmlCharacters(items[i]) == 0) {
+            document.WriteAttribute(u"t1", items[i]);
+        } else {
+            safeText = items[i];
+            const std::size_t replaced = ReplaceNonXmlCharacters(safeText);
+            document.WriteAttribute(u"t1", safeText);
+            ++result.warningCount;
+            if (result.warnings.size() < PROFILE_MAX_WARNINGS)
+                result.warnings.push_back(placeOfItem() + u": " + numberText(static_cast<std::int64_t>(replaced)) +
+                                          (replaced == 1 ? u" character" : u" characters") +
+                                          u" that XML cannot hold saved as U+FFFD");
+        }
         document.EnterElement();
-        saveItemList(children[i], document);
+        writeList(children[i]);
         document.LeaveElement();
+        path.pop_back();
     }
     document.LeaveElement();
 }
 
-void writeProfile(const CAppData& model, CXmlDocument& document)
+} // namespace
+
+ProfileResult writeProfile(const CAppData& model, CXmlDocument& document)
 {
+    ProfileResult result;
+    CProfileWriter writer(document, result);
     document.SetText(std::u16string(kDeclaration));
     std::size_t units = 1024 + KEY_COUNT * 48 + estimatedUnits(model.PredefinedCombo) +
                         estimatedUnits(model.PredefinedMacro) + estimatedUnits(model.PredefinedEmu);
@@ -144,7 +234,7 @@ void writeProfile(const CAppData& model, CXmlDocument& document)
     for (int k = 0; k < 3; ++k) {
         document.AppendElement(kCatalogueNames[k]);
         document.EnterElement();
-        saveItemList(*catalogues[k], document);
+        writer.writeCatalogue(*catalogues[k], kCatalogueKinds[k]);
         document.LeaveElement();
     }
     document.AppendElement(u"BackgroundLightSettings");
@@ -170,13 +260,14 @@ void writeProfile(const CAppData& model, CXmlDocument& document)
             document.EnterElement();
             document.AppendElement(u"ComboKey");
             document.EnterElement();
-            saveItemList(model.ComboKey[slot], document);
+            writer.writeKeyContent(model.ComboKey[slot], keyName(key, layer));
             document.LeaveElement();
             document.LeaveElement();
         }
     }
     document.LeaveElement();
     document.LeaveElement();
+    return result;
 }
 
 namespace {
@@ -532,9 +623,9 @@ ProfileResult loadProfile(CAppData& model, const std::filesystem::path& path)
 ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& path)
 {
     ProfileResult result;
-    std::u16string failure = replaceFileSafely(path, [&model](const std::filesystem::path& temporary) {
+    std::u16string failure = replaceFileSafely(path, [&model, &result](const std::filesystem::path& temporary) {
         CXmlDocument document;
-        writeProfile(model, document);
+        result = writeProfile(model, document);
         return document.SaveFile(temporary) ? std::u16string() : fileErrorOf(document.ResultLog());
     });
     if (!failure.empty()) {

@@ -477,6 +477,38 @@ TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
     }
 }
 
+// A save writes names that XML cannot carry with U+FFFD in place of those characters, so that any reader takes the
+// file, and names every entry it changed; the model keeps what it held.
+TEST(Profile, SavesWhatXmlCannotCarryAsReplacementsAndSaysWhere)
+{
+    auto model = smallModel();
+    model->PredefinedMacro.append(std::u16string(u"Pa\x01ste\0", 7));
+    CItemList content = macro({"A"});
+    content.append(u"\xFFFE\xFFFF");
+    model->PredefinedMacro.setChild(0, content);
+    model->ComboKey[keySlot(2, 1)].append(u"ok");
+    model->ComboKey[keySlot(2, 1)].append(std::u16string(u"\xD800", 1));
+    const std::string before = describe(*model);
+    TempFolder folder;
+    const ProfileResult result = saveProfile(*model, folder.file("p.prf"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(describe(*model), before);
+    EXPECT_EQ(utf8Warnings(result),
+              (std::vector<std::string>{
+                  "macro \"Pa\xEF\xBF\xBDste\xEF\xBF\xBD\": 2 characters that XML cannot hold saved as U+FFFD",
+                  "macro \"Pa\xEF\xBF\xBDste\xEF\xBF\xBD\", step 2: 2 characters that XML cannot hold saved as U+FFFD",
+                  "key F1, Fn layer, step 2: 1 character that XML cannot hold saved as U+FFFD"}));
+    EXPECT_EQ(result.warningCount, 3);
+    const std::u16string saved = u16(readBytes(folder.file("p.prf")));
+    EXPECT_EQ(CountNonXmlCharacters(saved), 0u);
+
+    auto loaded = std::make_unique<CAppData>();
+    ASSERT_TRUE(loadProfile(*loaded, folder.file("p.prf")).ok());
+    EXPECT_EQ(loaded->PredefinedMacro.itemTexts()[0], u"Pa\xFFFDste\xFFFD");
+    EXPECT_EQ(loaded->PredefinedMacro.childLists()[0].itemTexts()[1], u"\xFFFD\xFFFD");
+    EXPECT_EQ(loaded->ComboKey[keySlot(2, 1)].itemTexts()[1], u"\xFFFD");
+}
+
 // A profile in UTF-16 without a byte-order mark reads every character; one whose bytes are no UTF-8 where
 // UTF-8 is read says how many characters it lost.
 TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)

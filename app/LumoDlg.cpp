@@ -47,11 +47,6 @@ const QString kProgramName = QStringLiteral("Orvo");
 // The keys of the picture are one group of the keyboard focus.
 constexpr int kKeyFocusGroup = 1;
 
-QString fromU16(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
 // The program's icon: a key cap on the window's dark face.
 QIcon programIcon()
 {
@@ -83,7 +78,7 @@ constexpr std::size_t kWarningsShown = 5;
 
 QString profileProblem(const ProfileResult& result, const std::string& language)
 {
-    const QString reason = QString::fromStdU16String(result.reason);
+    const QString reason = toQString(result.reason);
     switch (result.status) {
     case ProfileStatus::CannotRead:
         return skin::textIn({u"无法读取配置文件：%1", u"Cannot read the profile: %1"}, language).arg(reason);
@@ -112,7 +107,7 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
                                 language)
                        .arg(result.warningCount);
         for (std::size_t i = 0; i < std::min(result.warnings.size(), kWarningsShown); ++i)
-            problem += QLatin1Char('\n') + QString::fromStdU16String(result.warnings[i]);
+            problem += QLatin1Char('\n') + toQString(result.warnings[i]);
         if (static_cast<std::size_t>(result.warningCount) > kWarningsShown)
             problem += QStringLiteral("\n…");
     }
@@ -315,8 +310,9 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
     const KeyLayout* place = key != 0 ? keyLayoutOf(key) : nullptr;
     if (place == nullptr || !place->inPicture())
         return {};
-    return QString::fromUtf16(place->caption.data(), static_cast<qsizetype>(place->caption.size())) +
-           text({u"：", u": "}) + fromU16(keyMeaning(model, key, model.currentLayer, model.language));
+    return toQString(place->caption) + text({u"：", u": "}) +
+           toQString(keyMeaning(model, key, model.currentLayer, model.language));
+
 }
 
 void CLumoDlg::updateActiveKeys()
@@ -336,12 +332,12 @@ void CLumoDlg::updateInformation()
     for (const CSkinItem& item : items()) {
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
-            text += fromU16(keyInfoText(model, key));
+            text += toQString(keyInfoText(model, key));
     }
     // Without a key under the pointer, the key the keyboard's focus is on.
     if (text.isEmpty() && focusedItemIndex() >= 0) {
         if (const int key = skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(focusedItemIndex())].id))
-            text = fromU16(keyInfoText(model, key));
+            text = toQString(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -671,7 +667,7 @@ void CLumoDlg::writeKeys()
     QString message = text({u"以下按键的设置超出键盘的限制，未能写入：",
                             u"These keys' settings exceed what the keyboard takes and were not written:"});
     for (const UnsentKey& unsent : progress.unsentKeys()) {
-        const QString caption = QString::fromStdU16String(keyCaption(unsent.key));
+        const QString caption = toQString(keyCaption(unsent.key));
         const QString layer = unsent.layer == 0 ? text({u"首层", u"First Layer"}) : text({u"Fn层", u"Fn Layer"});
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
         if (unsent.reason == UnsentReason::UnknownStepText)

@@ -3,6 +3,7 @@
 #include "UdevRule.h"
 
 #include <BilingualText.h>
+#include <SkinText.h>
 
 #include <QStringList>
 
@@ -10,8 +11,7 @@ namespace {
 
 QString in(const BilingualText& text, const std::string& language)
 {
-    const std::u16string_view chosen = textIn(text, language);
-    return QString::fromUtf16(chosen.data(), static_cast<qsizetype>(chosen.size()));
+    return toQString(textIn(text, language));
 }
 
 // The rule's lines without its comments.

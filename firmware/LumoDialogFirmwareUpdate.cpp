@@ -4,6 +4,7 @@
 
 #include <PicturePixels.h>
 #include <SkinResources.h>
+#include <SkinText.h>
 #include <UserPrompts.h>
 #include <layout/FirmwareLayout.h>
 
@@ -16,11 +17,6 @@
 using namespace skin::firmware;
 
 namespace {
-
-QString fromUtf16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // What the file chooser offers, and where it remembers the folder of the last firmware file (apart from the
 // profiles').
@@ -141,7 +137,7 @@ void CLumoDialogFirmwareUpdate::readVersion()
         self->versionRunning = false;
         self->showBusy();
         if (read)
-            self->versionBox->setText(fromUtf16(version));
+            self->versionBox->setText(toQString(version));
         else
             self->tell(self->text(kVersionReadFailed));
     });
@@ -162,7 +158,7 @@ void CLumoDialogFirmwareUpdate::chooseFile()
     // Seen at once when a file cannot be sent; Update checks it again, as it may change meanwhile.
     const FirmwareFile file = loadFirmwareFile(filePath);
     if (file.status == FirmwareFile::Damaged)
-        tell(fromUtf16(refusedFileMessage(file.check, languageTag())));
+        tell(toQString(refusedFileMessage(file.check, languageTag())));
 }
 
 void CLumoDialogFirmwareUpdate::startDownload()
@@ -180,7 +176,7 @@ void CLumoDialogFirmwareUpdate::startDownload()
         tell(text(resultMessage(FirmwareNoMemory)));
         return;
     case FirmwareFile::Damaged:
-        tell(fromUtf16(refusedFileMessage(file->check, languageTag())));
+        tell(toQString(refusedFileMessage(file->check, languageTag())));
         return;
     }
     downloadRunning = true;

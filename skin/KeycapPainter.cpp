@@ -2,6 +2,7 @@
 
 #include "SkinItem.h"
 #include "SkinResources.h"
+#include "SkinText.h"
 
 #include <ShownText.h>
 
@@ -150,7 +151,7 @@ void paintKeycap(QPainter& painter, const CSkinResources& resources, const QRect
     if (how.wholeCap)
         paintWholeCap(painter, place, cap.look);
 
-    const QString text = QString::fromStdU16String(cap.text);
+    const QString text = toQString(cap.text);
     const QRect face = keycapFace(place);
     switch (cap.look) {
     case KeycapLook::Printed:

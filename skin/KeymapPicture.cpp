@@ -123,8 +123,8 @@ QString keymapInWords(const CAppData& data, Layers layers)
             const int key = skin::mainwindow::keyOfItem(place.id);
             if (keycapText(data, key, layer).look == KeycapLook::Printed)
                 continue;
-            lines << QStringLiteral("%1: %2").arg(QString::fromStdU16String(std::u16string(keyLayoutOf(key)->caption)),
-                                                  QString::fromStdU16String(keyMeaning(data, key, layer, data.language)));
+            lines << QStringLiteral("%1: %2").arg(toQString(keyLayoutOf(key)->caption),
+                                                  toQString(keyMeaning(data, key, layer, data.language)));
         }
     }
     return lines.join(QLatin1Char('\n'));

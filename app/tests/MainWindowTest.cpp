@@ -1339,6 +1339,30 @@ private slots:
         QVERIFY(!marked(2));
     }
 
+    // A name that starts with U+FEFF or U+FFFE is read out as it is: no conversion takes it for a byte-order mark
+    // and drops it or swaps the bytes of the rest ("䄀䈀䌀").
+    void namesStartingLikeByteOrderMarksStayAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("U+FEFF") << QString(QChar(0xFEFF)) + QStringLiteral("ABC");
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) + QStringLiteral("ABC");
+    }
+
+    void namesStartingLikeByteOrderMarksStayAsTheyAre()
+    {
+        QFETCH(QString, name);
+        open();
+        click(skin::mainwindow::Language);
+        CItemList content(7);
+        content.append(u"A");
+        theAppData.PredefinedMacro.append(name.toStdU16String());
+        theAppData.PredefinedMacro.setChild(0, content);
+        theAppData.Mode[keySlot(2, 0)] = KeyMode::Macro;
+        theAppData.ComboKey[keySlot(2, 0)] = content;
+        QCOMPARE(window->accessibleNameOf(*window->findItem(skin::mainwindow::keyItem(2))),
+                 QStringLiteral("F1: ") + name);
+    }
+
     // The right-click menu's last entry saves the keymap picture where the user chooses, starting in the profile
     // folder.
     void keymapPictureIsSavedFromTheMenu()

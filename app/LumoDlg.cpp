@@ -72,11 +72,17 @@ std::filesystem::path localPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+enum class ProfileUse
+{
+    Open,
+    Save
+};
+
 // Why a profile could not be saved or loaded, in the language; empty when there is nothing to say.
-// Warnings of an import listed in its message; the rest is summed up by the count.
+// Warnings of an import or a save listed in its message; the rest is summed up by the count.
 constexpr std::size_t kWarningsShown = 5;
 
-QString profileProblem(const ProfileResult& result, const std::string& language)
+QString profileProblem(const ProfileResult& result, ProfileUse use, const std::string& language)
 {
     const QString reason = toQString(result.reason);
     switch (result.status) {
@@ -99,12 +105,17 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
             {u"配置文件已损坏，已尽可能读取其内容。", u"The profile was damaged and was read as far as it goes."},
             language);
     if (result.warningCount > 0) {
-        // The import went through; the user should still learn what it left out or kept in doubt.
+        // The import or save went through; the user should still learn what it left out, kept in doubt or changed.
         if (!problem.isEmpty())
             problem += QLatin1Char('\n');
-        problem += skin::textIn({u"配置文件中有 %1 处内容被略过或数值有误：", u"%1 entries of the profile were left "
-                                                                              u"out or hold doubtful values:"},
-                                language)
+        problem += (use == ProfileUse::Open
+                        ? skin::textIn({u"配置文件中有 %1 处内容被略过或数值有误：",
+                                        u"%1 entries of the profile were left out or hold doubtful values:"},
+                                       language)
+                        : skin::textIn({u"配置文件已保存；XML 文件无法保存的字符已存为 U+FFFD（%1 处）：",
+                                        u"The profile was saved; characters that no XML file can hold were saved as "
+                                        u"U+FFFD (%1):"},
+                                       language))
                        .arg(result.warningCount);
         for (std::size_t i = 0; i < std::min(result.warnings.size(), kWarningsShown); ++i)
             problem += QLatin1Char('\n') + toQString(result.warnings[i]);
@@ -162,12 +173,6 @@ constexpr BilingualText kReadLightAction = {u"读取背光", u"Read backlight"};
 
 // Where the user keeps profiles; the firmware dialog remembers its folder apart.
 const QString kProfileFolderKey = QStringLiteral("profileFolder");
-
-enum class ProfileUse
-{
-    Open,
-    Save
-};
 
 // Chooses a profile in the folder of the last one chosen, kept between runs: the home folder until then, or once
 // that folder is gone. Empty when the user cancels.
@@ -312,7 +317,6 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
         return {};
     return toQString(place->caption) + text({u"：", u": "}) +
            toQString(keyMeaning(model, key, model.currentLayer, model.language));
-
 }
 
 void CLumoDlg::updateActiveKeys()
@@ -616,7 +620,7 @@ void CLumoDlg::exportProfile()
 bool CLumoDlg::saveProfileTo(const QString& path)
 {
     const ProfileResult result = saveProfile(model, localPath(path));
-    const QString problem = profileProblem(result, model.language);
+    const QString problem = profileProblem(result, ProfileUse::Save, model.language);
     if (!problem.isEmpty())
         showMessage(problem);
     if (result.status != ProfileStatus::Ok)
@@ -637,7 +641,7 @@ void CLumoDlg::importProfile()
             // The file holds what the model now holds.
             markKept(CUndoHistory::Kept::Everything);
         }
-        const QString problem = profileProblem(result, model.language);
+        const QString problem = profileProblem(result, ProfileUse::Open, model.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }

@@ -1481,6 +1481,35 @@ private slots:
         QVERIFY(!theAppData.askSaveOnExit);
     }
 
+    // A name holding a character no XML file can hold is saved with U+FFFD in its place, and the export says which.
+    void exportNamesWhatItHadToReplace_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN")
+                               << QStringLiteral("配置文件已保存；XML 文件无法保存的字符已存为 U+FFFD（1 处）：");
+        QTest::newRow("en-US") << QStringLiteral("en-US")
+                               << QStringLiteral("The profile was saved; characters that no XML file can hold were "
+                                                 "saved as U+FFFD (1):");
+    }
+
+    void exportNamesWhatItHadToReplace()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        open();
+        theAppData.language = language.toStdString();
+        theAppData.PredefinedCombo.append(u"Copy\x01");
+        const QString path = folder.filePath(QStringLiteral("replaced.prf"));
+        CPromptScript script({{false, path}});
+        click(skin::mainwindow::Export);
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(script.seen.value(1), lead + QStringLiteral("\ncombination \"Copy\uFFFD\": 1 character that XML "
+                                                             "cannot hold saved as U+FFFD"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(theAppData.PredefinedCombo.itemAt(0), std::u16string(u"Copy\x01"));
+    }
+
     void importWarningsAreShownAfterTheRestWasRead()
     {
         writeFile(QStringLiteral("odd.prf"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Orvo>\r\n"
@@ -1549,8 +1578,7 @@ private slots:
     {
         open();
         orvoSimFailReport(1); // the read below fails; its worker still holds on until its second is over
-        CLumoDialogProgress read(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys,
-                                 window.get());
+        CLumoDialogProgress read(*resources, deviceWorker(), theAppData, CLumoDialogProgress::ReadKeys, window.get());
         const QPoint cancel = centreOf(skin::buttonOf(skin::progress::kLayout, skin::progress::Cancel).rect);
         QTimer::singleShot(0, &read, [&] { QTest::mouseClick(&read, Qt::LeftButton, {}, cancel); });
         QCOMPARE(read.exec(), int(QDialog::Rejected));

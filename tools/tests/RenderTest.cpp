@@ -1,6 +1,7 @@
 // orvoctl render: the keymap picture of a profile in each format, drawn without a display.
 
 #include <AppData.h>
+#include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <KeymapPicture.h>
 #include <Profile.h>
@@ -60,6 +61,32 @@ protected:
     }
 
     std::string messages() { return readText(folder / "stderr"); }
+
+    // The profile of the factory table with F1 playing a macro whose catalogue entry is named by name, written as
+    // XML text as it stands (character references included): saving would replace what XML cannot carry.
+    void writeNamedF1(const std::string& file, const std::string& name)
+    {
+        CAppData data;
+        buildKeyCatalogue(data);
+        resetToDefaults(data);
+        CItemList content(7);
+        content.append(u"A");
+        data.PredefinedMacro.append(u"PLACEHOLDER");
+        data.PredefinedMacro.setChild(0, content);
+        data.Mode[keySlot(2, 0)] = KeyMode::Macro;
+        data.ComboKey[keySlot(2, 0)] = content;
+        ASSERT_EQ(saveProfile(data, folder / file).status, ProfileStatus::Ok);
+        std::string text = readText(folder / file);
+        text.replace(text.find("PLACEHOLDER"), 11, name);
+        std::ofstream(folder / file, std::ios::binary) << text;
+    }
+
+    // Runs a shell command in the folder; its exit status.
+    int run(const std::string& command)
+    {
+        const int status = std::system(("cd '" + folder.string() + "' && " + command).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     fs::path folder;
 };
@@ -129,6 +156,52 @@ TEST_F(OrvoctlRender, RefusesWhatItCannotWriteAndKeepsTheOldFile)
 
     EXPECT_EQ(render("f1.prf"), 2);
     EXPECT_NE(messages().find("missing -o PICTURE"), std::string::npos) << messages();
+}
+
+// Every SVG is XML that other programs read: the factory table's, and names holding markup, a control character and
+// U+FFFE (which XML cannot carry, and which is left out) or starting with U+FEFF. Python's XML parser reads each, its
+// description names F1 as the key shows it, and librsvg draws it.
+TEST_F(OrvoctlRender, SvgIsWellFormedWhateverTheNamesHold)
+{
+    writeNamedF1("markup.prf", "a&lt;b &amp; &quot;c&quot; &#1;\xEF\xBF\xBE!");
+    writeNamedF1("mark.prf", "\xEF\xBB\xBF"
+                             "ABC");
+    const struct
+    {
+        const char* profile;
+        const char* f1; // the description's line for F1, as Python reads it
+    } cases[] = {
+        {"default", nullptr},
+        {"markup", "F1: a<b & \"c\" !"},
+        {"mark", "F1: \xEF\xBB\xBF"
+                 "ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const std::string svg = std::string(c.profile) + ".svg";
+        ASSERT_EQ(render(std::string(c.profile) + ".prf -o " + svg), 0) << messages();
+        ASSERT_EQ(run("python3 -c 'import sys, xml.dom.minidom\n"
+                      "desc = xml.dom.minidom.parse(sys.argv[1]).getElementsByTagName(\"desc\")[0].firstChild.data\n"
+                      "sys.stdout.buffer.write(desc.encode())' " +
+                      svg + " >desc"),
+                  0);
+        const std::string description = readText(folder / "desc");
+        EXPECT_EQ(description.rfind("First Layer\n", 0), 0u) << description;
+        if (c.f1 != nullptr) {
+            EXPECT_NE(description.find(std::string("\n") + c.f1 + "\n"), std::string::npos) << description;
+        }
+        EXPECT_EQ(run("rsvg-convert -o drawn.png " + svg + " 2>rsvg"), 0) << readText(folder / "rsvg");
+    }
+}
+
+// A name of a million characters takes the room a key cap gives it, in the picture and in its description.
+TEST_F(OrvoctlRender, LongNamesAreShownCut)
+{
+    writeNamedF1("long.prf", std::string(1 << 20, 'M'));
+    ASSERT_EQ(render("long.prf -o long.svg"), 0) << messages();
+    const std::string svg = readText(folder / "long.svg");
+    EXPECT_LT(svg.size(), 600000u);
+    EXPECT_NE(svg.find("F1: " + std::string(256, 'M') + "\xE2\x80\xA6\n"), std::string::npos);
 }
 
 } // namespace

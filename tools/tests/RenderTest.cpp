@@ -49,13 +49,14 @@ protected:
 
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs orvoctl render in the folder, with no display of any kind; its exit status. Messages go to "stderr".
+    // Runs orvoctl render in the folder, with no display and no desktop session of any kind; its exit status.
+    // Messages go to "stderr".
     int render(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.string() +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " ORVOCTL_PATH
-                                    " render " +
-                                    arguments + " 2>stderr";
+        const std::string command =
+            "cd '" + folder.string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " ORVOCTL_PATH " render " +
+            arguments + " 2>stderr";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -98,6 +99,8 @@ TEST_F(OrvoctlRender, DrawsEachFormatAndTheKeysMeaning)
             SCOPED_TRACE(std::string(profile) + "." + extension);
             const std::string picture = std::string(profile) + "." + extension;
             ASSERT_EQ(render(std::string(profile) + ".prf -o " + picture), 0) << messages();
+            // Standard error is orvoctl's own: nothing from Qt about the session it runs in.
+            EXPECT_EQ(messages(), "");
         }
     }
     EXPECT_EQ(readText(folder / "f1.png").substr(0, 8), "\x89PNG\r\n\x1a\n");

@@ -429,7 +429,7 @@ void CLumoDlg::saveKeymapPicture()
     const QString path = userPrompts().chooseFileToSave(this, choice);
     if (path.isEmpty())
         return;
-    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, path);
+    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, localPath(path));
     if (!problem.isEmpty())
         showMessage(problem);
 }

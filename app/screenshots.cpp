@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -459,7 +460,8 @@ bool saveReassignedKeys(const CSkinResources& resources, CLumoDlg& mainWindow, c
         ok = save(*menu, folder, QStringLiteral("main-%1-menu.png").arg(tag)) && ok;
         menu->close();
         const QString picture = folder.filePath(QStringLiteral("keymap-%1.png").arg(tag));
-        if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both, picture);
+        if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both,
+                                                              QFile::encodeName(picture).toStdString());
             !problem.isEmpty()) {
             std::fprintf(stderr, "screenshots: %s\n", qPrintable(problem));
             ok = false;

@@ -9,16 +9,16 @@
 #include <AppData.h>
 #include <KeyboardLayout.h>
 #include <KeycapText.h>
+#include <SafeFile.h>
 #include <ShownText.h>
 
 #include <QBuffer>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -210,14 +210,14 @@ QByteArray pdfOf(const CSkinResources& resources, const CAppData& data, Layers l
 
 } // namespace
 
-bool pictureFormatOf(const QString& path, PictureFormat& format)
+bool pictureFormatOf(const std::filesystem::path& path, PictureFormat& format)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
+    const QString suffix = QFile::decodeName(QByteArray::fromStdString(path.extension().native())).toLower();
+    if (suffix == QLatin1String(".png"))
         format = PictureFormat::Png;
-    else if (suffix == QLatin1String("svg"))
+    else if (suffix == QLatin1String(".svg"))
         format = PictureFormat::Svg;
-    else if (suffix == QLatin1String("pdf"))
+    else if (suffix == QLatin1String(".pdf"))
         format = PictureFormat::Pdf;
     else
         return false;
@@ -253,26 +253,26 @@ void paintKeymap(QPainter& painter, const CSkinResources& resources, const CAppD
     painter.restore();
 }
 
-QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers, const QString& path)
+QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers,
+                          const std::filesystem::path& path)
 {
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path.native()));
     PictureFormat format;
     if (!pictureFormatOf(path, format))
         return skin::textIn({u"键位图的文件名须以 .png、.svg 或 .pdf 结尾：%1",
                              u"A keymap picture's file name must end in .png, .svg or .pdf: %1"},
                             data.language)
-            .arg(path);
+            .arg(shownPath);
     const QByteArray bytes = format == PictureFormat::Png   ? pngOf(resources, data, layers)
                              : format == PictureFormat::Svg ? svgOf(resources, data, layers)
                                                             : pdfOf(resources, data, layers);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = bytes.isEmpty()
-                                   ? skin::textIn({u"图片无法绘制", u"the picture could not be drawn"}, data.language)
-                                   : file.errorString();
-        return skin::textIn({u"无法保存键位图 %1：%2", u"Cannot save the keymap picture %1: %2"}, data.language)
-            .arg(path, reason);
-    }
-    return {};
+    const QString reason = bytes.isEmpty()
+                               ? skin::textIn({u"图片无法绘制", u"the picture could not be drawn"}, data.language)
+                               : toQString(replaceFileSafely(path, std::string_view(bytes.constData(), bytes.size())));
+    if (reason.isEmpty())
+        return {};
+    return skin::textIn({u"无法保存键位图 %1：%2", u"Cannot save the keymap picture %1: %2"}, data.language)
+        .arg(shownPath, reason);
 }
 
 } // namespace keymap

@@ -3,7 +3,6 @@
 #include <KeymapPicture.h>
 #include <SkinResources.h>
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <memory>
@@ -31,7 +30,8 @@ std::string writeKeymapPicture(const CAppData& data, const std::string& path, in
     const keymap::Layers layers = layer == 0   ? keymap::Layers::First
                                   : layer == 1 ? keymap::Layers::Fn
                                                : keymap::Layers::Both;
-    const QString problem = keymap::saveKeymapPicture(fonts, data, layers, QFile::decodeName(path.c_str()));
+    // The name's bytes as given, whatever their encoding.
+    const QString problem = keymap::saveKeymapPicture(fonts, data, layers, std::filesystem::path(path));
     qInstallMessageHandler(previous);
     return problem.toStdString();
 }

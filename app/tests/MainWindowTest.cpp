@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +53,7 @@
 #include <QToolTip>
 
 #include <linux/input-event-codes.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <future>
@@ -1376,7 +1378,10 @@ private slots:
 
         const QString picture = folder.filePath(QStringLiteral("keymap.svg"));
         const QString wrong = folder.filePath(QStringLiteral("keymap.bmp"));
-        CPromptScript script({{false, picture}, {false, wrong}, {false, {}}});
+        // Saved as profiles are: never over what is not a regular file.
+        const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        CPromptScript script({{false, picture}, {false, wrong}, {false, pipe}, {false, {}}});
         contextMenuAt(aside,
                       [](QMenu& menu) { menu.findChild<QAction*>(QStringLiteral("saveKeymapPicture"))->trigger(); });
         QFile saved(picture);
@@ -1385,10 +1390,15 @@ private slots:
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains(">First Layer</text>"));
         window->saveKeymapPicture();
+        window->saveKeymapPicture();
         window->saveKeymapPicture(); // cancelled
         QVERIFY(!QFile::exists(wrong));
         QCOMPARE(script.messages,
-                 QStringList{QStringLiteral("A keymap picture's file name must end in .png, .svg or .pdf: ") + wrong});
+                 (QStringList{QStringLiteral("A keymap picture's file name must end in .png, .svg or .pdf: ") + wrong,
+                              QStringLiteral("Cannot save the keymap picture %1: Not a regular file (a device, pipe "
+                                             "or socket); it was left as it was")
+                                  .arg(pipe)}));
+        QVERIFY(!QFileInfo(pipe).isFile());
         QCOMPARE(script.offered.first(), QDir::homePath() + QStringLiteral(" keymap.png"));
         QCOMPARE(
             script.fileChoices.first().nameFilters,

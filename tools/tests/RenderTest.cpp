@@ -161,6 +161,59 @@ TEST_F(OrvoctlRender, RefusesWhatItCannotWriteAndKeepsTheOldFile)
     EXPECT_NE(messages().find("missing -o PICTURE"), std::string::npos) << messages();
 }
 
+// A picture replaces regular files only, as profiles do, through links that stay; anything else is refused and left as
+// it was, with the system's reason.
+TEST_F(OrvoctlRender, WritesRegularFilesOnlyAndKeepsLinks)
+{
+    ASSERT_EQ(run("mkfifo pipe.png && ln -s pipe.png to-pipe.png && mkdir folder.png && echo old >old.png && "
+                  "ln -s old.png link.png"),
+              0);
+    // As root, a device node too (one like /dev/full, made here so that nothing of the system's is at stake).
+    const bool device = ::geteuid() == 0 && run("mknod full.png c 1 7 && ln -s full.png to-device.png") == 0;
+    const struct
+    {
+        const char* picture;
+        const char* message; // empty: written
+    } cases[] = {
+        {"pipe.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"to-pipe.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"to-device.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"folder.png", "Is a directory"},
+        {"link.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        if (!device && std::string(c.picture) == "to-device.png")
+            continue;
+        EXPECT_EQ(render("f1.prf -o " + std::string(c.picture)), *c.message ? 2 : 0);
+        EXPECT_EQ(messages(), *c.message ? "orvoctl: Cannot save the keymap picture " + std::string(c.picture) + ": " +
+                                               c.message + "\n"
+                                         : "");
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.png"));
+    EXPECT_TRUE(!device || fs::is_character_file(folder / "full.png"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_EQ(readText(folder / "old.png").substr(0, 4), "\x89PNG");
+    // A name that is no UTF-8 keeps its bytes.
+    ASSERT_EQ(render("f1.prf -o $(printf 'k\\377.png')"), 0) << messages();
+    EXPECT_TRUE(fs::is_regular_file(folder / "k\xFF.png"));
+}
+
+// A full disk is named as the system names it, and leaves nothing behind. Needs a small file system of its own,
+// mounted where user namespaces allow it.
+TEST_F(OrvoctlRender, FullDiskIsNamed)
+{
+    if (run("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no user namespaces here to mount a small file system in";
+    ASSERT_EQ(run("mkdir small && unshare -rm sh -c 'mount -t tmpfs -o size=64k none small && "
+                  "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " ORVOCTL_PATH
+                  " render f1.prf -o small/k.png 2>stderr; echo $? >status; ls -A small >left'"),
+              0);
+    EXPECT_EQ(readText(folder / "status"), "2\n");
+    EXPECT_EQ(messages(), "orvoctl: Cannot save the keymap picture small/k.png: No space left on device\n");
+    EXPECT_EQ(readText(folder / "left"), "");
+}
+
 // Every SVG is XML that other programs read: the factory table's, and names holding markup, a control character and
 // U+FFFE (which XML cannot carry, and which is left out) or starting with U+FEFF. Python's XML parser reads each, its
 // description names F1 as the key shows it, and librsvg draws it.

@@ -172,6 +172,9 @@ void CLumoDialogFirmwareUpdate::startDownload()
     case FirmwareFile::NotOpened:
         tell(text(resultMessage(FirmwareNotOpened)));
         return;
+    case FirmwareFile::Changed:
+        tell(text(kFileChangedWhileRead));
+        return;
     case FirmwareFile::NoMemory:
         tell(text(resultMessage(FirmwareNoMemory)));
         return;

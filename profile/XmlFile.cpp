@@ -6,6 +6,7 @@
 #include "XmlScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -811,11 +812,59 @@ std::size_t removeZeroBytes(char* bytes, std::size_t count)
     return static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes);
 }
 
+// A digest of a file's bytes, the same however the reads split them, so that a second read can be compared with the
+// first without holding either.
+class CByteDigest
+{
+public:
+    void add(const char* data, std::size_t count)
+    {
+        length += count;
+        for (; count > 0 && pendingBytes > 0; ++data, --count)
+            addByte(*data);
+        // Whole words as the bytes one by one would make them: the first byte the highest.
+        for (; count >= 8; data += 8, count -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            mix(word);
+        }
+        for (; count > 0; ++data, --count)
+            addByte(*data);
+    }
+    bool operator==(const CByteDigest& other) const
+    {
+        return state == other.state && pending == other.pending && length == other.length;
+    }
+
+private:
+    void addByte(char byte)
+    {
+        pending = pending << 8 | static_cast<unsigned char>(byte);
+        if (++pendingBytes == 8) {
+            mix(pending);
+            pending = 0;
+            pendingBytes = 0;
+        }
+    }
+    void mix(std::uint64_t word)
+    {
+        state = (state ^ word) * 0x9E3779B97F4A7C15u;
+        state ^= state >> 29;
+    }
+
+    std::uint64_t state = 0x243F6A8885A308D3u;
+    std::uint64_t pending = 0;
+    unsigned pendingBytes = 0;
+    std::uint64_t length = 0;
+};
+
 // Reads the rest of a UTF-8 file chunk by chunk straight into text, after the head already read, so that
 // no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out. 0, or the error:
 // EFBIG when more than maxBytes come.
 int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_t maxBytes, std::u16string& text,
-               std::size_t& byteCount, std::size_t& zeroBytes, std::size_t& replaced)
+               std::size_t& byteCount, std::size_t& zeroBytes, std::size_t& replaced, CByteDigest& digest)
 {
     // Chunks of up to 256 KiB, no larger than the file needs: a small file must not pay for large buffers.
     const std::size_t chunk = std::clamp<std::size_t>(sizeHint + 16, 4096, std::size_t{1} << 18);
@@ -838,6 +887,7 @@ int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_
                 return errno;
             }
             end = got == 0;
+            digest.add(bytes.get() + have, static_cast<std::size_t>(got));
             have += static_cast<std::size_t>(got);
             byteCount += static_cast<std::size_t>(got);
         }
@@ -950,14 +1000,14 @@ int readHead(int fd, char* head, std::size_t capacity, std::size_t& headSize)
 
 // The profile path: UTF-8 straight from the file into the text, after the head that was read already.
 int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::size_t size, std::uint64_t maxBytes,
-                 std::u16string& text, std::u16string& operationLog)
+                 std::u16string& text, std::u16string& operationLog, CByteDigest& digest)
 {
     std::size_t byteCount = 0;
     std::size_t zeroBytes = 0;
     std::size_t replaced = 0;
     text.clear();
     const int error = streamUtf8(fd, head.substr(start.offset), size > start.offset ? size - start.offset : 0, maxBytes,
-                                 text, byteCount, zeroBytes, replaced);
+                                 text, byteCount, zeroBytes, replaced, digest);
     if (error == 0) {
         logEncodingLength(operationLog, u"read", start.encoding, byteCount);
         if (zeroBytes)
@@ -971,16 +1021,38 @@ int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::siz
 
 // Any other encoding: the whole file in memory, then decoded.
 int readOtherBody(int fd, std::string_view head, std::size_t size, std::uint64_t maxBytes, std::u16string& text,
-                  std::u16string* log, std::uint32_t* flags)
+                  std::u16string* log, std::uint32_t* flags, CByteDigest& digest)
 {
     FileBytes bytes;
     bytes.grow(std::max(size, head.size()) + 1);
     std::memcpy(bytes.data.get(), head.data(), head.size());
     bytes.size = head.size();
     const int error = readAll(fd, bytes, maxBytes);
-    if (error == 0)
+    if (error == 0) {
+        digest.add(bytes.data.get() + head.size(), bytes.size - head.size());
         DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+    }
     return error;
+}
+
+// Whether the file still holds what digest was made of, read a second time from its start: a write under way when
+// the file was opened set its time before the first read began, so the time alone does not show it.
+bool holdsTheSame(int fd, const CByteDigest& digest)
+{
+    constexpr std::size_t kChunk = std::size_t{1} << 18;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    CByteDigest again;
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.get(), kChunk, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return again == digest;
+        again.add(buffer.get(), static_cast<std::size_t>(got));
+        offset += got;
+    }
 }
 
 } // namespace
@@ -1028,12 +1100,15 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     std::size_t headSize = 0;
     if (const int error = readHead(fd, head, sizeof(head), headSize); error != 0)
         return closeAnd(fail(error));
-    std::uint32_t documentFlags = flags ? *flags : 0;
+    const std::uint32_t flagsBefore = flags ? *flags : 0;
+    std::uint32_t documentFlags = flagsBefore;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
+    CByteDigest digest;
+    digest.add(head, headSize);
     int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
-        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog);
+        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog, digest);
         if (error == 0) {
             if (log)
                 *log = std::move(operationLog);
@@ -1041,10 +1116,18 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
                 *flags = documentFlags;
         }
     } else {
-        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags);
+        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags, digest);
     }
     if (error != 0)
         return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));
+    // A file rewritten while it was read would be taken as a mix of two versions.
+    struct stat after;
+    if (!holdsTheSame(fd, digest) || ::fstat(fd, &after) != 0 || after.st_size != status.st_size ||
+        after.st_mtim.tv_sec != status.st_mtim.tv_sec || after.st_mtim.tv_nsec != status.st_mtim.tv_nsec) {
+        if (flags)
+            *flags = flagsBefore;
+        return closeAnd(refuse("changed while it was read; try again", EAGAIN));
+    }
     if (::close(fd) != 0 && log)
         logFileError(*log, errno);
     return true;

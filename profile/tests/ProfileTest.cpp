@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <RewriteDuringRead.h>
+
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -578,6 +580,31 @@ TEST(Profile, ReadsOnlyRegularFilesOfBoundedSize)
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.prf")));
     EXPECT_EQ(std::filesystem::file_size(folder.file("huge.prf")), PROFILE_MAX_FILE_BYTES + 1);
+}
+
+// A profile rewritten in place while it is read, as an editor saving it does, is refused, not read as a mix of the two
+// versions.
+TEST(Profile, FileRewrittenWhileReadIsRefused)
+{
+    TempFolder folder;
+    const auto versionOf = [&folder](char16_t letter) {
+        auto model = smallModel();
+        model->PredefinedCombo.replaceAt(0, std::u16string(200000, letter), CItemList());
+        EXPECT_TRUE(saveProfile(*model, folder.file("version.prf")).ok());
+        return readBytes(folder.file("version.prf"));
+    };
+    const std::string second = versionOf(u'B');
+    writeBytes(folder.file("changing.prf"), versionOf(u'A'));
+    rewrite_during_read::arm(folder.file("changing.prf").string(), second);
+    auto model = smallModel();
+    const ProfileResult result = loadProfile(*model, folder.file("changing.prf"));
+    EXPECT_EQ(result.status, ProfileStatus::CannotRead);
+    EXPECT_EQ(u8(result.reason), "changed while it was read; try again");
+    EXPECT_TRUE(model->PredefinedCombo.itemAt(0) == smallModel()->PredefinedCombo.itemAt(0)); // unchanged
+    EXPECT_FALSE(rewrite_during_read::armed());
+    // Read again, it is the new version, whole.
+    ASSERT_TRUE(loadProfile(*model, folder.file("changing.prf")).ok());
+    EXPECT_TRUE(model->PredefinedCombo.itemAt(0) == std::u16string(200000, u'B'));
 }
 
 // A save replaces regular files only, through any chain of links, which stays; anything else is refused and

@@ -724,8 +724,59 @@ struct FileStart
     std::u16string encoding;
     std::size_t unitSize = 1;
     std::size_t offset = 0; // after the byte-order mark
-    bool bigEndian = false; // UTF-16 units to swap
+    bool bigEndian = false; // UTF-16 units to swap; UTF-32 units to read high byte first
 };
+
+// Whether the bytes begin as UTF-32 of that byte order would: white space, then '<', each in a unit of four bytes
+// whose three others are zero.
+bool startsAsUtf32(std::string_view head, bool bigEndian)
+{
+    for (std::size_t i = 0; i + 3 < head.size(); i += 4) {
+        const std::string_view unit = head.substr(i, 4);
+        const char c = unit[bigEndian ? 3 : 0];
+        if (unit.substr(bigEndian ? 0 : 1, 3) != std::string_view("\0\0\0", 3))
+            return false;
+        if (c == '<')
+            return true;
+        if (!isXmlSpace(static_cast<char16_t>(c)))
+            return false;
+    }
+    return false;
+}
+
+// UTF-32 to UTF-16: a character beyond the Basic Multilingual Plane becomes its surrogate pair; a unit that is no
+// character (a surrogate, or beyond U+10FFFF) and bytes left over at the end become U+FFFD; zero units are left
+// out. Counts what it replaced and left out.
+std::u16string utf32ToUtf16(std::string_view bytes, bool bigEndian, std::size_t& replaced, std::size_t& zeroUnits)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 4 + bytes.size() / 400 + 1);
+    replaced = 0;
+    zeroUnits = 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + 3 < bytes.size(); i += 4) {
+        const char32_t cp = bigEndian
+                                ? char32_t(b[i]) << 24 | char32_t(b[i + 1]) << 16 | char32_t(b[i + 2]) << 8 | b[i + 3]
+                                : char32_t(b[i + 3]) << 24 | char32_t(b[i + 2]) << 16 | char32_t(b[i + 1]) << 8 | b[i];
+        if (cp == 0) {
+            ++zeroUnits;
+        } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            text += u'\xFFFD';
+            ++replaced;
+        } else if (cp >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(cp);
+        }
+    }
+    if (i < bytes.size()) {
+        text += u'\xFFFD';
+        ++replaced;
+    }
+    return text;
+}
 
 // Whether the bytes begin as UTF-16 of that byte order would: white space, then '<', each beside a zero byte.
 // This tells UTF-16 without a mark from 8-bit text, as XML's own rules for the first character do.
@@ -752,16 +803,21 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
     documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
     if (head.empty())
         return start;
+    // UTF-32 before UTF-16: the little-endian marks share their first two bytes. This system writes no UTF-32, so
+    // its marks set no flag, and a save of the document writes none.
     static constexpr struct
     {
         std::string_view mark;
         const char16_t* encoding;
         std::uint32_t flag;
         std::size_t unitSize;
+        bool bigEndian;
     } marks[] = {
-        {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1},
-        {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
-        {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
+        {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1, false},
+        {std::string_view("\xFF\xFE\0\0", 4), u"UTF-32LE", 0, 4, false},
+        {std::string_view("\0\0\xFE\xFF", 4), u"UTF-32BE", 0, 4, true},
+        {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2, false},
+        {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2, true},
     };
     for (const auto& mark : marks) {
         if (head.substr(0, mark.mark.size()) == mark.mark) {
@@ -769,12 +825,21 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
             start.unitSize = mark.unitSize;
             start.encoding = mark.encoding;
             start.offset = mark.mark.size();
-            start.bigEndian = mark.flag == XML_BOM_UTF16BE;
+            start.bigEndian = mark.bigEndian;
             LogResult(log, u"bom", std::nullopt, 0, -1);
             return start;
         }
     }
-    // Read as 8-bit text, UTF-16 would lose every character beyond ASCII.
+    // Read as 8-bit text, UTF-16 or UTF-32 would lose every character beyond ASCII. UTF-32 first: its '<' looks like
+    // UTF-16's followed by a zero unit.
+    for (const bool bigEndian : {false, true}) {
+        if (startsAsUtf32(head, bigEndian)) {
+            start.unitSize = 4;
+            start.encoding = bigEndian ? u"UTF-32BE" : u"UTF-32LE";
+            start.bigEndian = bigEndian;
+            return start;
+        }
+    }
     for (const bool bigEndian : {false, true}) {
         if (startsAsUtf16(head, bigEndian)) {
             start.unitSize = 2;
@@ -931,6 +996,16 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
     const std::string_view body = bytes.substr(offset);
     if (body.empty()) {
         logEncodingLength(operationLog, u"read", encoding, 0);
+    } else if (unitSize == 4) {
+        logEncodingLength(operationLog, u"read", encoding, body.size() / 4);
+        std::size_t replaced;
+        std::size_t zeroUnits;
+        text = utf32ToUtf16(body, start.bigEndian, replaced, zeroUnits);
+        if (zeroUnits)
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(zeroUnits));
+        logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+        logReplaced(operationLog, replaced);
     } else if (unitSize == 2) {
         text.reserve(body.size() / 2 + body.size() / 200);
         adviseLargeBuffer(text.data(), text.capacity() * 2);

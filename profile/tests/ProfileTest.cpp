@@ -14,6 +14,8 @@
 #error "PROFILE_TEST_DATA names the folder of the golden files"
 #endif
 
+using namespace std::string_literals;
+
 namespace {
 
 std::u16string text(int n)
@@ -518,6 +520,8 @@ TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
     const std::string body = "<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xC3\xA9\xE4\xB8\xAD\"/></List>"
                              "</PredefinedCombo>\r\n</Orvo>\r\n";
     const std::u16string declared = u16(std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + body);
+    const std::string beyond = "<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xF0\x9F\x98\x80\xC3\xA9\"/></List>"
+                               "</PredefinedCombo>\r\n</Orvo>\r\n";
     const struct
     {
         std::string bytes;
@@ -527,6 +531,11 @@ TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
         {EncodeText(1200, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
         {EncodeText(1201, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
         {EncodeText(1200, u16(body), nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
+        // UTF-32 of both byte orders, with a mark and without: a character beyond the Basic Multilingual Plane whole.
+        {"\xFF\xFE\0\0"s + EncodeText(12000, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {"\0\0\xFE\xFF"s + EncodeText(12001, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {EncodeText(12000, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {EncodeText(12001, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
         // Latin-1 without a declaration.
         {"<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xE9t\xE9\"/></List></PredefinedCombo>\r\n</Orvo>",
          "\xEF\xBF\xBDt\xEF\xBF\xBD",

@@ -43,6 +43,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -564,6 +565,64 @@ private slots:
                                   "F5 (First Layer): step 2 names no key\n"
                                   "F3 (Fn Layer)")});
         QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
+    }
+
+    // The message after a write that the keyboard took only in part stays on the screen however many keys it names:
+    // its first line above a list that scrolls, its button below, in both languages.
+    void longMessagesScrollInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN") << QStringLiteral("以下按键的设置超出键盘的限制，未能写入：");
+        QTest::newRow("en-US") << QStringLiteral("en-US")
+                               << QStringLiteral(
+                                      "These keys' settings exceed what the keyboard takes and were not written:");
+    }
+
+    void longMessagesScrollInsideTheScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        open();
+        theAppData.language = language.toStdString();
+        // Every key on both layers a combination of more keys than the keyboard takes.
+        CItemList tooMany(5);
+        for (int i = 0; i < 100; ++i)
+            tooMany.append(u"A");
+        for (int slot = keySlot(1, 0); slot < KEY_SLOTS; ++slot) {
+            theAppData.Mode[slot] = KeyMode::Combo;
+            theAppData.ComboKey[slot] = tooMany;
+        }
+        CPromptScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen.size(), 1);
+        const QString message = script.seen.first();
+        QVERIFY2(message.startsWith(lead + QLatin1Char('\n')), qPrintable(message.left(300)));
+        QVERIFY(message.count(QLatin1Char('\n')) > 150);
+
+        const std::unique_ptr<QMessageBox> box = programMessageBox(window.get(), message);
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().height() <= screen.height(), qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                                                                  .arg(box->width())
+                                                                                  .arg(box->height())
+                                                                                  .arg(screen.width())
+                                                                                  .arg(screen.height())));
+        QVERIFY(box->width() <= screen.width());
+        const QPushButton* ok = box->findChild<QPushButton*>();
+        QVERIFY(ok != nullptr && ok->isVisible());
+        QVERIFY(QRect(QPoint(0, 0), box->size()).contains(ok->geometry()));
+        QCOMPARE(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text(), lead);
+        const auto* area = box->findChild<QScrollArea*>(QStringLiteral("messageListArea"));
+        QVERIFY(area != nullptr && area->isVisible());
+        QVERIFY(area->widget()->height() > area->viewport()->height()); // the rest of the list scrolls
+        QCOMPARE(qobject_cast<QLabel*>(area->widget())->text(), message.mid(lead.size() + 1));
+        box->close();
+
+        // A short message stays as it was: one text, nothing to scroll.
+        const std::unique_ptr<QMessageBox> shortBox = programMessageBox(window.get(), QStringLiteral("OK!"));
+        QVERIFY(shortBox->findChild<QScrollArea*>() == nullptr);
     }
 
     void keyDialogAssignmentsReachTheKeyboard()

@@ -727,23 +727,6 @@ struct FileStart
     bool bigEndian = false; // UTF-16 units to swap; UTF-32 units to read high byte first
 };
 
-// Whether the bytes begin as UTF-32 of that byte order would: white space, then '<', each in a unit of four bytes
-// whose three others are zero.
-bool startsAsUtf32(std::string_view head, bool bigEndian)
-{
-    for (std::size_t i = 0; i + 3 < head.size(); i += 4) {
-        const std::string_view unit = head.substr(i, 4);
-        const char c = unit[bigEndian ? 3 : 0];
-        if (unit.substr(bigEndian ? 0 : 1, 3) != std::string_view("\0\0\0", 3))
-            return false;
-        if (c == '<')
-            return true;
-        if (!isXmlSpace(static_cast<char16_t>(c)))
-            return false;
-    }
-    return false;
-}
-
 // UTF-32 to UTF-16: a character beyond the Basic Multilingual Plane becomes its surrogate pair; a unit that is no
 // character (a surrogate, or beyond U+10FFFF) and bytes left over at the end become U+FFFD; zero units are left
 // out. Counts what it replaced and left out.
@@ -778,23 +761,26 @@ std::u16string utf32ToUtf16(std::string_view bytes, bool bigEndian, std::size_t&
     return text;
 }
 
-// Whether the bytes begin as UTF-16 of that byte order would: white space, then '<', each beside a zero byte.
-// This tells UTF-16 without a mark from 8-bit text, as XML's own rules for the first character do.
-bool startsAsUtf16(std::string_view head, bool bigEndian)
+// Whether the bytes begin as UTF-16 or UTF-32 (units of 2 or 4 bytes) of that byte order would: white space, then
+// '<', each in a unit whose other bytes are zero. This tells them without a mark from 8-bit text, as XML's own rules
+// for the first character do.
+bool startsAsUnits(std::string_view head, std::size_t unitSize, bool bigEndian)
 {
-    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
-        const char c = head[bigEndian ? i + 1 : i];
-        if (head[bigEndian ? i : i + 1] != 0)
-            return false;
-        if (c == '<')
+    for (std::size_t i = 0; i + unitSize <= head.size(); i += unitSize) {
+        const std::size_t low = bigEndian ? i + unitSize - 1 : i;
+        for (std::size_t k = i; k < i + unitSize; ++k) {
+            if (k != low && head[k] != 0)
+                return false;
+        }
+        if (head[low] == '<')
             return true;
-        if (!isXmlSpace(static_cast<char16_t>(c)))
+        if (!isXmlSpace(static_cast<char16_t>(head[low])))
             return false;
     }
     return false;
 }
 
-// The byte-order mark, else UTF-16 when the markup shows it, else the declaration in the first 1,024 bytes,
+// The byte-order mark, else UTF-16 or UTF-32 when the markup shows it, else the declaration in the first 1,024 bytes,
 // else UTF-8 when the text starts with '<'. Sets the mark's flag in documentFlags and logs "bom".
 FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std::u16string& log)
 {
@@ -832,20 +818,15 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
     }
     // Read as 8-bit text, UTF-16 or UTF-32 would lose every character beyond ASCII. UTF-32 first: its '<' looks like
     // UTF-16's followed by a zero unit.
-    for (const bool bigEndian : {false, true}) {
-        if (startsAsUtf32(head, bigEndian)) {
-            start.unitSize = 4;
-            start.encoding = bigEndian ? u"UTF-32BE" : u"UTF-32LE";
-            start.bigEndian = bigEndian;
-            return start;
-        }
-    }
-    for (const bool bigEndian : {false, true}) {
-        if (startsAsUtf16(head, bigEndian)) {
-            start.unitSize = 2;
-            start.encoding = bigEndian ? u"UTF-16BE" : u"UTF-16LE";
-            start.bigEndian = bigEndian;
-            return start;
+    for (const std::size_t unitSize : {4, 2}) {
+        for (const bool bigEndian : {false, true}) {
+            if (startsAsUnits(head, unitSize, bigEndian)) {
+                start.unitSize = unitSize;
+                start.encoding =
+                    unitSize == 4 ? (bigEndian ? u"UTF-32BE" : u"UTF-32LE") : (bigEndian ? u"UTF-16BE" : u"UTF-16LE");
+                start.bigEndian = bigEndian;
+                return start;
+            }
         }
     }
     start.encoding = FindDeclaredEncoding(DecodeText(kUtf8, head.substr(0, 1024)));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iconv.h>
 #include <iterator>
@@ -859,12 +860,17 @@ std::size_t removeZeroBytes(char* bytes, std::size_t count)
 }
 
 // A digest of a file's bytes, the same however the reads split them, so that a second read can be compared with the
-// first without holding either.
+// first without holding either. One made off takes nothing in and costs nothing.
 class CByteDigest
 {
 public:
+    explicit CByteDigest(bool on) : on(on) {}
+
+    bool isOn() const { return on; }
     void add(const char* data, std::size_t count)
     {
+        if (!on)
+            return;
         length += count;
         for (; count > 0 && pendingBytes > 0; ++data, --count)
             addByte(*data);
@@ -900,6 +906,7 @@ private:
         state ^= state >> 29;
     }
 
+    bool on;
     std::uint64_t state = 0x243F6A8885A308D3u;
     std::uint64_t pending = 0;
     unsigned pendingBytes = 0;
@@ -1097,7 +1104,7 @@ bool holdsTheSame(int fd, const CByteDigest& digest)
 {
     constexpr std::size_t kChunk = std::size_t{1} << 18;
     std::unique_ptr<char[]> buffer(new char[kChunk]);
-    CByteDigest again;
+    CByteDigest again(true);
     for (off_t offset = 0;;) {
         const ssize_t got = ::pread(fd, buffer.get(), kChunk, offset);
         if (got < 0 && errno == EINTR)
@@ -1160,7 +1167,13 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     std::uint32_t documentFlags = flagsBefore;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
-    CByteDigest digest;
+    // A write under way when the file was opened set its time before the first read began, so the time does not show
+    // it: the bytes of a file written in the last seconds are compared with a second read. (A write to an older file
+    // would have had to stall for longer than that; any write that starts while it is read changes its time.)
+    constexpr time_t kRecentWriteSeconds = 10;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    CByteDigest digest(now.tv_sec - status.st_mtim.tv_sec < kRecentWriteSeconds);
     digest.add(head, headSize);
     int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
@@ -1178,7 +1191,7 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
         return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));
     // A file rewritten while it was read would be taken as a mix of two versions.
     struct stat after;
-    if (!holdsTheSame(fd, digest) || ::fstat(fd, &after) != 0 || after.st_size != status.st_size ||
+    if ((digest.isOn() && !holdsTheSame(fd, digest)) || ::fstat(fd, &after) != 0 || after.st_size != status.st_size ||
         after.st_mtim.tv_sec != status.st_mtim.tv_sec || after.st_mtim.tv_nsec != status.st_mtim.tv_nsec) {
         if (flags)
             *flags = flagsBefore;

@@ -6,6 +6,7 @@
 #include <OrvoConfig.h>
 #include <PicturePixels.h>
 #include <SimStateProblem.h>
+#include <SkinText.h>
 #include <layout/ProgressLayout.h>
 
 #include <QPainter>
@@ -39,7 +40,7 @@ bool CLumoDialogProgress::succeeded() const
 
 QString CLumoDialogProgress::failureText() const
 {
-    const QString communicationFailure = QString::fromStdU16String(exchangeFailureMessage(fault(), data.language));
+    const QString communicationFailure = toQString(exchangeFailureMessage(fault(), data.language));
     const std::optional<KeyboardBackup>& backup = outcome->backup;
     if (backup && backup->status == KeyboardBackup::Status::NotRead)
         return communicationFailure + QLatin1Char('\n') +
@@ -52,7 +53,7 @@ QString CLumoDialogProgress::failureText() const
     if (backup && backup->status == KeyboardBackup::Status::NotKept)
         return text({u"无法保存键盘原有设置的备份，因此没有写入任何内容：\n%1：%2",
                      u"The backup of what the keyboard holds could not be saved, so nothing was written:\n%1: %2"})
-            .arg(QString::fromStdString(backup->path.string()), QString::fromStdU16String(backup->reason));
+            .arg(QString::fromStdString(backup->path.string()), toQString(backup->reason));
     // The simulated keyboard that could not keep what it got says why.
     const SimStateProblem simulated = orvoConfiguration().simulated() ? orvoSimStateProblem() : SimStateProblem{};
     if (simulated.kind != SimStateProblem::Kind::None)

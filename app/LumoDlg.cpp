@@ -50,11 +50,6 @@ const QString kProgramName = QStringLiteral("Orvo");
 // The keys of the picture are one group of the keyboard focus.
 constexpr int kKeyFocusGroup = 1;
 
-QString fromU16(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
 // The program's icon: a key cap on the window's dark face.
 QIcon programIcon()
 {
@@ -80,13 +75,19 @@ std::filesystem::path localPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+enum class ProfileUse
+{
+    Open,
+    Save
+};
+
 // Why a profile could not be saved or loaded, in the language; empty when there is nothing to say.
-// Warnings of an import listed in its message; the rest is summed up by the count.
+// Warnings of an import or a save listed in its message; the rest is summed up by the count.
 constexpr std::size_t kWarningsShown = 5;
 
-QString profileProblem(const ProfileResult& result, const std::string& language)
+QString profileProblem(const ProfileResult& result, ProfileUse use, const std::string& language)
 {
-    const QString reason = QString::fromStdU16String(result.reason);
+    const QString reason = toQString(result.reason);
     switch (result.status) {
     case ProfileStatus::CannotRead:
         return skin::textIn({u"无法读取配置文件：%1", u"Cannot read the profile: %1"}, language).arg(reason);
@@ -107,15 +108,20 @@ QString profileProblem(const ProfileResult& result, const std::string& language)
             {u"配置文件已损坏，已尽可能读取其内容。", u"The profile was damaged and was read as far as it goes."},
             language);
     if (result.warningCount > 0) {
-        // The import went through; the user should still learn what it left out or kept in doubt.
+        // The import or save went through; the user should still learn what it left out, kept in doubt or changed.
         if (!problem.isEmpty())
             problem += QLatin1Char('\n');
-        problem += skin::textIn({u"配置文件中有 %1 处内容被略过或数值有误：", u"%1 entries of the profile were left "
-                                                                              u"out or hold doubtful values:"},
-                                language)
+        problem += (use == ProfileUse::Open
+                        ? skin::textIn({u"配置文件中有 %1 处内容被略过或数值有误：",
+                                        u"%1 entries of the profile were left out or hold doubtful values:"},
+                                       language)
+                        : skin::textIn({u"配置文件已保存；XML 文件无法保存的字符已存为 U+FFFD（%1 处）：",
+                                        u"The profile was saved; characters that no XML file can hold were saved as "
+                                        u"U+FFFD (%1):"},
+                                       language))
                        .arg(result.warningCount);
         for (std::size_t i = 0; i < std::min(result.warnings.size(), kWarningsShown); ++i)
-            problem += QLatin1Char('\n') + QString::fromStdU16String(result.warnings[i]);
+            problem += QLatin1Char('\n') + toQString(result.warnings[i]);
         if (static_cast<std::size_t>(result.warningCount) > kWarningsShown)
             problem += QStringLiteral("\n…");
     }
@@ -173,12 +179,6 @@ constexpr BilingualText kReadLightAction = {u"读取背光", u"Read backlight"};
 
 // Where the user keeps profiles; the firmware dialog remembers its folder apart.
 const QString kProfileFolderKey = QStringLiteral("profileFolder");
-
-enum class ProfileUse
-{
-    Open,
-    Save
-};
 
 // Chooses a profile in the folder of the last one chosen, kept between runs: the home folder until then, or once
 // that folder is gone. Empty when the user cancels.
@@ -301,7 +301,7 @@ bool CLumoDlg::openWindow()
         if (!opening.node.empty() && attached.node == opening.node)
             keyboard = attached;
     }
-    firmwareVersion = QString::fromUtf16(version);
+    firmwareVersion = toQString(version);
 
     applySkin();
     session->backupFolder = backupFolder();
@@ -349,7 +349,7 @@ QString CLumoDlg::accessibleNameOf(const CSkinItem& item) const
     if (place == nullptr || !place->inPicture())
         return {};
     return layoutNameOf(item) + text({u"：", u": "}) +
-           fromU16(keyMeaning(model, key, model.currentLayer, model.language));
+           toQString(keyMeaning(model, key, model.currentLayer, model.language));
 }
 
 std::optional<bool> CLumoDlg::accessibleSelectionOf(const CSkinItem& item) const
@@ -384,12 +384,12 @@ void CLumoDlg::updateInformation()
     for (const CSkinItem& item : items()) {
         const int key = skin::mainwindow::keyOfItem(item.id);
         if (key != 0 && !item.isLabel && item.contains(pointer))
-            text += fromU16(keyInfoText(model, key));
+            text += toQString(keyInfoText(model, key));
     }
     // Without a key under the pointer, the key the keyboard's focus is on.
     if (text.isEmpty() && focusedItemIndex() >= 0) {
         if (const int key = skin::mainwindow::keyOfItem(items()[static_cast<std::size_t>(focusedItemIndex())].id))
-            text = fromU16(keyInfoText(model, key));
+            text = toQString(keyInfoText(model, key));
     }
     // The box shows the lines as the model writes them, ended by CR LF.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -481,7 +481,7 @@ void CLumoDlg::saveKeymapPicture()
     const QString path = userPrompts().chooseFileToSave(this, choice);
     if (path.isEmpty())
         return;
-    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, path);
+    const QString problem = keymap::saveKeymapPicture(resources(), model, keymap::Layers::Both, localPath(path));
     if (!problem.isEmpty())
         showMessage(problem);
 }
@@ -674,7 +674,7 @@ void CLumoDlg::exportProfile()
 bool CLumoDlg::saveProfileTo(const QString& path)
 {
     const ProfileResult result = saveProfile(model, localPath(path));
-    const QString problem = profileProblem(result, model.language);
+    const QString problem = profileProblem(result, ProfileUse::Save, model.language);
     if (!problem.isEmpty())
         showMessage(problem);
     if (result.status != ProfileStatus::Ok)
@@ -695,7 +695,7 @@ void CLumoDlg::importProfile()
             // The file holds what the model now holds.
             markKept(CUndoHistory::Kept::Everything);
         }
-        const QString problem = profileProblem(result, model.language);
+        const QString problem = profileProblem(result, ProfileUse::Open, model.language);
         if (!problem.isEmpty())
             showMessage(problem);
     }
@@ -733,7 +733,7 @@ void CLumoDlg::reportKeysWritten(const std::vector<UnsentKey>& unsentKeys)
     QString message = text({u"以下按键的设置超出键盘的限制，未能写入：",
                             u"These keys' settings exceed what the keyboard takes and were not written:"});
     for (const UnsentKey& unsent : unsentKeys) {
-        const QString caption = QString::fromStdU16String(keyCaption(unsent.key));
+        const QString caption = toQString(keyCaption(unsent.key));
         const QString layer = text(LAYER_NAMES[unsent.layer == 0 ? 0 : 1]);
         message += QStringLiteral("\n%1 (%2)").arg(caption, layer);
         if (unsent.reason == UnsentReason::UnknownStepText)
@@ -916,12 +916,12 @@ void CLumoDlg::restoreBackup()
     if (!userPrompts().askYesNo(this, text({u"把 %1 备份的设置写入键盘？键盘上现有的全部按键和背光都会被替换。",
                                             u"Write the keys and backlight backed up on %1 to the keyboard? They "
                                             u"replace every key and colour the keyboard holds now."})
-                                          .arg(QString::fromStdU16String(taken))))
+                                          .arg(toQString(taken))))
         return;
     auto held = std::make_unique<CAppData>();
     const ProfileResult loaded = loadProfile(*held, backup);
     if (!loaded.ok()) {
-        showMessage(profileProblem(loaded, model.language));
+        showMessage(profileProblem(loaded, ProfileUse::Open, model.language));
         return;
     }
     beginAction();

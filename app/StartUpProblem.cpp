@@ -5,6 +5,7 @@
 #include <BilingualText.h>
 #include <ExchangeRunner.h>
 #include <SimStateProblem.h>
+#include <SkinText.h>
 
 #include <QStringList>
 
@@ -12,8 +13,7 @@ namespace {
 
 QString in(const BilingualText& text, const std::string& language)
 {
-    const std::u16string_view chosen = textIn(text, language);
-    return QString::fromUtf16(chosen.data(), static_cast<qsizetype>(chosen.size()));
+    return toQString(textIn(text, language));
 }
 
 // The rule's lines without its comments.

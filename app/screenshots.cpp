@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -479,7 +480,8 @@ bool saveReassignedKeys(const CSkinResources& resources, CLumoDlg& mainWindow, c
             std::printf("%s\n", qPrintable(name));
         }
         const QString picture = folder.filePath(QStringLiteral("keymap-%1.png").arg(tag));
-        if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both, picture);
+        if (const QString problem = keymap::saveKeymapPicture(resources, theAppData, keymap::Layers::Both,
+                                                              QFile::encodeName(picture).toStdString());
             !problem.isEmpty()) {
             std::fprintf(stderr, "screenshots: %s\n", qPrintable(problem));
             ok = false;

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
-bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error)
+bool readWholeFile(const std::string& path, std::size_t limit, std::string* text, std::string* error, bool* changed)
 {
     int code = 0;
-    switch (readBoundedRegularFile(path, limit, *text, code)) {
+    const RegularFileRead read = readBoundedRegularFile(path, limit, *text, code);
+    if (changed)
+        *changed = read == RegularFileRead::Changed;
+    switch (read) {
     case RegularFileRead::Read:
         return true;
     case RegularFileRead::Folder:
@@ -16,6 +19,9 @@ bool readWholeFile(const std::string& path, std::size_t limit, std::string* text
         return false;
     case RegularFileRead::NotRegular:
         *error = "Not a regular file (a device, pipe or socket)";
+        return false;
+    case RegularFileRead::Changed:
+        *error = kChangedWhileRead;
         return false;
     case RegularFileRead::Failed:
         break;

@@ -17,8 +17,11 @@ FirmwareFile loadFirmwareFile(const std::string& path)
     try {
         std::string text;
         std::string error;
-        if (!readWholeFile(path, maxFirmwareFileSize, &text, &error))
+        bool changed = false;
+        if (!readWholeFile(path, maxFirmwareFileSize, &text, &error, &changed)) {
+            file.status = changed ? FirmwareFile::Changed : FirmwareFile::NotOpened;
             return file;
+        }
         file.check = checkIntelHex(text);
         if (!file.check.ok()) {
             file.status = FirmwareFile::Damaged;

@@ -32,6 +32,7 @@ struct FirmwareFile
     {
         Ready,     // lines holds what the keyboard takes
         NotOpened, // no path, or the file cannot be read
+        Changed,   // the file changed while it was read: what was read may mix two files
         NoMemory,  // too large to be held in memory
         Damaged,   // check names the problem
     };
@@ -56,6 +57,9 @@ BilingualText resultMessage(int result);
 // Why a file was not sent, with the line and reason of the check.
 std::u16string refusedFileMessage(const HexCheck& check, std::string_view language);
 
+inline constexpr BilingualText kFileChangedWhileRead{u"固件文件在读取时被改动，未发送任何内容，请重试。",
+                                                     u"The firmware file changed while it was read; nothing was sent. "
+                                                     u"Try again."};
 inline constexpr BilingualText kVersionReadFailed{u"读取键盘版本失败",
                                                   u"Failed on reading keyboard version infomation"};
 inline constexpr BilingualText kDownloadRunning{u"固件下载中，请勿关闭或拔出键盘",

@@ -5,6 +5,7 @@
 #include <ElementAccess.h>
 #include <PicturePixels.h>
 #include <SkinResources.h>
+#include <SkinText.h>
 #include <UserPrompts.h>
 #include <layout/FirmwareLayout.h>
 
@@ -17,11 +18,6 @@
 using namespace skin::firmware;
 
 namespace {
-
-QString fromUtf16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // What the file chooser offers, and where it remembers the folder of the last firmware file (apart from the
 // profiles').
@@ -59,7 +55,7 @@ CLumoDialogFirmwareUpdate::CLumoDialogFirmwareUpdate(const CSkinResources& resou
         edit->setFocusPolicy(Qt::ClickFocus);
         edit->setFont(this->resources().font(kTextFont));
         edit->setGeometry(qrectOf(rect));
-        edit->setAccessibleName(QString::fromStdU16String(skin::controlNameOf(kLayout, 0, rect, languageTag)));
+        edit->setAccessibleName(toQString(skin::controlNameOf(kLayout, 0, rect, languageTag)));
         return edit;
     };
     versionBox = box(QStringLiteral("versionBox"), kVersionBox);
@@ -143,7 +139,7 @@ void CLumoDialogFirmwareUpdate::readVersion()
         self->versionRunning = false;
         self->showBusy();
         if (read)
-            self->versionBox->setText(fromUtf16(version));
+            self->versionBox->setText(toQString(version));
         else
             self->tell(self->text(kVersionReadFailed));
     });
@@ -164,7 +160,7 @@ void CLumoDialogFirmwareUpdate::chooseFile()
     // Seen at once when a file cannot be sent; Update checks it again, as it may change meanwhile.
     const FirmwareFile file = loadFirmwareFile(filePath);
     if (file.status == FirmwareFile::Damaged)
-        tell(fromUtf16(refusedFileMessage(file.check, languageTag())));
+        tell(toQString(refusedFileMessage(file.check, languageTag())));
 }
 
 void CLumoDialogFirmwareUpdate::startDownload()
@@ -178,11 +174,14 @@ void CLumoDialogFirmwareUpdate::startDownload()
     case FirmwareFile::NotOpened:
         tell(text(resultMessage(FirmwareNotOpened)));
         return;
+    case FirmwareFile::Changed:
+        tell(text(kFileChangedWhileRead));
+        return;
     case FirmwareFile::NoMemory:
         tell(text(resultMessage(FirmwareNoMemory)));
         return;
     case FirmwareFile::Damaged:
-        tell(fromUtf16(refusedFileMessage(file->check, languageTag())));
+        tell(toQString(refusedFileMessage(file->check, languageTag())));
         return;
     }
     downloadRunning = true;

@@ -7,6 +7,7 @@
 #include <ShownText.h>
 #include <SkinResources.h>
 #include <SkinScrollBar.h>
+#include <SkinText.h>
 #include <UserPrompts.h>
 #include <layout/KeyDialogLayout.h>
 #include <layout/ScrollBarLayout.h>
@@ -218,9 +219,8 @@ QString CLumoDialogKeyMapSettings::titleOf(int key, int layer) const
         return title;
     }
     const std::u16string_view keyName = KEYBOARD_LAYOUT[key - 1].caption;
-    return title + text(kTitleKeySeparator) +
-           QString::fromUtf16(keyName.data(), static_cast<qsizetype>(keyName.size())) + text(kTitleLayerOpen) +
-           text(LAYER_NAMES[layer]) + text(kTitleLayerClose);
+    return title + text(kTitleKeySeparator) + toQString(keyName) + text(kTitleLayerOpen) + text(LAYER_NAMES[layer]) +
+           text(kTitleLayerClose);
 }
 
 void CLumoDialogKeyMapSettings::createControls()
@@ -303,7 +303,7 @@ void CLumoDialogKeyMapSettings::createControls()
 
 QString CLumoDialogKeyMapSettings::controlName(int page, const skin::SkinRect& place) const
 {
-    return QString::fromStdU16String(skin::controlNameOf(kLayout, page, place, languageTag()));
+    return toQString(skin::controlNameOf(kLayout, page, place, languageTag()));
 }
 
 void CLumoDialogKeyMapSettings::refresh()
@@ -448,7 +448,7 @@ void CLumoDialogKeyMapSettings::refreshControls()
     m_comboKeysEdit->setVisible(singlePage);
     // Laying out the keys of a long combination takes milliseconds; only page 1 shows them.
     if (singlePage) {
-        const QString comboText = QString::fromStdU16String(m_settings.comboText());
+        const QString comboText = toQString(m_settings.comboText());
         if (m_comboKeysEdit->toPlainText() != comboText) {
             m_comboKeysEdit->setPlainText(comboText);
         }
@@ -460,7 +460,7 @@ void CLumoDialogKeyMapSettings::refreshControls()
     if (const QString name = controlName(page, kValueEdit); name != m_valueEdit->accessibleName()) {
         m_valueEdit->setAccessibleName(name);
     }
-    const QString value = QString::fromStdU16String(m_settings.valueText());
+    const QString value = toQString(m_settings.valueText());
     if (m_valueEdit->text() != value) {
         m_valueEdit->setText(value);
     }
@@ -511,7 +511,7 @@ void CLumoDialogKeyMapSettings::openNameEditor()
     }
     m_nameEdit->setGeometry(row->qrect());
     // A long name is shown cut; committed unchanged it keeps the whole name (commitNameEditor).
-    m_nameEdit->setText(QString::fromStdU16String(shownPart(editor.text)));
+    m_nameEdit->setText(toQString(shownPart(editor.text)));
     m_nameEdit->show();
     rememberFocusBeforeEdit();
     m_nameEdit->setFocus();
@@ -655,7 +655,7 @@ void CLumoDialogKeyMapSettings::valueEdited(const QString& text)
 {
     // Only what the user types: showing a value must not clamp it into the content.
     if (const std::optional<std::u16string> shown = m_settings.editValue(text.toStdU16String())) {
-        m_valueEdit->setText(QString::fromStdU16String(*shown));
+        m_valueEdit->setText(toQString(*shown));
     }
 }
 
@@ -1092,7 +1092,7 @@ void CLumoDialogKeyMapSettings::hookKey(WPARAM wParam, LPARAM lParam)
     const std::optional<std::u16string> message = m_recorder.hookKey(wParam, lParam);
     refresh();
     if (message) {
-        userPrompts().showMessage(this, QString::fromStdU16String(*message));
+        userPrompts().showMessage(this, toQString(*message));
     }
 }
 
@@ -1125,7 +1125,7 @@ void CLumoDialogKeyMapSettings::refreshDelayEditor()
         return;
     }
     m_delayEdit->setGeometry(row->qrect());
-    m_delayEdit->setText(QString::fromStdU16String(shownPart(editor->text)));
+    m_delayEdit->setText(toQString(shownPart(editor->text)));
     m_delayEdit->show();
     rememberFocusBeforeEdit();
     m_delayEdit->setFocus();
@@ -1144,7 +1144,7 @@ void CLumoDialogKeyMapSettings::commitDelayEditor()
 void CLumoDialogKeyMapSettings::intervalEdited(const QString& text)
 {
     if (const std::optional<std::u16string> shown = m_recorder.editInterval(text.toStdU16String())) {
-        m_intervalEdit->setText(QString::fromStdU16String(*shown));
+        m_intervalEdit->setText(toQString(*shown));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "AppData.h"
 #include "KeyGroups.h"
 #include "KeyboardLayout.h"
+#include "ShownText.h"
 
 #include <span>
 
@@ -14,7 +15,7 @@ bool usesContent(int mode)
 }
 
 // The name of the catalogue entry whose content is content; empty when none is.
-std::u16string entryNameOf(const CItemList& catalogue, const CItemList& content)
+std::u16string_view entryNameOf(const CItemList& catalogue, const CItemList& content)
 {
     const auto& children = catalogue.childLists();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -34,10 +35,9 @@ const BilingualText* pageEntryNameOf(int hwCode)
         }
         return static_cast<const BilingualText*>(nullptr);
     };
-    for (const BilingualText* name : {find(kMultimediaEntryCodes, kMultimediaEntryNames),
-                                      find(kMouseEntryCodes, kMouseEntryNames),
-                                      find(kFunctionEntryCodes, kFunctionEntryNames),
-                                      find(kPowerEntryCodes, kPowerEntryNames)}) {
+    for (const BilingualText* name :
+         {find(kMultimediaEntryCodes, kMultimediaEntryNames), find(kMouseEntryCodes, kMouseEntryNames),
+          find(kFunctionEntryCodes, kFunctionEntryNames), find(kPowerEntryCodes, kPowerEntryNames)}) {
         if (name != nullptr)
             return name;
     }
@@ -61,13 +61,16 @@ constexpr ChineseKeyName kChineseKeyNames[] = {
     {103, u"小键盘0"}, {104, u"小键盘."}, {105, u"小键盘-"}, {106, u"小键盘+"}, {107, u"小键盘回车"},
 };
 
-std::u16string joined(const CItemList& content, std::u16string_view separator)
+// The items joined; once the text holds more than limit units, no more are added (it holds at most twice limit).
+std::u16string joined(const CItemList& content, std::u16string_view separator, std::size_t limit)
 {
     std::u16string text;
     for (const std::u16string& item : content.itemTexts()) {
         if (!text.empty())
             text += separator;
-        text += item;
+        text += std::u16string_view(item).substr(0, limit);
+        if (text.size() > limit)
+            break;
     }
     return text;
 }
@@ -87,7 +90,11 @@ std::u16string functionName(const CAppData& data, int hwCode, std::string_view l
     return keyNameOfHWCode(data, hwCode);
 }
 
-std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language)
+namespace {
+
+// keyMeaning, of which no more than about twice limit units are copied, its start whole up to limit: a name can be a
+// million characters long, and a key cap shows a few dozen.
+std::u16string meaningOf(const CAppData& data, int key, int layer, std::string_view language, std::size_t limit)
 {
     if (key < 1 || key > KEY_COUNT || layer < 0 || layer >= LAYER_COUNT)
         return {};
@@ -99,13 +106,13 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_
     case KeyMode::NotSet:
         break;
     case KeyMode::Combo:
-        text = joined(content, u"+");
+        text = joined(content, u"+", limit);
         break;
     case KeyMode::Macro:
-        text = entryNameOf(data.PredefinedMacro, content);
+        text = entryNameOf(data.PredefinedMacro, content).substr(0, limit);
         break;
     case KeyMode::Emulation:
-        text = entryNameOf(data.PredefinedEmu, content);
+        text = entryNameOf(data.PredefinedEmu, content).substr(0, limit);
         break;
     default:
         // An entry of the key dialog's pages goes by the name the page gives it, whatever mode sorts its code (a read
@@ -116,6 +123,13 @@ std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_
     if (text.empty() && mode >= 0 && mode < KEY_MODE_COUNT)
         text = textIn(data.modeNames[mode], language);
     return text;
+}
+
+} // namespace
+
+std::u16string keyMeaning(const CAppData& data, int key, int layer, std::string_view language)
+{
+    return meaningOf(data, key, layer, language, std::u16string::npos);
 }
 
 KeycapText keycapText(const CAppData& data, int key, int layer)
@@ -133,7 +147,7 @@ KeycapText keycapText(const CAppData& data, int key, int layer)
     const KeycapMark mark = mode == KeyMode::Macro       ? KeycapMark::Macro
                             : mode == KeyMode::Emulation ? KeycapMark::Emulation
                                                          : KeycapMark::None;
-    return {KeycapLook::Reassigned, keyMeaning(data, key, layer, data.language), mark};
+    return {KeycapLook::Reassigned, shownPart(meaningOf(data, key, layer, data.language, kLongestShownText + 1)), mark};
 }
 
 bool sameAssignment(int mode, int hwCode, const CItemList& content, int otherMode, int otherHwCode,

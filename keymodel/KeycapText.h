@@ -28,7 +28,7 @@ enum class KeycapMark
 struct KeycapText
 {
     KeycapLook look = KeycapLook::Printed;
-    std::u16string text; // the printed caption (Printed, Unused) or the meaning (Reassigned)
+    std::u16string text; // the printed caption (Printed, Unused) or the meaning (Reassigned), cut as ShownText.h cuts
     KeycapMark mark = KeycapMark::None;
 };
 

@@ -141,7 +141,7 @@ void CLumoDialogBkLightSettings::runExchange(Exchange exchange)
         // A failed read left the model as it was, so the working colours stay too.
         userPrompts().showMessage(this, !result.failure.isEmpty()
                                             ? result.failure
-                                            : QString::fromStdU16String(exchangeFailureMessage(result.fault, m_data.language)));
+                                            : toQString(exchangeFailureMessage(result.fault, m_data.language)));
         break;
     case ExchangeEnd::Cancelled:
         break;

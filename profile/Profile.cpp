@@ -1,18 +1,14 @@
 #include "Profile.h"
 
 #include "KeyCatalogue.h"
+#include "KeyboardLayout.h"
+#include "SafeFile.h"
 #include "XmlScan.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <climits>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -99,70 +95,27 @@ std::u16string fileErrorOf(const std::u16string& log)
     return entries.FindNext(u"file_error") ? entries.ReadAttribute(u"msg") : std::u16string();
 }
 
-std::u16string systemMessage(int error)
+// What the catalogues hold, as a save's warnings name their entries.
+constexpr std::u16string_view kCatalogueKinds[] = {u"combination", u"macro", u"emulation"};
+
+// A name in a warning, a long one cut short.
+std::u16string quotedName(std::u16string_view name)
 {
-    return DecodeText(65001, std::strerror(error));
+    constexpr std::size_t kShown = 40;
+    std::u16string text = u"\"";
+    text += name.substr(0, kShown);
+    if (name.size() > kShown)
+        text += u"...";
+    return text + u"\"";
 }
 
-// The file a save replaces: path, or through symbolic links the file they lead to, which need not exist yet,
-// so that the links stay. Empty, with target set, or why the save is refused.
-std::u16string saveTarget(const std::filesystem::path& path, std::filesystem::path& target)
+// "key F1, Fn layer": whose content a save's warning is about.
+std::u16string keyName(int key, int layer)
 {
-    // As many links as the system follows itself before it gives up with ELOOP.
-    constexpr int kMaxLinks = 40;
-    target = path;
-    for (int link = 0; link <= kMaxLinks; ++link) {
-        struct stat status;
-        if (::lstat(target.c_str(), &status) != 0)
-            return errno == ENOENT ? std::u16string() : systemMessage(errno); // a new file
-        if (S_ISREG(status.st_mode))
-            return {};
-        if (S_ISDIR(status.st_mode))
-            return systemMessage(EISDIR);
-        if (!S_ISLNK(status.st_mode))
-            return u"Not a regular file (a device, pipe or socket); it was left as it was";
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
-        if (error)
-            return systemMessage(error.value());
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return systemMessage(ELOOP);
-}
-
-// A save writes ".NAME.PID.N.tmp" beside the target and renames it over the target. NAME is the target's name, cut
-// so that the temporary's fits wherever the target's does: the rest takes at most 15 bytes.
-constexpr std::size_t kTemporaryNameRoom = NAME_MAX - 1 - 15;
-
-std::string temporaryStem(const std::filesystem::path& target)
-{
-    const std::string name = target.filename().string();
-    return "." + name.substr(0, std::min(name.size(), kTemporaryNameRoom)) + ".";
-}
-
-// Removes the temporaries that saves of the same name by processes now gone left in folder (killed, or stopped by
-// the file size limit before they could clean up). A live process's temporary is its save in progress.
-void removeLeftTemporaries(const std::filesystem::path& folder, const std::string& stem)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(stem) || !name.ends_with(".tmp"))
-            continue;
-        const std::string_view rest = std::string_view(name).substr(stem.size());
-        long pid = 0;
-        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-        if (failure != std::errc() || pid <= 0 || pid == ::getpid() || *end != '.')
-            continue;
-        std::size_t attempt = 0;
-        const std::string_view after = std::string_view(end + 1, rest.data() + rest.size() - end - 1);
-        const auto [attemptEnd, attemptFailure] = std::from_chars(after.data(), after.data() + after.size(), attempt);
-        if (attemptFailure != std::errc() ||
-            std::string_view(attemptEnd, after.data() + after.size() - attemptEnd) != ".tmp")
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            ::unlink(entry.path().c_str());
-    }
+    const KeyLayout* place = keyLayoutOf(key);
+    std::u16string name = u"key ";
+    name += place != nullptr && place->inPicture() ? std::u16string(place->caption) : numberText(key);
+    return name + (layer == 0 ? u", first layer" : u", Fn layer");
 }
 
 // About the units the list takes in a profile, a little more rather than less.
@@ -175,9 +128,58 @@ std::size_t estimatedUnits(const CItemList& list)
     return units;
 }
 
-} // namespace
+// Writes the profile's lists, and notes in the result the names it had to change so that every XML reader takes
+// the file.
+class CProfileWriter
+{
+public:
+    CProfileWriter(CXmlDocument& document, ProfileResult& result) : document(document), result(result) {}
 
-void saveItemList(const CItemList& list, CXmlDocument& document)
+    // Writes the list of a catalogue (its entries are named by their text in a warning) or of a key's content, as a
+    // "List" element appended at the document's cursor level; the cursor ends on it. owner names it in a warning:
+    // the catalogue's kind ("macro") or the key ("key F1, Fn layer").
+    void writeCatalogue(const CItemList& list, std::u16string_view kind) { writeTop(list, kind, true); }
+    void writeKeyContent(const CItemList& list, std::u16string_view key) { writeTop(list, key, false); }
+
+private:
+    void writeTop(const CItemList& list, std::u16string_view owner, bool catalogue);
+    void writeList(const CItemList& list);
+    // Where the item being written lies, in words: "macro \"Paste\", step 3".
+    std::u16string placeOfItem() const;
+
+    CXmlDocument& document;
+    ProfileResult& result;
+    std::u16string_view owner;
+    bool catalogue = false;
+    // The lists around the item being written, outermost first, with the item's index in each.
+    std::vector<std::pair<const CItemList*, std::size_t>> path;
+    std::u16string safeText; // an item's text with what XML cannot carry replaced
+};
+
+void CProfileWriter::writeTop(const CItemList& list, std::u16string_view listOwner, bool isCatalogue)
+{
+    owner = listOwner;
+    catalogue = isCatalogue;
+    writeList(list);
+}
+
+std::u16string CProfileWriter::placeOfItem() const
+{
+    std::u16string place(owner);
+    for (std::size_t depth = 0; depth < path.size(); ++depth) {
+        const auto& [list, item] = path[depth];
+        if (depth == 0 && catalogue) {
+            std::u16string name = list->itemTexts()[item];
+            ReplaceNonXmlCharacters(name);
+            place += u" " + quotedName(name);
+        } else {
+            place += u", step " + numberText(static_cast<std::int64_t>(item) + 1);
+        }
+    }
+    return place;
+}
+
+void CProfileWriter::writeList(const CItemList& list)
 {
     document.AppendElement(u"List");
     writeNumber(document, kListAttributes[0], list.SizeOfView);
@@ -191,18 +193,35 @@ void saveItemList(const CItemList& list, CXmlDocument& document)
     const std::vector<std::u16string>& items = list.itemTexts();
     const std::vector<CItemList>& children = list.childLists();
     for (std::size_t i = 0; i < items.size(); ++i) {
+        path.emplace_back(&list, i);
         document.AppendElement(u"x");
         writeNumber(document, u"ID", static_cast<std::int64_t>(i));
-        document.WriteAttribute(u"t1", items[i]);
+        if (CountNonXmlCharacters(items[i]) == 0) {
+            document.WriteAttribute(u"t1", items[i]);
+        } else {
+            safeText = items[i];
+            const std::size_t replaced = ReplaceNonXmlCharacters(safeText);
+            document.WriteAttribute(u"t1", safeText);
+            ++result.warningCount;
+            if (result.warnings.size() < PROFILE_MAX_WARNINGS)
+                result.warnings.push_back(placeOfItem() + u": " + numberText(static_cast<std::int64_t>(replaced)) +
+                                          (replaced == 1 ? u" character" : u" characters") +
+                                          u" that XML cannot hold saved as U+FFFD");
+        }
         document.EnterElement();
-        saveItemList(children[i], document);
+        writeList(children[i]);
         document.LeaveElement();
+        path.pop_back();
     }
     document.LeaveElement();
 }
 
-void writeProfile(const CAppData& model, CXmlDocument& document)
+} // namespace
+
+ProfileResult writeProfile(const CAppData& model, CXmlDocument& document)
 {
+    ProfileResult result;
+    CProfileWriter writer(document, result);
     document.SetText(std::u16string(kDeclaration));
     std::size_t units = 1024 + KEY_COUNT * 48 + estimatedUnits(model.PredefinedCombo) +
                         estimatedUnits(model.PredefinedMacro) + estimatedUnits(model.PredefinedEmu);
@@ -215,7 +234,7 @@ void writeProfile(const CAppData& model, CXmlDocument& document)
     for (int k = 0; k < 3; ++k) {
         document.AppendElement(kCatalogueNames[k]);
         document.EnterElement();
-        saveItemList(*catalogues[k], document);
+        writer.writeCatalogue(*catalogues[k], kCatalogueKinds[k]);
         document.LeaveElement();
     }
     document.AppendElement(u"BackgroundLightSettings");
@@ -241,13 +260,14 @@ void writeProfile(const CAppData& model, CXmlDocument& document)
             document.EnterElement();
             document.AppendElement(u"ComboKey");
             document.EnterElement();
-            saveItemList(model.ComboKey[slot], document);
+            writer.writeKeyContent(model.ComboKey[slot], keyName(key, layer));
             document.LeaveElement();
             document.LeaveElement();
         }
     }
     document.LeaveElement();
     document.LeaveElement();
+    return result;
 }
 
 namespace {
@@ -603,55 +623,14 @@ ProfileResult loadProfile(CAppData& model, const std::filesystem::path& path)
 ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& path)
 {
     ProfileResult result;
-    const auto fail = [&result](std::u16string reason) {
+    std::u16string failure = replaceFileSafely(path, [&model, &result](const std::filesystem::path& temporary) {
+        CXmlDocument document;
+        result = writeProfile(model, document);
+        return document.SaveFile(temporary) ? std::u16string() : fileErrorOf(document.ResultLog());
+    });
+    if (!failure.empty()) {
         result.status = ProfileStatus::CannotWrite;
-        result.reason = std::move(reason);
-        return result;
-    };
-    std::filesystem::path target;
-    if (const std::u16string refusal = saveTarget(path, target); !refusal.empty())
-        return fail(refusal);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::filesystem::path temporary;
-    int fd = -1;
-    const std::string stem = temporaryStem(target);
-    removeLeftTemporaries(folder, stem);
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / (stem + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp");
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return fail(systemMessage(errno));
-    }
-    if (fd < 0)
-        return fail(systemMessage(EEXIST));
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0)
-        (void)::fchmod(fd, existing.st_mode & 07777); // the profile keeps the permissions it had
-    ::close(fd);
-
-    CXmlDocument document;
-    writeProfile(model, document);
-    const auto discard = [&temporary](std::u16string reason) {
-        ::unlink(temporary.c_str());
-        return reason;
-    };
-    if (!document.SaveFile(temporary))
-        return fail(discard(fileErrorOf(document.ResultLog())));
-    fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int failure = errno;
-        if (fd >= 0)
-            ::close(fd);
-        return fail(discard(systemMessage(failure)));
-    }
-    ::close(fd);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return fail(discard(systemMessage(errno)));
-    // The new name reaches the disk with the folder.
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        result.reason = std::move(failure);
     }
     return result;
 }

@@ -29,8 +29,9 @@ struct ProfileResult
     bool repaired = false;  // the XML was damaged and was read as far as it goes
     int ignoredEntries = 0; // rows, lists and list items left out, for any of the reasons in warnings
     // What the import left out or read doubtfully, one short English text each, led by the line of the
-    // file it concerns ("line 12: KEY Level=\"1e9\" is not a number from 0 to 1; the row is ignored"): the
-    // first PROFILE_MAX_WARNINGS of them. warningCount counts them all.
+    // file it concerns ("line 12: KEY Level=\"1e9\" is not a number from 0 to 1; the row is ignored"); for a
+    // save, the names it had to change, led by the entry ("macro \"Paste\", step 2: 1 character that XML cannot
+    // hold saved as U+FFFD"): the first PROFILE_MAX_WARNINGS of them. warningCount counts them all.
     std::vector<std::u16string> warnings;
     int warningCount = 0;
 
@@ -57,7 +58,9 @@ constexpr std::size_t PROFILE_MAX_WARNINGS = 20;
 // never damages an existing profile; it returns CannotWrite and leaves path as it was. A symbolic link is
 // followed to the file it names, even one that does not exist yet, and that file is replaced, the link
 // kept; a path that names anything but a regular file (a folder, device or pipe), or a loop of links, is
-// refused with CannotWrite.
+// refused with CannotWrite. Every XML 1.0 reader takes the file: a character XML cannot carry (NUL and the other
+// C0 controls but tab, LF and CR, U+FFFE, U+FFFF, a lone surrogate) is saved as U+FFFD, with a warning that
+// names the entry; the model keeps it.
 ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& path);
 // Replaces the catalogues, light values and key assignments of model with those of the profile at path.
 // Only a regular file of at most PROFILE_MAX_FILE_BYTES is read (CannotRead with the reason otherwise).
@@ -65,10 +68,8 @@ ProfileResult saveProfile(const CAppData& model, const std::filesystem::path& pa
 // values; sections the file lacks leave their catalogue empty.
 ProfileResult loadProfile(CAppData& model, const std::filesystem::path& path);
 
-// The profile document of model, built from nothing.
-void writeProfile(const CAppData& model, CXmlDocument& document);
+// The profile document of model, built from nothing, as saveProfile writes it; the result holds its warnings.
+ProfileResult writeProfile(const CAppData& model, CXmlDocument& document);
 // Reads a profile document into model as loadProfile does; NotAProfile and Damaged leave model unchanged.
 ProfileResult readProfile(CXmlDocument& document, CAppData& model);
 
-// Writes list as a "List" element appended at the document's cursor level; the cursor ends on it.
-void saveItemList(const CItemList& list, CXmlDocument& document);

@@ -951,6 +951,45 @@ std::u16string EncodeEntities(std::u16string_view text, bool attributeMode)
     return out;
 }
 
+namespace {
+
+// Whether the unit at i belongs to a character XML 1.0 cannot carry.
+bool isNonXmlUnit(std::u16string_view text, std::size_t i)
+{
+    const char16_t c = text[i];
+    if (c < 0x20)
+        return c != u'\t' && c != u'\n' && c != u'\r';
+    if (c >= 0xD800 && c <= 0xDBFF)
+        return i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF;
+    if (c >= 0xDC00 && c <= 0xDFFF)
+        return i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF;
+    return c >= 0xFFFE;
+}
+
+} // namespace
+
+std::size_t CountNonXmlCharacters(std::u16string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        count += isNonXmlUnit(text, i) ? 1 : 0;
+    return count;
+}
+
+std::size_t ReplaceNonXmlCharacters(std::u16string& text)
+{
+    std::size_t replaced = 0;
+    // A unit is judged before its neighbours change: only a surrogate without its pair is replaced, and its
+    // neighbour was none of its pair either.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isNonXmlUnit(text, i)) {
+            text[i] = u'\xFFFD';
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
 std::u16string DecodeEntities(std::u16string_view text, std::size_t* undecoded)
 {
     std::size_t amp = findUnit(text, 0, u'&');

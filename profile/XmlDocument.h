@@ -230,6 +230,12 @@ void LogResult(std::u16string& log, std::u16string_view entry, std::optional<std
 // Escapes '<', '&' and '>'; in attribute mode also the quotation mark and the apostrophe, and tab, LF and CR
 // as "&#9;", "&#10;" and "&#13;".
 std::u16string EncodeEntities(std::u16string_view text, bool attributeMode);
+// Replaces every character that XML 1.0 cannot carry by U+FFFD: NUL and the other C0 controls but tab, LF and
+// CR, U+FFFE, U+FFFF and surrogates without their pair. A reader refuses a whole file for any of them. Returns
+// how many were replaced.
+std::size_t ReplaceNonXmlCharacters(std::u16string& text);
+// How many characters ReplaceNonXmlCharacters would replace.
+std::size_t CountNonXmlCharacters(std::u16string_view text);
 // Replaces character references (with any number of leading zeros) and the HTML 4.01 entity names (and apos);
 // anything it does not recognise, including references to 0 or beyond U+10FFFF, stays as written and is
 // counted in undecoded (if given), one for each '&' kept.

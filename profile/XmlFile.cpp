@@ -6,9 +6,11 @@
 #include "XmlScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iconv.h>
 #include <iterator>
@@ -723,26 +725,63 @@ struct FileStart
     std::u16string encoding;
     std::size_t unitSize = 1;
     std::size_t offset = 0; // after the byte-order mark
-    bool bigEndian = false; // UTF-16 units to swap
+    bool bigEndian = false; // UTF-16 units to swap; UTF-32 units to read high byte first
 };
 
-// Whether the bytes begin as UTF-16 of that byte order would: white space, then '<', each beside a zero byte.
-// This tells UTF-16 without a mark from 8-bit text, as XML's own rules for the first character do.
-bool startsAsUtf16(std::string_view head, bool bigEndian)
+// UTF-32 to UTF-16: a character beyond the Basic Multilingual Plane becomes its surrogate pair; a unit that is no
+// character (a surrogate, or beyond U+10FFFF) and bytes left over at the end become U+FFFD; zero units are left
+// out. Counts what it replaced and left out.
+std::u16string utf32ToUtf16(std::string_view bytes, bool bigEndian, std::size_t& replaced, std::size_t& zeroUnits)
 {
-    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
-        const char c = head[bigEndian ? i + 1 : i];
-        if (head[bigEndian ? i : i + 1] != 0)
-            return false;
-        if (c == '<')
+    std::u16string text;
+    text.reserve(bytes.size() / 4 + bytes.size() / 400 + 1);
+    replaced = 0;
+    zeroUnits = 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + 3 < bytes.size(); i += 4) {
+        const char32_t cp = bigEndian
+                                ? char32_t(b[i]) << 24 | char32_t(b[i + 1]) << 16 | char32_t(b[i + 2]) << 8 | b[i + 3]
+                                : char32_t(b[i + 3]) << 24 | char32_t(b[i + 2]) << 16 | char32_t(b[i + 1]) << 8 | b[i];
+        if (cp == 0) {
+            ++zeroUnits;
+        } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            text += u'\xFFFD';
+            ++replaced;
+        } else if (cp >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(cp);
+        }
+    }
+    if (i < bytes.size()) {
+        text += u'\xFFFD';
+        ++replaced;
+    }
+    return text;
+}
+
+// Whether the bytes begin as UTF-16 or UTF-32 (units of 2 or 4 bytes) of that byte order would: white space, then
+// '<', each in a unit whose other bytes are zero. This tells them without a mark from 8-bit text, as XML's own rules
+// for the first character do.
+bool startsAsUnits(std::string_view head, std::size_t unitSize, bool bigEndian)
+{
+    for (std::size_t i = 0; i + unitSize <= head.size(); i += unitSize) {
+        const std::size_t low = bigEndian ? i + unitSize - 1 : i;
+        for (std::size_t k = i; k < i + unitSize; ++k) {
+            if (k != low && head[k] != 0)
+                return false;
+        }
+        if (head[low] == '<')
             return true;
-        if (!isXmlSpace(static_cast<char16_t>(c)))
+        if (!isXmlSpace(static_cast<char16_t>(head[low])))
             return false;
     }
     return false;
 }
 
-// The byte-order mark, else UTF-16 when the markup shows it, else the declaration in the first 1,024 bytes,
+// The byte-order mark, else UTF-16 or UTF-32 when the markup shows it, else the declaration in the first 1,024 bytes,
 // else UTF-8 when the text starts with '<'. Sets the mark's flag in documentFlags and logs "bom".
 FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std::u16string& log)
 {
@@ -751,16 +790,21 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
     documentFlags &= ~(XML_BOM_UTF8 | XML_BOM_UTF16LE | XML_BOM_UTF16BE);
     if (head.empty())
         return start;
+    // UTF-32 before UTF-16: the little-endian marks share their first two bytes. This system writes no UTF-32, so
+    // its marks set no flag, and a save of the document writes none.
     static constexpr struct
     {
         std::string_view mark;
         const char16_t* encoding;
         std::uint32_t flag;
         std::size_t unitSize;
+        bool bigEndian;
     } marks[] = {
-        {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1},
-        {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2},
-        {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2},
+        {"\xEF\xBB\xBF", u"UTF-8", XML_BOM_UTF8, 1, false},
+        {std::string_view("\xFF\xFE\0\0", 4), u"UTF-32LE", 0, 4, false},
+        {std::string_view("\0\0\xFE\xFF", 4), u"UTF-32BE", 0, 4, true},
+        {"\xFF\xFE", u"UTF-16LE", XML_BOM_UTF16LE, 2, false},
+        {"\xFE\xFF", u"UTF-16BE", XML_BOM_UTF16BE, 2, true},
     };
     for (const auto& mark : marks) {
         if (head.substr(0, mark.mark.size()) == mark.mark) {
@@ -768,18 +812,22 @@ FileStart inspectStart(std::string_view head, std::uint32_t& documentFlags, std:
             start.unitSize = mark.unitSize;
             start.encoding = mark.encoding;
             start.offset = mark.mark.size();
-            start.bigEndian = mark.flag == XML_BOM_UTF16BE;
+            start.bigEndian = mark.bigEndian;
             LogResult(log, u"bom", std::nullopt, 0, -1);
             return start;
         }
     }
-    // Read as 8-bit text, UTF-16 would lose every character beyond ASCII.
-    for (const bool bigEndian : {false, true}) {
-        if (startsAsUtf16(head, bigEndian)) {
-            start.unitSize = 2;
-            start.encoding = bigEndian ? u"UTF-16BE" : u"UTF-16LE";
-            start.bigEndian = bigEndian;
-            return start;
+    // Read as 8-bit text, UTF-16 or UTF-32 would lose every character beyond ASCII. UTF-32 first: its '<' looks like
+    // UTF-16's followed by a zero unit.
+    for (const std::size_t unitSize : {4, 2}) {
+        for (const bool bigEndian : {false, true}) {
+            if (startsAsUnits(head, unitSize, bigEndian)) {
+                start.unitSize = unitSize;
+                start.encoding =
+                    unitSize == 4 ? (bigEndian ? u"UTF-32BE" : u"UTF-32LE") : (bigEndian ? u"UTF-16BE" : u"UTF-16LE");
+                start.bigEndian = bigEndian;
+                return start;
+            }
         }
     }
     start.encoding = FindDeclaredEncoding(DecodeText(kUtf8, head.substr(0, 1024)));
@@ -811,11 +859,65 @@ std::size_t removeZeroBytes(char* bytes, std::size_t count)
     return static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes);
 }
 
+// A digest of a file's bytes, the same however the reads split them, so that a second read can be compared with the
+// first without holding either. One made off takes nothing in and costs nothing.
+class CByteDigest
+{
+public:
+    explicit CByteDigest(bool on) : on(on) {}
+
+    bool isOn() const { return on; }
+    void add(const char* data, std::size_t count)
+    {
+        if (!on)
+            return;
+        length += count;
+        for (; count > 0 && pendingBytes > 0; ++data, --count)
+            addByte(*data);
+        // Whole words as the bytes one by one would make them: the first byte the highest.
+        for (; count >= 8; data += 8, count -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            mix(word);
+        }
+        for (; count > 0; ++data, --count)
+            addByte(*data);
+    }
+    bool operator==(const CByteDigest& other) const
+    {
+        return state == other.state && pending == other.pending && length == other.length;
+    }
+
+private:
+    void addByte(char byte)
+    {
+        pending = pending << 8 | static_cast<unsigned char>(byte);
+        if (++pendingBytes == 8) {
+            mix(pending);
+            pending = 0;
+            pendingBytes = 0;
+        }
+    }
+    void mix(std::uint64_t word)
+    {
+        state = (state ^ word) * 0x9E3779B97F4A7C15u;
+        state ^= state >> 29;
+    }
+
+    bool on;
+    std::uint64_t state = 0x243F6A8885A308D3u;
+    std::uint64_t pending = 0;
+    unsigned pendingBytes = 0;
+    std::uint64_t length = 0;
+};
+
 // Reads the rest of a UTF-8 file chunk by chunk straight into text, after the head already read, so that
 // no buffer for the whole file is needed. Counts the bytes read and the zero bytes left out. 0, or the error:
 // EFBIG when more than maxBytes come.
 int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_t maxBytes, std::u16string& text,
-               std::size_t& byteCount, std::size_t& zeroBytes, std::size_t& replaced)
+               std::size_t& byteCount, std::size_t& zeroBytes, std::size_t& replaced, CByteDigest& digest)
 {
     // Chunks of up to 256 KiB, no larger than the file needs: a small file must not pay for large buffers.
     const std::size_t chunk = std::clamp<std::size_t>(sizeHint + 16, 4096, std::size_t{1} << 18);
@@ -838,6 +940,7 @@ int streamUtf8(int fd, std::string_view head, std::size_t sizeHint, std::uint64_
                 return errno;
             }
             end = got == 0;
+            digest.add(bytes.get() + have, static_cast<std::size_t>(got));
             have += static_cast<std::size_t>(got);
             byteCount += static_cast<std::size_t>(got);
         }
@@ -881,6 +984,16 @@ void DecodeDocumentBytes(std::string_view bytes, std::u16string& text, std::u16s
     const std::string_view body = bytes.substr(offset);
     if (body.empty()) {
         logEncodingLength(operationLog, u"read", encoding, 0);
+    } else if (unitSize == 4) {
+        logEncodingLength(operationLog, u"read", encoding, body.size() / 4);
+        std::size_t replaced;
+        std::size_t zeroUnits;
+        text = utf32ToUtf16(body, start.bigEndian, replaced, zeroUnits);
+        if (zeroUnits)
+            LogResult(operationLog, u"nulls_removed", std::nullopt, XML_LOG_COUNT,
+                      static_cast<std::int64_t>(zeroUnits));
+        logEncodingLength(operationLog, u"converted_to", u"UTF-16", text.size());
+        logReplaced(operationLog, replaced);
     } else if (unitSize == 2) {
         text.reserve(body.size() / 2 + body.size() / 200);
         adviseLargeBuffer(text.data(), text.capacity() * 2);
@@ -950,14 +1063,14 @@ int readHead(int fd, char* head, std::size_t capacity, std::size_t& headSize)
 
 // The profile path: UTF-8 straight from the file into the text, after the head that was read already.
 int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::size_t size, std::uint64_t maxBytes,
-                 std::u16string& text, std::u16string& operationLog)
+                 std::u16string& text, std::u16string& operationLog, CByteDigest& digest)
 {
     std::size_t byteCount = 0;
     std::size_t zeroBytes = 0;
     std::size_t replaced = 0;
     text.clear();
     const int error = streamUtf8(fd, head.substr(start.offset), size > start.offset ? size - start.offset : 0, maxBytes,
-                                 text, byteCount, zeroBytes, replaced);
+                                 text, byteCount, zeroBytes, replaced, digest);
     if (error == 0) {
         logEncodingLength(operationLog, u"read", start.encoding, byteCount);
         if (zeroBytes)
@@ -971,16 +1084,38 @@ int readUtf8Body(int fd, const FileStart& start, std::string_view head, std::siz
 
 // Any other encoding: the whole file in memory, then decoded.
 int readOtherBody(int fd, std::string_view head, std::size_t size, std::uint64_t maxBytes, std::u16string& text,
-                  std::u16string* log, std::uint32_t* flags)
+                  std::u16string* log, std::uint32_t* flags, CByteDigest& digest)
 {
     FileBytes bytes;
     bytes.grow(std::max(size, head.size()) + 1);
     std::memcpy(bytes.data.get(), head.data(), head.size());
     bytes.size = head.size();
     const int error = readAll(fd, bytes, maxBytes);
-    if (error == 0)
+    if (error == 0) {
+        digest.add(bytes.data.get() + head.size(), bytes.size - head.size());
         DecodeDocumentBytes(std::string_view(bytes.data.get(), bytes.size), text, log, flags);
+    }
     return error;
+}
+
+// Whether the file still holds what digest was made of, read a second time from its start: a write under way when
+// the file was opened set its time before the first read began, so the time alone does not show it.
+bool holdsTheSame(int fd, const CByteDigest& digest)
+{
+    constexpr std::size_t kChunk = std::size_t{1} << 18;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    CByteDigest again(true);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.get(), kChunk, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return again == digest;
+        again.add(buffer.get(), static_cast<std::size_t>(got));
+        offset += got;
+    }
 }
 
 } // namespace
@@ -1028,12 +1163,21 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
     std::size_t headSize = 0;
     if (const int error = readHead(fd, head, sizeof(head), headSize); error != 0)
         return closeAnd(fail(error));
-    std::uint32_t documentFlags = flags ? *flags : 0;
+    const std::uint32_t flagsBefore = flags ? *flags : 0;
+    std::uint32_t documentFlags = flagsBefore;
     std::u16string operationLog;
     const FileStart start = inspectStart(std::string_view(head, headSize), documentFlags, operationLog);
+    // A write under way when the file was opened set its time before the first read began, so the time does not show
+    // it: the bytes of a file written in the last seconds are compared with a second read. (A write to an older file
+    // would have had to stall for longer than that; any write that starts while it is read changes its time.)
+    constexpr time_t kRecentWriteSeconds = 10;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    CByteDigest digest(now.tv_sec - status.st_mtim.tv_sec < kRecentWriteSeconds);
+    digest.add(head, headSize);
     int error;
     if (start.unitSize == 1 && headSize > start.offset && CodePageOfEncoding(byteEncoding(start.encoding)) == kUtf8) {
-        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog);
+        error = readUtf8Body(fd, start, std::string_view(head, headSize), size, maxBytes, text, operationLog, digest);
         if (error == 0) {
             if (log)
                 *log = std::move(operationLog);
@@ -1041,10 +1185,18 @@ bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, s
                 *flags = documentFlags;
         }
     } else {
-        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags);
+        error = readOtherBody(fd, std::string_view(head, headSize), size, maxBytes, text, log, flags, digest);
     }
     if (error != 0)
         return closeAnd(error == EFBIG ? refuse(tooLargeMessage(maxBytes), EFBIG) : fail(error));
+    // A file rewritten while it was read would be taken as a mix of two versions.
+    struct stat after;
+    if ((digest.isOn() && !holdsTheSame(fd, digest)) || ::fstat(fd, &after) != 0 || after.st_size != status.st_size ||
+        after.st_mtim.tv_sec != status.st_mtim.tv_sec || after.st_mtim.tv_nsec != status.st_mtim.tv_nsec) {
+        if (flags)
+            *flags = flagsBefore;
+        return closeAnd(refuse("changed while it was read; try again", EAGAIN));
+    }
     if (::close(fd) != 0 && log)
         logFileError(*log, errno);
     return true;

@@ -21,7 +21,8 @@ constexpr std::uint32_t XML_BOM_UTF16BE = 0x80;
 // beside a zero byte), from a declaration, or by testing the bytes. Bytes that are no UTF-8 where UTF-8 is
 // read become U+FFFD and are counted in a "replaced_characters" entry. log (if given) receives the entries of
 // this operation, flags (if given) the mark found. Only a regular file of at most maxBytes bytes is read; it
-// is opened without blocking, and a device, pipe or folder is refused without reading from it. False when the
+// is opened without blocking, and a device, pipe or folder is refused without reading from it, as is a file whose
+// size or modification time changed while it was read ("changed while it was read; try again"). False when the
 // file cannot be opened or read or is refused: text is then empty, log holds "file_error" with the reason as
 // "msg", and flags are unchanged.
 bool ReadDocumentFile(const std::filesystem::path& path, std::u16string& text, std::u16string* log,

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,9 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTranslator>
@@ -67,6 +72,63 @@ void dress(QWidget& dialog)
 {
     dialog.setWindowTitle(kCaption);
     useProgramLook(dialog);
+}
+
+// The share of the screen's height that a message's list may take; the rest holds its first line, its button, its
+// frame and the title bar.
+constexpr int kListShareOfScreen = 60; // percent
+// The widest a message's list is drawn, as a share of the screen's width.
+constexpr int kListWidthOfScreen = 75; // percent
+
+// Keeps a message box on its screen: a message taller than the screen allows keeps its first line as the message and
+// shows the rest (the list of what went wrong) in an area that scrolls, below it and above the button. Qt sizes a
+// message box to its whole text, which could put the button far below the screen's edge.
+void keepOnScreen(QMessageBox& box, QWidget* parent)
+{
+    QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (screen == nullptr || label == nullptr || buttons == nullptr || grid == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int listHeight = available.height() * kListShareOfScreen / 100;
+    const int listWidth = available.width() * kListWidthOfScreen / 100;
+    const QString text = label->text();
+    const QFontMetrics metrics(box.font());
+    if (metrics.boundingRect(QRect(0, 0, listWidth, 0), Qt::TextWordWrap, text).height() <= listHeight)
+        return;
+
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString lead = lineEnd < 0 ? QString() : text.left(lineEnd);
+    auto* list = new QLabel(lineEnd < 0 ? text : text.mid(lineEnd + 1));
+    list->setObjectName(QStringLiteral("messageList"));
+    list->setWordWrap(true);
+    list->setTextFormat(Qt::PlainText);
+    list->setTextInteractionFlags(label->textInteractionFlags());
+    list->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("messageListArea"));
+    area->setWidget(list);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int widest = 0;
+    for (const QString& line : list->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int chrome = 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width() + 2 * list->margin();
+    area->setMinimumWidth(std::min(widest + chrome, listWidth));
+    area->setFixedHeight(listHeight);
+
+    label->setText(lead);
+    label->setVisible(!lead.isEmpty());
+    // Below the message, above the button row, which moves down by one.
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    int buttonRow, buttonColumn, buttonRows, buttonColumns;
+    grid->getItemPosition(grid->indexOf(buttons), &buttonRow, &buttonColumn, &buttonRows, &buttonColumns);
+    grid->removeWidget(buttons);
+    grid->addWidget(area, buttonRow, column, 1, columns);
+    grid->addWidget(buttons, buttonRow + 1, buttonColumn, buttonRows, buttonColumns);
 }
 
 class CQtUserPrompts : public IUserPrompts
@@ -193,6 +255,7 @@ std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& t
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, kCaption, text, QMessageBox::Ok, parent);
     dress(*box);
+    keepOnScreen(*box, parent);
     return box;
 }
 

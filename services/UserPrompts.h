@@ -72,7 +72,8 @@ bool usePromptLanguage(const std::string& language);
 void useProgramLook(QWidget& widget);
 
 // The message box that the Qt prompts' showMessage() runs: the program's caption, colours and font, an OK button.
-// For showing it some other way, such as in pictures of the windows.
+// It stays on the screen: a message too tall for it shows its first line, and the rest in a list that scrolls
+// ("messageListArea"). For showing it some other way, such as in pictures of the windows.
 std::unique_ptr<QMessageBox> programMessageBox(QWidget* parent, const QString& text);
 
 // The dialog that the Qt prompts' chooseItem() runs: the heading, the list with its first item chosen, OK and Cancel,

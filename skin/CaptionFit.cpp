@@ -2,6 +2,7 @@
 
 #include "SkinLayout.h"
 #include "SkinResources.h"
+#include "SkinText.h"
 
 #include <ShownText.h>
 
@@ -28,7 +29,7 @@ QString boundedLines(const QString& text)
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (std::size_t(line.size()) > kLongestShownText) {
-            line = QString::fromStdU16String(shownPart(line.toStdU16String()));
+            line = toQString(shownPart(line.toStdU16String()));
         }
     }
     return lines.join(QLatin1Char('\n'));
@@ -84,8 +85,8 @@ int fittingFontIndex(const CSkinResources& resources, const QString& text, QSize
     }
     // Text grows about in step with its font: start from the size that scale gives, and measure from there, since
     // each size measured lays the text out again (a window of many captions would wait for all of them).
-    const qreal scale = std::min(place.width() / std::max(extent.width(), 1.0),
-                                 place.height() / std::max(extent.height(), 1.0));
+    const qreal scale =
+        std::min(place.width() / std::max(extent.width(), 1.0), place.height() / std::max(extent.height(), 1.0));
     int index = std::clamp(int(preferred * scale), smallest, preferred - 1);
     if (fitsIn(resources.font(index), text, place)) {
         while (index + 1 < preferred && fitsIn(resources.font(index + 1), text, place)) {

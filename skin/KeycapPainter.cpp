@@ -2,6 +2,7 @@
 
 #include "SkinItem.h"
 #include "SkinResources.h"
+#include "SkinText.h"
 
 #include <ShownText.h>
 
@@ -17,6 +18,9 @@ namespace {
 
 // Room between the face's edge and its text.
 constexpr int kTextMargin = 2;
+// No character of the shared fonts is narrower at the smallest caption font, so a line of the text area holds
+// no more characters than its width in these.
+constexpr int kNarrowestCharacter = 2;
 // The row at the top of the face that holds the mark of a macro or an emulation.
 constexpr int kMarkRow = 8;
 // The corner marker of a changed key: the length of its sides.
@@ -118,16 +122,24 @@ QRect keycapTextArea(const QRect& place, KeycapMark mark)
 
 FittedCaption fitKeycapText(const CSkinResources& resources, const QString& text, QSize area)
 {
+    // A text longer than two lines of the area could hold is cut before anything is measured (laying out a name of
+    // a million characters takes a good part of a second, one of a few hundred still a millisecond), and shown cut,
+    // with its ellipsis, in the smallest font: no larger one holds a text that long.
+    const std::size_t room =
+        std::min(kLongestShownText, std::size_t(2 * std::max(area.width(), 0) / kNarrowestCharacter + 1));
+    if (std::size_t(text.size()) > room) {
+        const std::u16string_view start(reinterpret_cast<const char16_t*>(text.utf16()), room + 1);
+        return fitCaption(resources, toQString(shownPart(start, room)), area, kSmallestCaptionFont);
+    }
     // Above the smallest font, the font found is one the text fits in; only there is it measured again.
     const auto wholeIn = [&resources, area](const QString& lines, int index) {
         return index > kSmallestCaptionFont || fitsIn(resources.font(index), lines, area);
     };
-    const bool bounded = std::size_t(text.size()) <= kLongestShownText;
     const int oneLine = fittingFontIndex(resources, text, area, kKeycapFont);
-    const bool oneLineWhole = bounded && wholeIn(text, oneLine);
+    const bool oneLineWhole = wholeIn(text, oneLine);
     if (oneLineWhole && oneLine == kKeycapFont)
         return {oneLine, text};
-    if (const std::optional<QString> halves = bounded ? splitInTwo(text) : std::nullopt) {
+    if (const std::optional<QString> halves = splitInTwo(text)) {
         const int twoLines = fittingFontIndex(resources, *halves, area, kKeycapFont);
         if ((!oneLineWhole || twoLines > oneLine) && wholeIn(*halves, twoLines))
             return {twoLines, *halves};
@@ -150,7 +162,7 @@ void paintKeycap(QPainter& painter, const CSkinResources& resources, const QRect
     if (how.wholeCap)
         paintWholeCap(painter, place, cap.look);
 
-    const QString text = QString::fromStdU16String(cap.text);
+    const QString text = toQString(cap.text);
     const QRect face = keycapFace(place);
     switch (cap.look) {
     case KeycapLook::Printed:

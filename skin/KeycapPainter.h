@@ -34,7 +34,7 @@ QRect keycapTextArea(const QRect& place, KeycapMark mark);
 
 // The text as a key cap shows it in an area: the largest of the shared fonts it fits in from kKeycapFont down, on
 // one line or, when that takes a larger font, on two split where a word ends; cut with an ellipsis when it fits
-// in none.
+// in none. A text longer than kLongestShownText units (ShownText.h) is cut there before it is measured.
 FittedCaption fitKeycapText(const CSkinResources& resources, const QString& text, QSize area);
 
 // Paints the cap of a key in its place, never outside it: a reassigned key's meaning in the accent colour over

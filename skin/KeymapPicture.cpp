@@ -9,15 +9,16 @@
 #include <AppData.h>
 #include <KeyboardLayout.h>
 #include <KeycapText.h>
+#include <SafeFile.h>
+#include <ShownText.h>
 
 #include <QBuffer>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -111,7 +112,8 @@ QByteArray pngOf(const CSkinResources& resources, const CAppData& data, Layers l
 }
 
 // The picture's keys in words, for the SVG's description, which search and screen readers read: each layer's
-// title, then "F1: Play/Pause" for every key that shows other than its printed legend.
+// title, then "F1: Play/Pause" for every key that shows other than its printed legend, each meaning cut as a key
+// cap cuts it, so that the description stays small however long the names are.
 QString keymapInWords(const CAppData& data, Layers layers)
 {
     QStringList lines;
@@ -121,14 +123,52 @@ QString keymapInWords(const CAppData& data, Layers layers)
         lines << skin::textIn(kLayerTitles[layer], data.language);
         for (const skin::ButtonSpec& place : skin::mainwindow::kKeyPlaces) {
             const int key = skin::mainwindow::keyOfItem(place.id);
-            if (keycapText(data, key, layer).look == KeycapLook::Printed)
+            const KeycapText cap = keycapText(data, key, layer);
+            if (cap.look == KeycapLook::Printed)
                 continue;
-            lines << QStringLiteral("%1: %2").arg(
-                QString::fromStdU16String(std::u16string(keyLayoutOf(key)->caption)),
-                QString::fromStdU16String(keyMeaning(data, key, layer, data.language)));
+            // An unused cap shows its legend; its meaning is the mode's name.
+            const std::u16string meaning =
+                cap.look == KeycapLook::Reassigned ? cap.text : shownPart(keyMeaning(data, key, layer, data.language));
+            lines << toQString(keyLayoutOf(key)->caption) + QStringLiteral(": ") + toQString(meaning);
         }
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// Whether the UTF-8 bytes at i start a character XML 1.0 cannot carry, and how many bytes it takes: the C0 controls
+// but tab, LF and CR, U+FFFE and U+FFFF. (The encoder writes no surrogates.)
+std::size_t nonXmlCharacterAt(const QByteArray& bytes, qsizetype i)
+{
+    const auto byte = [&bytes](qsizetype at) { return static_cast<unsigned char>(bytes.at(at)); };
+    const unsigned char c = byte(i);
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    if (c == 0xEF && i + 2 < bytes.size() && byte(i + 1) == 0xBF && (byte(i + 2) == 0xBE || byte(i + 2) == 0xBF))
+        return 3;
+    return 0;
+}
+
+// The SVG with the description in its place, escaped, and without the characters XML 1.0 cannot carry: Qt writes
+// the description as it is, and the text of a key cap with any control character in it, either of which makes
+// every reader refuse the whole file.
+QByteArray wellFormedSvg(const QByteArray& generated, const QString& description)
+{
+    QByteArray svg = generated;
+    const QByteArray desc = "\n<desc>" + description.toHtmlEscaped().toUtf8() + "</desc>";
+    const QByteArray title = "</title>";
+    qsizetype at = svg.indexOf(title);
+    at = at >= 0 ? at + title.size() : svg.indexOf('>', svg.indexOf("<svg")) + 1;
+    svg.insert(at, desc);
+    QByteArray kept;
+    kept.reserve(svg.size());
+    for (qsizetype i = 0; i < svg.size();) {
+        if (const std::size_t skip = nonXmlCharacterAt(svg, i)) {
+            i += static_cast<qsizetype>(skip);
+            continue;
+        }
+        kept += svg.at(i++);
+    }
+    return kept;
 }
 
 QByteArray svgOf(const CSkinResources& resources, const CAppData& data, Layers layers)
@@ -140,11 +180,10 @@ QByteArray svgOf(const CSkinResources& resources, const CAppData& data, Layers l
     svg.setSize(pictureSize(layers));
     svg.setViewBox(QRect(QPoint(0, 0), pictureSize(layers)));
     svg.setTitle(QStringLiteral("Orvo keymap"));
-    svg.setDescription(keymapInWords(data, layers));
     QPainter painter(&svg);
     paintKeymap(painter, resources, data, layers);
     painter.end();
-    return bytes;
+    return bytes.isEmpty() ? bytes : wellFormedSvg(bytes, keymapInWords(data, layers));
 }
 
 QByteArray pdfOf(const CSkinResources& resources, const CAppData& data, Layers layers)
@@ -171,14 +210,14 @@ QByteArray pdfOf(const CSkinResources& resources, const CAppData& data, Layers l
 
 } // namespace
 
-bool pictureFormatOf(const QString& path, PictureFormat& format)
+bool pictureFormatOf(const std::filesystem::path& path, PictureFormat& format)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
+    const QString suffix = QFile::decodeName(QByteArray::fromStdString(path.extension().native())).toLower();
+    if (suffix == QLatin1String(".png"))
         format = PictureFormat::Png;
-    else if (suffix == QLatin1String("svg"))
+    else if (suffix == QLatin1String(".svg"))
         format = PictureFormat::Svg;
-    else if (suffix == QLatin1String("pdf"))
+    else if (suffix == QLatin1String(".pdf"))
         format = PictureFormat::Pdf;
     else
         return false;
@@ -214,26 +253,26 @@ void paintKeymap(QPainter& painter, const CSkinResources& resources, const CAppD
     painter.restore();
 }
 
-QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers, const QString& path)
+QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers,
+                          const std::filesystem::path& path)
 {
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path.native()));
     PictureFormat format;
     if (!pictureFormatOf(path, format))
         return skin::textIn({u"键位图的文件名须以 .png、.svg 或 .pdf 结尾：%1",
                              u"A keymap picture's file name must end in .png, .svg or .pdf: %1"},
                             data.language)
-            .arg(path);
+            .arg(shownPath);
     const QByteArray bytes = format == PictureFormat::Png   ? pngOf(resources, data, layers)
                              : format == PictureFormat::Svg ? svgOf(resources, data, layers)
                                                             : pdfOf(resources, data, layers);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = bytes.isEmpty()
-                                   ? skin::textIn({u"图片无法绘制", u"the picture could not be drawn"}, data.language)
-                                   : file.errorString();
-        return skin::textIn({u"无法保存键位图 %1：%2", u"Cannot save the keymap picture %1: %2"}, data.language)
-            .arg(path, reason);
-    }
-    return {};
+    const QString reason = bytes.isEmpty()
+                               ? skin::textIn({u"图片无法绘制", u"the picture could not be drawn"}, data.language)
+                               : toQString(replaceFileSafely(path, std::string_view(bytes.constData(), bytes.size())));
+    if (reason.isEmpty())
+        return {};
+    return skin::textIn({u"无法保存键位图 %1：%2", u"Cannot save the keymap picture %1: %2"}, data.language)
+        .arg(shownPath, reason);
 }
 
 } // namespace keymap

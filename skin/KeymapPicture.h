@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <filesystem>
+
 class CAppData;
 class CSkinResources;
 class QPainter;
@@ -30,7 +32,7 @@ enum class PictureFormat
 };
 
 // The format a file name asks for by its extension (any case); false when it names none of the three.
-bool pictureFormatOf(const QString& path, PictureFormat& format);
+bool pictureFormatOf(const std::filesystem::path& path, PictureFormat& format);
 
 // The size of the picture in its own units (a PNG holds kPngScale pixels per unit).
 QSize pictureSize(Layers layers);
@@ -43,9 +45,11 @@ QRect keyPlaceInPicture(Layers layers, int key, int layer);
 // Draws the picture of data's assignments and light values in data's language, in picture units from (0, 0).
 void paintKeymap(QPainter& painter, const CSkinResources& resources, const CAppData& data, Layers layers);
 
-// Writes the picture to path in the format its extension names, replacing the file only once the whole picture
-// is written. Returns an empty text on success, else why it failed in data's language; an existing file then stays
-// as it was.
-QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers, const QString& path);
+// Writes the picture to path in the format its extension names, as profiles are saved (SafeFile.h): a regular file
+// only, replaced once the whole picture is on the disk, through a symbolic link that stays. Returns an empty text on
+// success, else why it failed in data's language, with the system's reason; an existing file then stays as it was.
+// An SVG is well-formed XML 1.0, whatever the names hold.
+QString saveKeymapPicture(const CSkinResources& resources, const CAppData& data, Layers layers,
+                          const std::filesystem::path& path);
 
 } // namespace keymap

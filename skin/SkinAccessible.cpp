@@ -2,6 +2,7 @@
 
 #include "ElementAccess.h"
 #include "SkinScrollBar.h"
+#include "SkinText.h"
 #include "SkinnedDialog.h"
 
 #include <QAccessible>
@@ -87,7 +88,7 @@ QString nameOf(const CSkinnedDialog& window, const CSkinItem& item)
             name = window.text(label.caption);
         }
     }
-    return QString::fromStdU16String(
+    return toQString(
         skin::qualifiedName(name.toStdU16String(), access.qualifier, window.languageTag()));
 }
 
@@ -757,7 +758,7 @@ public:
             }
         }
         return served != nullptr
-                   ? QString::fromStdU16String(skin::scrollBarNameOf(window->layout(), *served, window->languageTag()))
+                   ? toQString(skin::scrollBarNameOf(window->layout(), *served, window->languageTag()))
                    : own;
     }
 

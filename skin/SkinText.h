@@ -5,14 +5,21 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
+
+// A text of the model or the program as a QString, unit for unit. QString::fromUtf16 and fromStdU16String read a
+// leading U+FEFF or U+FFFE as a byte-order mark: a name starting with one would lose it, or come out byte-swapped.
+inline QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
 
 namespace skin {
 
 // The text in a language: Chinese under "zh-CN", English under any other tag.
 inline QString textIn(const Text& text, const std::string& language)
 {
-    const std::u16string_view chosen = ::textIn(text, language);
-    return QString::fromUtf16(chosen.data(), static_cast<qsizetype>(chosen.size()));
+    return toQString(::textIn(text, language));
 }
 
 } // namespace skin

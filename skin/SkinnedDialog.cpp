@@ -158,7 +158,7 @@ QString CSkinnedDialog::layoutNameOf(const CSkinItem& item) const
     const skin::ElementAccess access = skin::elementAccessOf(m_layout, item.id);
     // A list row is named by its caption.
     const skin::Text& name = access.name.en.empty() ? item.caption : access.name;
-    return QString::fromStdU16String(
+    return toQString(
         skin::qualifiedName(::textIn(name, m_languageTag), access.qualifier, m_languageTag));
 }
 

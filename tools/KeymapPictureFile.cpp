@@ -3,13 +3,21 @@
 #include <KeymapPicture.h>
 #include <SkinResources.h>
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <memory>
 
+namespace {
+
+// Standard error carries orvoctl's own messages only: Qt's notes on the session it finds (no XDG_RUNTIME_DIR
+// without a desktop session, say) say nothing about the picture, whose failures come back as values.
+void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
 std::string writeKeymapPicture(const CAppData& data, const std::string& path, int layer)
 {
+    const QtMessageHandler previous = qInstallMessageHandler(dropQtMessage);
     // Pictures are drawn off screen: no display is needed, and none is opened.
     std::unique_ptr<QGuiApplication> application;
     if (QGuiApplication::instance() == nullptr) {
@@ -22,5 +30,8 @@ std::string writeKeymapPicture(const CAppData& data, const std::string& path, in
     const keymap::Layers layers = layer == 0   ? keymap::Layers::First
                                   : layer == 1 ? keymap::Layers::Fn
                                                : keymap::Layers::Both;
-    return keymap::saveKeymapPicture(fonts, data, layers, QFile::decodeName(path.c_str())).toStdString();
+    // The name's bytes as given, whatever their encoding.
+    const QString problem = keymap::saveKeymapPicture(fonts, data, layers, std::filesystem::path(path));
+    qInstallMessageHandler(previous);
+    return problem.toStdString();
 }

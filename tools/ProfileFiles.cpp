@@ -9,6 +9,19 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+// The warnings of a load or a save, each led by the file.
+void sayWarnings(const ProfileResult& result, const char* file, const ToolOutput& io)
+{
+    for (const std::u16string& warning : result.warnings)
+        io.say("warning: %s: %s", file, toUtf8(warning).c_str());
+    if (const std::size_t more = static_cast<std::size_t>(result.warningCount) - result.warnings.size(); more > 0)
+        io.say("warning: %s: %zu more warning%s not shown", file, more, more == 1 ? "" : "s");
+}
+
+} // namespace
+
 int loadModel(const std::string& path, const ToolOutput& io)
 {
     resetToDefaults(theAppData);
@@ -26,10 +39,7 @@ int loadModel(const std::string& path, const ToolOutput& io)
     }
     if (result.repaired)
         io.say("warning: %s is damaged XML; it was read as far as it goes", path.c_str());
-    for (const std::u16string& warning : result.warnings)
-        io.say("warning: %s: %s", path.c_str(), toUtf8(warning).c_str());
-    if (const std::size_t more = static_cast<std::size_t>(result.warningCount) - result.warnings.size(); more > 0)
-        io.say("warning: %s: %zu more warning%s not shown", path.c_str(), more, more == 1 ? "" : "s");
+    sayWarnings(result, path.c_str(), io);
     if (result.ignoredEntries > 0)
         io.say("warning: %s: %d entr%s ignored in all", path.c_str(), result.ignoredEntries,
                result.ignoredEntries == 1 ? "y" : "ies");
@@ -51,15 +61,17 @@ bool isStandardOutput(const std::string& path, std::FILE* out)
 
 int saveModel(const std::string& path, const ToolOutput& io)
 {
+    ProfileResult result;
     if (path.empty() || isStandardOutput(path, io.out)) {
         CXmlDocument document;
-        writeProfile(theAppData, document);
+        result = writeProfile(theAppData, document);
         std::string text = toUtf8(document.GetText());
         std::fwrite(text.data(), 1, text.size(), io.out);
-        return EXIT_OK;
+    } else {
+        result = saveProfile(theAppData, path);
+        if (!result.ok())
+            return io.fail(EXIT_USAGE, "cannot write %s: %s", path.c_str(), toUtf8(result.reason).c_str());
     }
-    ProfileResult result = saveProfile(theAppData, path);
-    if (!result.ok())
-        return io.fail(EXIT_USAGE, "cannot write %s: %s", path.c_str(), toUtf8(result.reason).c_str());
+    sayWarnings(result, path.empty() ? "standard output" : path.c_str(), io);
     return EXIT_OK;
 }

@@ -12,5 +12,6 @@
 int loadModel(const std::string& path, const ToolOutput& io);
 
 // Writes theAppData as a profile to path, or to io.out when path is empty or names io.out's own file (runOrvoctl
-// checks that io.out took it). EXIT_OK, or EXIT_USAGE with the message printed when the file cannot be written.
+// checks that io.out took it). Warnings (names saved with U+FFFD for what XML cannot carry) go to io.err. EXIT_OK,
+// or EXIT_USAGE with the message printed when the file cannot be written.
 int saveModel(const std::string& path, const ToolOutput& io);

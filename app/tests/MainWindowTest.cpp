@@ -33,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -53,6 +55,7 @@
 #include <QToolTip>
 
 #include <linux/input-event-codes.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <future>
@@ -576,6 +579,64 @@ private slots:
                                   "F5 (First Layer): step 2 names no key\n"
                                   "F3 (Fn Layer)")});
         QCOMPARE(orvoSimKeyConfiguration(0, 5), (std::vector<int>{0, 1, 30})); // the rest was written
+    }
+
+    // The message after a write that the keyboard took only in part stays on the screen however many keys it names:
+    // its first line above a list that scrolls, its button below, in both languages.
+    void longMessagesScrollInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN") << QStringLiteral("以下按键的设置超出键盘的限制，未能写入：");
+        QTest::newRow("en-US") << QStringLiteral("en-US")
+                               << QStringLiteral(
+                                      "These keys' settings exceed what the keyboard takes and were not written:");
+    }
+
+    void longMessagesScrollInsideTheScreen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        open();
+        theAppData.language = language.toStdString();
+        // Every key on both layers a combination of more keys than the keyboard takes.
+        CItemList tooMany(5);
+        for (int i = 0; i < 100; ++i)
+            tooMany.append(u"A");
+        for (int slot = keySlot(1, 0); slot < KEY_SLOTS; ++slot) {
+            theAppData.Mode[slot] = KeyMode::Combo;
+            theAppData.ComboKey[slot] = tooMany;
+        }
+        CPromptScript script;
+        click(skin::mainwindow::WriteKeys);
+        QCOMPARE(script.seen.size(), 1);
+        const QString message = script.seen.first();
+        QVERIFY2(message.startsWith(lead + QLatin1Char('\n')), qPrintable(message.left(300)));
+        QVERIFY(message.count(QLatin1Char('\n')) > 150);
+
+        const std::unique_ptr<QMessageBox> box = programMessageBox(window.get(), message);
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().height() <= screen.height(), qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                                                                  .arg(box->width())
+                                                                                  .arg(box->height())
+                                                                                  .arg(screen.width())
+                                                                                  .arg(screen.height())));
+        QVERIFY(box->width() <= screen.width());
+        const QPushButton* ok = box->findChild<QPushButton*>();
+        QVERIFY(ok != nullptr && ok->isVisible());
+        QVERIFY(QRect(QPoint(0, 0), box->size()).contains(ok->geometry()));
+        QCOMPARE(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text(), lead);
+        const auto* area = box->findChild<QScrollArea*>(QStringLiteral("messageListArea"));
+        QVERIFY(area != nullptr && area->isVisible());
+        QVERIFY(area->widget()->height() > area->viewport()->height()); // the rest of the list scrolls
+        QCOMPARE(qobject_cast<QLabel*>(area->widget())->text(), message.mid(lead.size() + 1));
+        box->close();
+
+        // A short message stays as it was: one text, nothing to scroll.
+        const std::unique_ptr<QMessageBox> shortBox = programMessageBox(window.get(), QStringLiteral("OK!"));
+        QVERIFY(shortBox->findChild<QScrollArea*>() == nullptr);
     }
 
     void keyDialogAssignmentsReachTheKeyboard()
@@ -1581,6 +1642,30 @@ private slots:
         QVERIFY(!marked(2));
     }
 
+    // A name that starts with U+FEFF or U+FFFE is read out as it is: no conversion takes it for a byte-order mark
+    // and drops it or swaps the bytes of the rest ("䄀䈀䌀").
+    void namesStartingLikeByteOrderMarksStayAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("U+FEFF") << QString(QChar(0xFEFF)) + QStringLiteral("ABC");
+        QTest::newRow("U+FFFE") << QString(QChar(0xFFFE)) + QStringLiteral("ABC");
+    }
+
+    void namesStartingLikeByteOrderMarksStayAsTheyAre()
+    {
+        QFETCH(QString, name);
+        open();
+        click(skin::mainwindow::Language);
+        CItemList content(7);
+        content.append(u"A");
+        theAppData.PredefinedMacro.append(name.toStdU16String());
+        theAppData.PredefinedMacro.setChild(0, content);
+        theAppData.Mode[keySlot(2, 0)] = KeyMode::Macro;
+        theAppData.ComboKey[keySlot(2, 0)] = content;
+        QCOMPARE(window->accessibleNameOf(*window->findItem(skin::mainwindow::keyItem(2))),
+                 QStringLiteral("F1: ") + name);
+    }
+
     // The right-click menu's last entry saves the keymap picture where the user chooses, starting in the profile
     // folder.
     void keymapPictureIsSavedFromTheMenu()
@@ -1594,7 +1679,10 @@ private slots:
 
         const QString picture = folder.filePath(QStringLiteral("keymap.svg"));
         const QString wrong = folder.filePath(QStringLiteral("keymap.bmp"));
-        CPromptScript script({{false, picture}, {false, wrong}, {false, {}}});
+        // Saved as profiles are: never over what is not a regular file.
+        const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        CPromptScript script({{false, picture}, {false, wrong}, {false, pipe}, {false, {}}});
         contextMenuAt(aside,
                       [](QMenu& menu) { menu.findChild<QAction*>(QStringLiteral("saveKeymapPicture"))->trigger(); });
         QFile saved(picture);
@@ -1603,10 +1691,15 @@ private slots:
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains(">First Layer</text>"));
         window->saveKeymapPicture();
+        window->saveKeymapPicture();
         window->saveKeymapPicture(); // cancelled
         QVERIFY(!QFile::exists(wrong));
         QCOMPARE(script.messages,
-                 QStringList{QStringLiteral("A keymap picture's file name must end in .png, .svg or .pdf: ") + wrong});
+                 (QStringList{QStringLiteral("A keymap picture's file name must end in .png, .svg or .pdf: ") + wrong,
+                              QStringLiteral("Cannot save the keymap picture %1: Not a regular file (a device, pipe "
+                                             "or socket); it was left as it was")
+                                  .arg(pipe)}));
+        QVERIFY(!QFileInfo(pipe).isFile());
         QCOMPARE(script.offered.first(), QDir::homePath() + QStringLiteral(" keymap.png"));
         QCOMPARE(
             script.fileChoices.first().nameFilters,
@@ -1697,6 +1790,35 @@ private slots:
         QVERIFY2(script.seen.value(1).startsWith(message), qPrintable(script.seen.value(1)));
         QVERIFY2(ModelCopy::take() == before, ModelCopy::take().firstDifference(before));
         QVERIFY(!theAppData.askSaveOnExit);
+    }
+
+    // A name holding a character no XML file can hold is saved with U+FFFD in its place, and the export says which.
+    void exportNamesWhatItHadToReplace_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN")
+                               << QStringLiteral("配置文件已保存；XML 文件无法保存的字符已存为 U+FFFD（1 处）：");
+        QTest::newRow("en-US") << QStringLiteral("en-US")
+                               << QStringLiteral("The profile was saved; characters that no XML file can hold were "
+                                                 "saved as U+FFFD (1):");
+    }
+
+    void exportNamesWhatItHadToReplace()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        open();
+        theAppData.language = language.toStdString();
+        theAppData.PredefinedCombo.append(u"Copy\x01");
+        const QString path = folder.filePath(QStringLiteral("replaced.prf"));
+        CPromptScript script({{false, path}});
+        click(skin::mainwindow::Export);
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(script.seen.value(1), lead + QStringLiteral("\ncombination \"Copy\uFFFD\": 1 character that XML "
+                                                             "cannot hold saved as U+FFFD"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(theAppData.PredefinedCombo.itemAt(0), std::u16string(u"Copy\x01"));
     }
 
     void importWarningsAreShownAfterTheRestWasRead()

@@ -8,9 +8,11 @@
 #include "Profile.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -80,6 +82,10 @@ struct Corpus
         utf8 = EncodeText(65001, text, nullptr);
         path = "/tmp/orvo-profile-bench-" + std::to_string(getpid()) + ".prf";
         std::ofstream(path, std::ios::binary).write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+        // A profile saved an hour ago, as an import usually finds it: a file written in the last seconds is read a
+        // second time, to be sure no write was under way (XmlFile.cpp), which is not what this measures.
+        const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, path.c_str(), hourAgo, 0);
     }
     ~Corpus() { std::remove(path.c_str()); }
 };

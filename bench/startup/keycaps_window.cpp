@@ -1,8 +1,9 @@
-// The main window's first paint with the factory table, or with every key of the layer shown reassigned, started
-// as the program starts it (bench/startup/measure.py --keycaps runs both side by side). Prints the same marker as
-// Orvo with ORVO_TRACE_STARTUP=1 once the first paint is done.
+// The main window's first paint with the factory table, with every key of the layer shown reassigned, or with every
+// key playing a macro whose catalogue entry is named by 1 MiB, started as the program starts it
+// (bench/startup/measure.py --keycaps runs them side by side). Prints the same marker as Orvo with
+// ORVO_TRACE_STARTUP=1 once the first paint is done.
 //
-//     orvo_bench_keycaps_window [--reassigned]
+//     orvo_bench_keycaps_window [--reassigned | --long-names]
 
 #include "DeviceWorker.h"
 #include "LumoDlg.h"
@@ -68,11 +69,27 @@ void reassignEveryKey(CAppData& data)
     }
 }
 
+// Every key of both layers plays one macro, whose catalogue entry is named by a million characters.
+void nameEveryKeyLong(CAppData& data)
+{
+    CItemList content(7);
+    content.append(keyNameOfCode(data, 'A', false));
+    std::u16string name(std::size_t{1} << 20, u'M');
+    name.replace(0, 6, u"Macro ");
+    data.PredefinedMacro.append(name);
+    data.PredefinedMacro.setChild(data.PredefinedMacro.CursorPos, content);
+    for (int slot = keySlot(1, 0); slot < KEY_SLOTS; ++slot) {
+        data.Mode[slot] = KeyMode::Macro;
+        data.ComboKey[slot] = content;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool reassigned = argc > 1 && std::strcmp(argv[1], "--reassigned") == 0;
+    const bool longNames = argc > 1 && std::strcmp(argv[1], "--long-names") == 0;
     if (!orvoConfigure(orvoConfiguration().simulating()))
         return 1;
     QApplication application(argc, argv);
@@ -92,6 +109,8 @@ int main(int argc, char** argv)
             // The window opens on the factory table; the user's work comes after.
             if (reassigned)
                 reassignEveryKey(theAppData);
+            if (longNames)
+                nameEveryKeyLong(theAppData);
             mainWindow.show();
             exitCode = QApplication::exec();
         }

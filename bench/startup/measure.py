@@ -12,9 +12,9 @@ ratios of this build's Orvo to it are printed too.
     bench/startup/measure.py --build-dir DIR --no-build --runs 20
     bench/startup/measure.py --build-dir DIR --no-build --against-build OLD_DIR
 
-With --keycaps it measures the main window instead with the factory table and with every key reassigned (each
-key cap then paints its meaning), started as the program starts it, and holds the second to at most
-KEYCAPS_TARGET_RATIO times the first.
+With --keycaps it measures the main window instead with the factory table, with every key reassigned (each
+key cap then paints its meaning) and with every key playing a macro named by 1 MiB, started as the program starts
+it, and holds the second to at most KEYCAPS_TARGET_RATIO times the first, the third to LONG_NAMES_TARGET_RATIO.
 """
 import argparse
 import os
@@ -29,6 +29,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 MARKER = b"orvo: first paint"
 TARGET_RATIO = 1.5
 KEYCAPS_TARGET_RATIO = 1.1
+LONG_NAMES_TARGET_RATIO = 1.5
 
 
 def peak_memory_mib(pid):
@@ -56,7 +57,8 @@ def run_once(command, env, timeout):
 
 def measure_keycaps(bin_dir, args):
     window = os.path.join(bin_dir, "orvo_bench_keycaps_window")
-    programs = {"factory table": [window], "every key reassigned": [window, "--reassigned"]}
+    programs = {"factory table": [window], "every key reassigned": [window, "--reassigned"],
+                "every key named by 1 MiB": [window, "--long-names"]}
     with tempfile.TemporaryDirectory() as state:
         env = dict(os.environ)
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
@@ -77,10 +79,14 @@ def measure_keycaps(bin_dir, args):
         medians[name] = statistics.median(times)
         print("| %s | %.1f (min %.1f) | %.1f |" % (name, medians[name], min(times),
                                                   statistics.median([m for _, m in samples])))
-    ratio = medians["every key reassigned"] / medians["factory table"]
-    print("ratio every key reassigned / factory table: %.3f; target at most %.1f: %s" % (
-        ratio, KEYCAPS_TARGET_RATIO, "met" if ratio <= KEYCAPS_TARGET_RATIO else "not met"))
-    return 0 if ratio <= KEYCAPS_TARGET_RATIO else 1
+    met = True
+    for name, target in (("every key reassigned", KEYCAPS_TARGET_RATIO),
+                         ("every key named by 1 MiB", LONG_NAMES_TARGET_RATIO)):
+        ratio = medians[name] / medians["factory table"]
+        print("ratio %s / factory table: %.3f; target at most %.1f: %s" % (
+            name, ratio, target, "met" if ratio <= target else "not met"))
+        met = met and ratio <= target
+    return 0 if met else 1
 
 
 def main():

@@ -186,6 +186,33 @@ private slots:
         QCOMPARE(dialog->progress(), 0);
     }
 
+    // A file that changed while it was read is not sent; the user is told to try again. (A file of the kernel's
+    // changes that way every time: its size says 0 bytes, and it holds more.)
+    void fileChangedWhileReadSendsNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Chinese") << QString::fromLatin1(LANGUAGE_CHINESE)
+                                 << QStringLiteral("固件文件在读取时被改动，未发送任何内容，请重试。");
+        QTest::newRow("English") << QString::fromLatin1(LANGUAGE_ENGLISH)
+                                 << QStringLiteral("The firmware file changed while it was read; nothing was sent. "
+                                                   "Try again.");
+    }
+
+    void fileChangedWhileReadSendsNothing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        this->language = language.toStdString();
+        open();
+        CPromptScript script({{.path = QStringLiteral("/proc/self/status")}});
+        const long long reports = orvoSimReportCount();
+        download();
+        QCOMPARE(script.seen, (QStringList{QStringLiteral("file dialog"), message}));
+        QCOMPARE(orvoSimReportCount(), reports);
+        QVERIFY(!dialog->downloading());
+    }
+
     void failedReportShowsDownloadFailure()
     {
         open();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <RewriteDuringRead.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -64,6 +66,53 @@ TEST_F(FirmwareFiles, WhatCannotBeReadIsNotOpened)
     written.push_back(fifo);
     for (const std::string& path : {std::string(), folder + "/missing.hex", folder, fifo})
         EXPECT_EQ(loadFirmwareFile(path).status, FirmwareFile::NotOpened) << path;
+    // A file of the kernel's: its size says 0 bytes, and it holds more by the time it is read.
+    EXPECT_EQ(loadFirmwareFile("/proc/self/status").status, FirmwareFile::Changed);
+}
+
+// A sound firmware file of n data records whose bytes are all value, with CR LF line ends.
+std::string firmwareOf(int n, unsigned value)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string text;
+    for (int r = 0; r < n; ++r) {
+        const unsigned address = static_cast<unsigned>(r * 16) & 0xFFFF;
+        const unsigned char bytes[4] = {16, static_cast<unsigned char>(address >> 8),
+                                        static_cast<unsigned char>(address & 0xFF), 0};
+        unsigned sum = 0;
+        text += ':';
+        for (const unsigned char b : bytes) {
+            sum += b;
+            text += digits[b >> 4];
+            text += digits[b & 15];
+        }
+        for (int i = 0; i < 16; ++i) {
+            sum += value;
+            text += digits[value >> 4];
+            text += digits[value & 15];
+        }
+        const unsigned check = (0x100 - (sum & 0xFF)) & 0xFF;
+        text += digits[check >> 4];
+        text += digits[check & 15];
+        text += "\r\n";
+    }
+    return text + ":00000001FF\r\n";
+}
+
+// A file rewritten in place while it is read, as an editor saving it does, is refused: the rest of the read would come
+// from the new version, and a mix of two firmware files can pass every check.
+TEST_F(FirmwareFiles, FileRewrittenWhileReadIsRefused)
+{
+    const std::string first = firmwareOf(4000, 0x11); // several reads long
+    const std::string second = firmwareOf(4000, 0x22);
+    const std::string path = write("changing.hex", first);
+    rewrite_during_read::arm(path, second);
+    EXPECT_EQ(loadFirmwareFile(path).status, FirmwareFile::Changed);
+    EXPECT_FALSE(rewrite_during_read::armed());
+    // Read again, it is the new version, whole.
+    const FirmwareFile again = loadFirmwareFile(path);
+    EXPECT_EQ(again.status, FirmwareFile::Ready);
+    EXPECT_EQ(again.lines, second);
 }
 
 TEST(FirmwareResult, EveryCodeHasItsMessage)

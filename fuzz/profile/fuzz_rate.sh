@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Execution rate of the XML fuzzers from their seed corpus: each runs SECONDS on a fresh corpus with inputs
 # up to 1 MiB, as scripts/test runs them, and the rate is given per wall-clock second and per second of CPU
-# time (the fair figure on a machine shared with other work). Fails when a fuzzer finds a fault or its rate
-# per CPU second stays below MIN_RATE. Extra arguments go to libFuzzer, e.g. -len_control=0.
+# time (the fair figure on a machine shared with other work), beside the machine's load average (1 minute) when each
+# run began and ended, so that a rate can be read against what else the machine was doing. Fails when a fuzzer
+# finds a fault or its rate per CPU second stays below MIN_RATE. Extra arguments go to libFuzzer, e.g.
+# -len_control=0.
 # Usage: fuzz/profile/fuzz_rate.sh [BIN_DIR [SECONDS [MIN_RATE]]] [-- libFuzzer flags]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,7 +16,10 @@ shift $(($# < 3 ? $# : 3))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+load() { cut -d' ' -f1 /proc/loadavg; }
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date +%F)"
 for name in xml profile; do
+    load_before=$(load)
     mkdir -p "$work/$name"
     start=$(date +%s.%N)
     /usr/bin/time -f "%U %S" -o "$work/time" "$bin/fuzz_$name" -max_total_time="$seconds" -max_len=1048576 \
@@ -27,8 +32,9 @@ for name in xml profile; do
     cpu=$(echo "$user + $system" | bc)
     per_wall=$(echo "${runs:-0} / $wall" | bc)
     per_cpu=$(echo "${runs:-0} / ($cpu + 0.001)" | bc)
-    printf 'fuzz_%-8s exit %d  %9s runs  %5.0f s wall %6.1f s CPU  %6d/s wall  %6d/s CPU  %s\n' "$name" "$result" \
-        "${runs:-?}" "$wall" "$cpu" "$per_wall" "$per_cpu" "$(grep -o 'corp: [^ ]*' "$work/$name.log" | tail -1)"
+    printf 'fuzz_%-8s exit %d  %9s runs  %5.0f s wall %6.1f s CPU  %6d/s wall  %6d/s CPU  load %s to %s  %s\n' \
+        "$name" "$result" "${runs:-?}" "$wall" "$cpu" "$per_wall" "$per_cpu" "$load_before" "$(load)" \
+        "$(grep -o 'corp: [^ ]*' "$work/$name.log" | tail -1)"
     if [ "$result" -ne 0 ]; then
         tail -40 "$work/$name.log"
         status=1

@@ -33,6 +33,9 @@ void addEntry(CItemList& catalogue, const std::u16string& name, const CItemList&
 }
 
 const std::u16string kLongMacroName = u"Copy the whole line and paste it twice below";
+// A name no key cap can show whole: the cap holds its start.
+const std::u16string kMillionName(1000000, u'M');
+const std::u16string kMillionNameShown = std::u16string(256, u'M') + u"…";
 
 TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
 {
@@ -86,6 +89,17 @@ TEST(KeycapText, WhatEachAssignmentShowsInBothLanguages)
          },
          KeycapLook::Reassigned, u"Greeting", u"Greeting", KeycapMark::Emulation},
         {"NotSet", 1, 0, [](CAppData& d) { assign(d, 1, 0, KeyMode::NotSet, 1); }, KeycapLook::Unused, u"ESC", u"ESC"},
+        {"macro named by a million characters", 3, 0,
+         [&](CAppData& d) {
+             addEntry(d.PredefinedMacro, kMillionName, copyLine);
+             assign(d, 3, 0, KeyMode::Macro, 0, copyLine);
+         },
+         KeycapLook::Reassigned, kMillionNameShown, kMillionNameShown, KeycapMark::Macro},
+        {"combination of a key named by a million characters", 62, 0,
+         [&](CAppData& d) {
+             assign(d, 62, 0, KeyMode::Combo, 0, contentOf({kMillionName, kMillionName}));
+         },
+         KeycapLook::Reassigned, kMillionNameShown, kMillionNameShown},
     };
     for (const Case& c : cases) {
         for (const char* language : {LANGUAGE_CHINESE, LANGUAGE_ENGLISH}) {
@@ -126,6 +140,9 @@ TEST(KeycapText, MeaningOfEveryKeyForTheNamesReadOut)
     EXPECT_EQ(keyMeaning(data, 27, 0, data.language), u"BACKSPACE");
     EXPECT_EQ(functionName(data, 135, LANGUAGE_ENGLISH), u"100% all bright"); // the catalogue: "Backlight 100%"
     EXPECT_EQ(functionName(data, 107, LANGUAGE_CHINESE), u"小键盘回车");
+    // The names read out are whole, however long.
+    assign(data, 62, 0, KeyMode::Combo, 0, contentOf({kMillionName, u"V"}));
+    EXPECT_EQ(keyMeaning(data, 62, 0, data.language), kMillionName + u"+V");
     for (const auto& [key, layer] : {std::pair{0, 0}, {82, 0}, {1, 2}, {1, -1}}) {
         EXPECT_EQ(keyMeaning(data, key, layer, data.language), u"");
         EXPECT_EQ(keycapText(data, key, layer).text, u"");

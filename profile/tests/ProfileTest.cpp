@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <RewriteDuringRead.h>
+
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +13,8 @@
 #ifndef PROFILE_TEST_DATA
 #error "PROFILE_TEST_DATA names the folder of the golden files"
 #endif
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -477,6 +481,38 @@ TEST(Profile, NumbersAreReadWholeOrTheirRowIsLeftOut)
     }
 }
 
+// A save writes names that XML cannot carry with U+FFFD in place of those characters, so that any reader takes the
+// file, and names every entry it changed; the model keeps what it held.
+TEST(Profile, SavesWhatXmlCannotCarryAsReplacementsAndSaysWhere)
+{
+    auto model = smallModel();
+    model->PredefinedMacro.append(std::u16string(u"Pa\x01ste\0", 7));
+    CItemList content = macro({"A"});
+    content.append(u"\xFFFE\xFFFF");
+    model->PredefinedMacro.setChild(0, content);
+    model->ComboKey[keySlot(2, 1)].append(u"ok");
+    model->ComboKey[keySlot(2, 1)].append(std::u16string(u"\xD800", 1));
+    const std::string before = describe(*model);
+    TempFolder folder;
+    const ProfileResult result = saveProfile(*model, folder.file("p.prf"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(describe(*model), before);
+    EXPECT_EQ(utf8Warnings(result),
+              (std::vector<std::string>{
+                  "macro \"Pa\xEF\xBF\xBDste\xEF\xBF\xBD\": 2 characters that XML cannot hold saved as U+FFFD",
+                  "macro \"Pa\xEF\xBF\xBDste\xEF\xBF\xBD\", step 2: 2 characters that XML cannot hold saved as U+FFFD",
+                  "key F1, Fn layer, step 2: 1 character that XML cannot hold saved as U+FFFD"}));
+    EXPECT_EQ(result.warningCount, 3);
+    const std::u16string saved = u16(readBytes(folder.file("p.prf")));
+    EXPECT_EQ(CountNonXmlCharacters(saved), 0u);
+
+    auto loaded = std::make_unique<CAppData>();
+    ASSERT_TRUE(loadProfile(*loaded, folder.file("p.prf")).ok());
+    EXPECT_EQ(loaded->PredefinedMacro.itemTexts()[0], u"Pa\xFFFDste\xFFFD");
+    EXPECT_EQ(loaded->PredefinedMacro.childLists()[0].itemTexts()[1], u"\xFFFD\xFFFD");
+    EXPECT_EQ(loaded->ComboKey[keySlot(2, 1)].itemTexts()[1], u"\xFFFD");
+}
+
 // A profile in UTF-16 without a byte-order mark reads every character; one whose bytes are no UTF-8 where
 // UTF-8 is read says how many characters it lost.
 TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
@@ -484,6 +520,8 @@ TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
     const std::string body = "<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xC3\xA9\xE4\xB8\xAD\"/></List>"
                              "</PredefinedCombo>\r\n</Orvo>\r\n";
     const std::u16string declared = u16(std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + body);
+    const std::string beyond = "<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xF0\x9F\x98\x80\xC3\xA9\"/></List>"
+                               "</PredefinedCombo>\r\n</Orvo>\r\n";
     const struct
     {
         std::string bytes;
@@ -493,6 +531,11 @@ TEST(Profile, ImportReadsEveryCharacterOrSaysWhatWasLost)
         {EncodeText(1200, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
         {EncodeText(1201, declared, nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
         {EncodeText(1200, u16(body), nullptr), "\xC3\xA9\xE4\xB8\xAD", {}},
+        // UTF-32 of both byte orders, with a mark and without: a character beyond the Basic Multilingual Plane whole.
+        {"\xFF\xFE\0\0"s + EncodeText(12000, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {"\0\0\xFE\xFF"s + EncodeText(12001, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {EncodeText(12000, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
+        {EncodeText(12001, u16(beyond), nullptr), "\xF0\x9F\x98\x80\xC3\xA9", {}},
         // Latin-1 without a declaration.
         {"<Orvo>\r\n<PredefinedCombo><List><x ID=\"0\" t1=\"\xE9t\xE9\"/></List></PredefinedCombo>\r\n</Orvo>",
          "\xEF\xBF\xBDt\xEF\xBF\xBD",
@@ -546,6 +589,31 @@ TEST(Profile, ReadsOnlyRegularFilesOfBoundedSize)
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder.file("pipe.prf")));
     EXPECT_EQ(std::filesystem::file_size(folder.file("huge.prf")), PROFILE_MAX_FILE_BYTES + 1);
+}
+
+// A profile rewritten in place while it is read, as an editor saving it does, is refused, not read as a mix of the two
+// versions.
+TEST(Profile, FileRewrittenWhileReadIsRefused)
+{
+    TempFolder folder;
+    const auto versionOf = [&folder](char16_t letter) {
+        auto model = smallModel();
+        model->PredefinedCombo.replaceAt(0, std::u16string(200000, letter), CItemList());
+        EXPECT_TRUE(saveProfile(*model, folder.file("version.prf")).ok());
+        return readBytes(folder.file("version.prf"));
+    };
+    const std::string second = versionOf(u'B');
+    writeBytes(folder.file("changing.prf"), versionOf(u'A'));
+    rewrite_during_read::arm(folder.file("changing.prf").string(), second);
+    auto model = smallModel();
+    const ProfileResult result = loadProfile(*model, folder.file("changing.prf"));
+    EXPECT_EQ(result.status, ProfileStatus::CannotRead);
+    EXPECT_EQ(u8(result.reason), "changed while it was read; try again");
+    EXPECT_TRUE(model->PredefinedCombo.itemAt(0) == smallModel()->PredefinedCombo.itemAt(0)); // unchanged
+    EXPECT_FALSE(rewrite_during_read::armed());
+    // Read again, it is the new version, whole.
+    ASSERT_TRUE(loadProfile(*model, folder.file("changing.prf")).ok());
+    EXPECT_TRUE(model->PredefinedCombo.itemAt(0) == std::u16string(200000, u'B'));
 }
 
 // A save replaces regular files only, through any chain of links, which stays; anything else is refused and

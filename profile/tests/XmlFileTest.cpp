@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 #define DECLARE(encoding) "<?xml version=\"1.0\" encoding=\"" encoding "\"?>"
@@ -20,10 +22,29 @@ struct EncodingCase
     const char* written; // what a write of the text read gives; nullptr: the same bytes
 };
 
+// The UTF-32 bytes of a text, in either byte order.
+std::string utf32(std::u32string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char32_t c : text) {
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>(c >> 8 * (bigEndian ? 3 - k : k));
+    }
+    return bytes;
+}
+
 TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
 {
     using namespace std::string_view_literals;
     const std::string declaredUtf16 = EncodeText(1200, u16(DECLARE("UTF-16") "<a>\xC3\xA9\xE4\xB8\xAD</a>"), nullptr);
+    // Beyond the Basic Multilingual Plane, with a mark and without; a save of the text is UTF-8.
+    const std::string utf32le = utf32(U"\xFEFF<a>\U0001F600\xE9</a>", false);
+    const std::string utf32be = utf32(U"\xFEFF<a>\U0001F600\xE9</a>", true);
+    const std::string utf32leUnmarked = utf32(U" <a>\U0001F600</a>", false);
+    const std::string utf32beUnmarked = utf32(U" <a>\U0001F600</a>", true);
+    // No character: a surrogate, a value beyond U+10FFFF, and two bytes left over.
+    const std::string utf32Broken =
+        utf32(U"<a>", false) + "\x00\xD8\0\0\0\0\x11\0"s + utf32(std::u32string_view(U"\0</a>", 5), false) + "<\0"s;
     const EncodingCase cases[] = {
         {"\xEF\xBB\xBF" DECLARE("UTF-8") "<a>\xC3\xA9</a>", DECLARE("UTF-8") "<a>\xC3\xA9</a>", XML_BOM_UTF8,
          "<bom/><read encoding=\"UTF-8\" length=\"47\"/><converted_to encoding=\"UTF-16\" length=\"46\"/>", nullptr},
@@ -69,6 +90,22 @@ TEST(XmlFile, ReadsEveryEncodingAndWritesItBack)
          0, "<read encoding=\"ISO-8859-1\" length=\"99\"/><converted_to encoding=\"UTF-16\" length=\"99\"/>", nullptr},
         {"", "", 0, "<read encoding=\"\" length=\"0\"/>", nullptr},
         {"\xEF\xBB\xBF", "", XML_BOM_UTF8, "<bom/><read encoding=\"UTF-8\" length=\"0\"/>", nullptr},
+        {utf32le, "<a>\xF0\x9F\x98\x80\xC3\xA9</a>", 0,
+         "<bom/><read encoding=\"UTF-32LE\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"10\"/>",
+         "<a>\xF0\x9F\x98\x80\xC3\xA9</a>"},
+        {utf32be, "<a>\xF0\x9F\x98\x80\xC3\xA9</a>", 0,
+         "<bom/><read encoding=\"UTF-32BE\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"10\"/>",
+         "<a>\xF0\x9F\x98\x80\xC3\xA9</a>"},
+        {utf32leUnmarked, " <a>\xF0\x9F\x98\x80</a>", 0,
+         "<read encoding=\"UTF-32LE\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"10\"/>",
+         " <a>\xF0\x9F\x98\x80</a>"},
+        {utf32beUnmarked, " <a>\xF0\x9F\x98\x80</a>", 0,
+         "<read encoding=\"UTF-32BE\" length=\"9\"/><converted_to encoding=\"UTF-16\" length=\"10\"/>",
+         " <a>\xF0\x9F\x98\x80</a>"},
+        {utf32Broken, "<a>\xEF\xBF\xBD\xEF\xBF\xBD</a>\xEF\xBF\xBD", 0,
+         "<read encoding=\"UTF-32LE\" length=\"10\"/><nulls_removed count=\"1\"/>"
+         "<converted_to encoding=\"UTF-16\" length=\"10\"/><replaced_characters count=\"3\"/>",
+         "<a>\xEF\xBF\xBD\xEF\xBF\xBD</a>\xEF\xBF\xBD"},
     };
     TempFolder folder;
     for (const EncodingCase& c : cases) {

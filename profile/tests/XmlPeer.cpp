@@ -1,5 +1,6 @@
 // Our side of the check that profiles mean the same to another XML reader (xml_peer_check.py):
-//     profile_xml_peer write VALUES PROFILE   saves a profile whose combination names are the values
+//     profile_xml_peer write VALUES PROFILE   saves a profile whose combination names are the values, and prints
+//                                             the save's warnings, one a line
 //     profile_xml_peer read PROFILE           prints the combination names of a profile, one a line
 // Values travel as lines of hexadecimal UTF-16 units separated by spaces, so that no character is changed
 // on the way.
@@ -28,7 +29,10 @@ int main(int argc, char** argv)
                 value += static_cast<char16_t>(unit);
             model->PredefinedCombo.append(value);
         }
-        return saveProfile(*model, argv[3]).ok() ? EXIT_SUCCESS : EXIT_FAILURE;
+        const ProfileResult result = saveProfile(*model, argv[3]);
+        for (const std::u16string& warning : result.warnings)
+            std::printf("%s\n", EncodeText(65001, warning, nullptr).c_str());
+        return result.ok() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (command == "read" && argc == 3) {
         const ProfileResult result = loadProfile(*model, argv[2]);

@@ -44,6 +44,10 @@ private slots:
                                    << false;
         QTest::newRow("long macro name") << 2 << kLongName << 1 << QString() << false;
         QTest::newRow("long name, wide key") << 75 << kLongName << 1 << kLongName << true;
+        // Cut before it is measured, whatever key it is on.
+        QTest::newRow("a million characters") << 2 << QString(1000000, QLatin1Char('W')) << 1 << QString() << false;
+        QTest::newRow("a million characters, wide key")
+            << 75 << QString(1000000, QLatin1Char('i')) << 1 << QString() << false;
     }
 
     void textTakesTheLargestFontThatFitsThenAnEllipsis()

@@ -954,6 +954,9 @@ TEST_F(Orvoctl, BadUsageAndMissingFilesGiveStatusTwo)
         {{"--simulate", "frobnicate"}, "orvoctl: unknown command 'frobnicate'\nTry 'orvoctl --help'.\n"},
         {{"--simulate", "write"}, "orvoctl: write: missing FILE\nTry 'orvoctl --help'.\n"},
         {{"--simulate", "flash", missing}, "orvoctl: cannot read " + missing + ": No such file or directory\n"},
+        // Its size says 0 bytes, and it holds more: as a file rewritten while it is read.
+        {{"--simulate", "flash", "/proc/self/status"},
+         "orvoctl: cannot read /proc/self/status: changed while it was read; try again\n"},
     };
     for (const Case& c : cases) {
         Outcome run = orvoctl(c.arguments);

@@ -1,6 +1,7 @@
 // orvoctl render: the keymap picture of a profile in each format, drawn without a display.
 
 #include <AppData.h>
+#include <KeyCatalogue.h>
 #include <KeyboardLayout.h>
 #include <KeymapPicture.h>
 #include <Profile.h>
@@ -49,18 +50,45 @@ protected:
 
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs orvoctl render in the folder, with no display of any kind; its exit status. Messages go to "stderr".
+    // Runs orvoctl render in the folder, with no display and no desktop session of any kind; its exit status.
+    // Messages go to "stderr".
     int render(const std::string& arguments)
     {
-        const std::string command = "cd '" + folder.string() +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " ORVOCTL_PATH
-                                    " render " +
-                                    arguments + " 2>stderr";
+        const std::string command =
+            "cd '" + folder.string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " ORVOCTL_PATH " render " +
+            arguments + " 2>stderr";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string messages() { return readText(folder / "stderr"); }
+
+    // The profile of the factory table with F1 playing a macro whose catalogue entry is named by name, written as
+    // XML text as it stands (character references included): saving would replace what XML cannot carry.
+    void writeNamedF1(const std::string& file, const std::string& name)
+    {
+        CAppData data;
+        buildKeyCatalogue(data);
+        resetToDefaults(data);
+        CItemList content(7);
+        content.append(u"A");
+        data.PredefinedMacro.append(u"PLACEHOLDER");
+        data.PredefinedMacro.setChild(0, content);
+        data.Mode[keySlot(2, 0)] = KeyMode::Macro;
+        data.ComboKey[keySlot(2, 0)] = content;
+        ASSERT_EQ(saveProfile(data, folder / file).status, ProfileStatus::Ok);
+        std::string text = readText(folder / file);
+        text.replace(text.find("PLACEHOLDER"), 11, name);
+        std::ofstream(folder / file, std::ios::binary) << text;
+    }
+
+    // Runs a shell command in the folder; its exit status.
+    int run(const std::string& command)
+    {
+        const int status = std::system(("cd '" + folder.string() + "' && " + command).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     fs::path folder;
 };
@@ -72,6 +100,8 @@ TEST_F(OrvoctlRender, DrawsEachFormatAndTheKeysMeaning)
             SCOPED_TRACE(std::string(profile) + "." + extension);
             const std::string picture = std::string(profile) + "." + extension;
             ASSERT_EQ(render(std::string(profile) + ".prf -o " + picture), 0) << messages();
+            // Standard error is orvoctl's own: nothing from Qt about the session it runs in.
+            EXPECT_EQ(messages(), "");
         }
     }
     EXPECT_EQ(readText(folder / "f1.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -179,6 +209,105 @@ TEST_F(OrvoctlRender, RefusesWhatItCannotWriteAndKeepsTheOldFile)
 
     EXPECT_EQ(render("f1.prf"), 2);
     EXPECT_NE(messages().find("missing -o PICTURE"), std::string::npos) << messages();
+}
+
+// A picture replaces regular files only, as profiles do, through links that stay; anything else is refused and left as
+// it was, with the system's reason.
+TEST_F(OrvoctlRender, WritesRegularFilesOnlyAndKeepsLinks)
+{
+    ASSERT_EQ(run("mkfifo pipe.png && ln -s pipe.png to-pipe.png && mkdir folder.png && echo old >old.png && "
+                  "ln -s old.png link.png"),
+              0);
+    // As root, a device node too (one like /dev/full, made here so that nothing of the system's is at stake).
+    const bool device = ::geteuid() == 0 && run("mknod full.png c 1 7 && ln -s full.png to-device.png") == 0;
+    const struct
+    {
+        const char* picture;
+        const char* message; // empty: written
+    } cases[] = {
+        {"pipe.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"to-pipe.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"to-device.png", "Not a regular file (a device, pipe or socket); it was left as it was"},
+        {"folder.png", "Is a directory"},
+        {"link.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        if (!device && std::string(c.picture) == "to-device.png")
+            continue;
+        EXPECT_EQ(render("f1.prf -o " + std::string(c.picture)), *c.message ? 2 : 0);
+        EXPECT_EQ(messages(), *c.message ? "orvoctl: Cannot save the keymap picture " + std::string(c.picture) + ": " +
+                                               c.message + "\n"
+                                         : "");
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.png"));
+    EXPECT_TRUE(!device || fs::is_character_file(folder / "full.png"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_EQ(readText(folder / "old.png").substr(0, 4), "\x89PNG");
+    // A name that is no UTF-8 keeps its bytes.
+    ASSERT_EQ(render("f1.prf -o $(printf 'k\\377.png')"), 0) << messages();
+    EXPECT_TRUE(fs::is_regular_file(folder / "k\xFF.png"));
+}
+
+// A full disk is named as the system names it, and leaves nothing behind. Needs a small file system of its own,
+// mounted where user namespaces allow it.
+TEST_F(OrvoctlRender, FullDiskIsNamed)
+{
+    if (run("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no user namespaces here to mount a small file system in";
+    ASSERT_EQ(run("mkdir small && unshare -rm sh -c 'mount -t tmpfs -o size=64k none small && "
+                  "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " ORVOCTL_PATH
+                  " render f1.prf -o small/k.png 2>stderr; echo $? >status; ls -A small >left'"),
+              0);
+    EXPECT_EQ(readText(folder / "status"), "2\n");
+    EXPECT_EQ(messages(), "orvoctl: Cannot save the keymap picture small/k.png: No space left on device\n");
+    EXPECT_EQ(readText(folder / "left"), "");
+}
+
+// Every SVG is XML that other programs read: the factory table's, and names holding markup, a control character and
+// U+FFFE (which XML cannot carry, and which is left out) or starting with U+FEFF. Python's XML parser reads each, its
+// description names F1 as the key shows it, and librsvg draws it.
+TEST_F(OrvoctlRender, SvgIsWellFormedWhateverTheNamesHold)
+{
+    writeNamedF1("markup.prf", "a&lt;b &amp; &quot;c&quot; &#1;\xEF\xBF\xBE!");
+    writeNamedF1("mark.prf", "\xEF\xBB\xBF"
+                             "ABC");
+    const struct
+    {
+        const char* profile;
+        const char* f1; // the description's line for F1, as Python reads it
+    } cases[] = {
+        {"default", nullptr},
+        {"markup", "F1: a<b & \"c\" !"},
+        {"mark", "F1: \xEF\xBB\xBF"
+                 "ABC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const std::string svg = std::string(c.profile) + ".svg";
+        ASSERT_EQ(render(std::string(c.profile) + ".prf -o " + svg), 0) << messages();
+        ASSERT_EQ(run("python3 -c 'import sys, xml.dom.minidom\n"
+                      "desc = xml.dom.minidom.parse(sys.argv[1]).getElementsByTagName(\"desc\")[0].firstChild.data\n"
+                      "sys.stdout.buffer.write(desc.encode())' " +
+                      svg + " >desc"),
+                  0);
+        const std::string description = readText(folder / "desc");
+        EXPECT_EQ(description.rfind("First Layer\n", 0), 0u) << description;
+        if (c.f1 != nullptr) {
+            EXPECT_NE(description.find(std::string("\n") + c.f1 + "\n"), std::string::npos) << description;
+        }
+        EXPECT_EQ(run("rsvg-convert -o drawn.png " + svg + " 2>rsvg"), 0) << readText(folder / "rsvg");
+    }
+}
+
+// A name of a million characters takes the room a key cap gives it, in the picture and in its description.
+TEST_F(OrvoctlRender, LongNamesAreShownCut)
+{
+    writeNamedF1("long.prf", std::string(1 << 20, 'M'));
+    ASSERT_EQ(render("long.prf -o long.svg"), 0) << messages();
+    const std::string svg = readText(folder / "long.svg");
+    EXPECT_LT(svg.size(), 600000u);
+    EXPECT_NE(svg.find("F1: " + std::string(256, 'M') + "\xE2\x80\xA6\n"), std::string::npos);
 }
 
 } // namespace

@@ -127,6 +127,9 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
     case RegularFileRead::NotRegular:
         reason = "not a regular file";
         return FileRead::Failed;
+    case RegularFileRead::Changed:
+        reason = kChangedWhileRead;
+        return FileRead::Failed;
     case RegularFileRead::Failed:
         break;
     }
